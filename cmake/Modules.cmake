@@ -1,0 +1,28 @@
+# cvx_module(NAME DIR [EXCLUDE paths...] [DEPS targets...])
+# Builds every .cpp under DIR (less the excluded paths) into library NAME. A folder
+# with no sources yet becomes an interface library, so that its dependants link.
+set(CVX_MODULES "" CACHE INTERNAL "")
+
+function(cvx_collect out dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(FILTER files EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${ex}(/|$)")
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(cvx_module name dir)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;DEPS" ${ARGN})
+  cvx_collect(sources ${dir} EXCLUDE ${ARG_EXCLUDE})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+  set(CVX_MODULES ${CVX_MODULES} "${name}|${dir}|${ARG_EXCLUDE}" CACHE INTERNAL "")
+endfunction()

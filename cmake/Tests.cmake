@@ -1,0 +1,50 @@
+# One test executable per library: tests/<its folder>/**/*.cpp, with the shared
+# support code of tests/support (main, manual clock, log capture, fixtures).
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB_RECURSE support_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
+add_library(cvx_test_support STATIC ${support_sources})
+target_include_directories(cvx_test_support PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(cvx_test_support PUBLIC platform_foundation GTest::gtest GTest::gmock)
+target_compile_definitions(cvx_test_support PUBLIC
+  CVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  CVX_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+  CVX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+
+set(CVX_TEST_ENV
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+  "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+  "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+foreach(entry IN LISTS CVX_MODULES)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 dir)
+  list(LENGTH parts n)
+  set(excludes "")
+  if(n GREATER 2)
+    list(GET parts 2 excludes)
+  endif()
+  set(test_excludes "")
+  foreach(ex IN LISTS excludes)
+    list(APPEND test_excludes "tests/${ex}")
+  endforeach()
+  cvx_collect(test_sources tests/${dir} EXCLUDE ${test_excludes})
+  if(test_sources)
+    add_executable(test_${name} ${test_sources})
+    target_link_libraries(test_${name} PRIVATE ${name} cvx_test_support)
+    gtest_discover_tests(test_${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${CVX_TEST_ENV}" TIMEOUT 120)
+  endif()
+endforeach()
+
+# Helper programs that tests start as separate processes (tests/helpers/<name>.cpp).
+file(GLOB helper_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/helpers/*.cpp")
+foreach(src IN LISTS helper_sources)
+  get_filename_component(helper ${src} NAME_WE)
+  add_executable(${helper} ${src})
+  target_link_libraries(${helper} PRIVATE app)
+endforeach()

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+enum class UIUserInterfaceIdiom { Unspecified = -1, Phone = 0, Pad = 1 };
+
+// Facts about the device that the phone would report: each is a setting here so that
+// the app takes them from its command line and a test can run both sides of a branch.
+struct PlatformSettings {
+    int systemVersionMajor = 18;
+    int systemVersionMinor = 0;
+    UIUserInterfaceIdiom idiom = UIUserInterfaceIdiom::Phone;
+    double screenWidth = 393;
+    double screenHeight = 852;
+    double screenScale = 3;
+    // Insets of the screen's safe area (status bar and home indicator).
+    double safeAreaTop = 59;
+    double safeAreaBottom = 34;
+    // The app-package folder that is the main bundle.
+    std::string mainBundlePath;
+    // The folder under which the app's container and the app-group containers live.
+    std::string containerRoot;
+
+    // The settings in force. Change them through update() from tests and start-up code.
+    static PlatformSettings current();
+    static void update(const std::function<void(PlatformSettings&)>& change);
+    static void reset();
+
+    // "18.0"
+    std::string systemVersion() const;
+    // YES when the system version is at least major.minor.
+    bool isVersionAtLeast(int major, int minor = 0) const;
+};
