@@ -1,0 +1,76 @@
+#include "platform/foundation/NSRunLoop.h"
+
+#include <stdexcept>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchInternal.h"
+#include "platform/foundation/NSThread.h"
+
+using namespace dispatch_detail;
+
+namespace {
+void requireMainThread(const char* what) {
+    if (!NSThread::isMainThread()) throw std::logic_error(std::string(what) + " runs on the main thread");
+}
+}  // namespace
+
+NSRunLoop& NSRunLoop::mainRunLoop() {
+    static auto* loop = new NSRunLoop;
+    return *loop;
+}
+
+bool NSRunLoop::hasMoreWork() {
+    return !MainQueue::shared().isEmpty() || Scheduler::shared().hasPending() || WorkerPool::shared().busy() > 0 ||
+           keepAlive_.load() > 0;
+}
+
+void NSRunLoop::run() {
+    requireMainThread("NSRunLoop::run");
+    stopRequested_ = false;
+    auto& main = MainQueue::shared();
+    auto& scheduler = Scheduler::shared();
+    while (!stopRequested_) {
+        if (main.runOne()) continue;
+        if (!hasMoreWork()) return;
+        if (scheduler.isManual() && WorkerPool::shared().busy() == 0 && keepAlive_.load() == 0) {
+            if (auto due = scheduler.nextDue()) {
+                PlatformClock::advance(*due - scheduler.now());
+                continue;
+            }
+        }
+        main.waitForWork(std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
+    }
+    stopRequested_ = false;
+}
+
+void NSRunLoop::stop() {
+    stopRequested_ = true;
+    MainQueue::shared().wake();
+}
+
+bool NSRunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    requireMainThread("NSRunLoop::runUntil");
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(timeoutSeconds));
+    auto& main = MainQueue::shared();
+    for (;;) {
+        while (!done() && main.runOne()) {
+        }
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        main.waitForWork(std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)));
+    }
+}
+
+void NSRunLoop::runPending() {
+    requireMainThread("NSRunLoop::runPending");
+    while (MainQueue::shared().runOne()) {
+    }
+}
+
+void NSRunLoop::retainKeepAlive() { ++keepAlive_; }
+
+void NSRunLoop::releaseKeepAlive() {
+    if (--keepAlive_ <= 0) MainQueue::shared().wake();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+// The main run loop: runs the main queue's work, timers that fall due and the work
+// that background queues post back, on the main thread.
+class NSRunLoop {
+public:
+    static NSRunLoop& mainRunLoop();
+
+    // Runs until stop() or until there is no more work: the main queue is empty, no
+    // timed work is pending, no background block is queued or running and nothing
+    // holds the loop open. With the manual clock, an otherwise idle loop moves the
+    // clock to the next timed work instead of waiting for it.
+    void run();
+    void stop();
+
+    // Runs main-queue work until `done()` holds, waiting (in real time, up to the
+    // timeout) for work that other threads post. Does not move a manual clock.
+    // Answers done().
+    bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 30);
+    // Runs the main-queue work that is queued, and what it queues in turn.
+    void runPending();
+
+    // A source that may still deliver work keeps the loop from ending while held.
+    void retainKeepAlive();
+    void releaseKeepAlive();
+
+private:
+    bool hasMoreWork();
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<int> keepAlive_{0};
+};
