@@ -104,7 +104,8 @@ void WorkerPool::submit(dispatch_block_t block) {
     std::lock_guard lock(mutex_);
     blocks_.push_back(std::move(block));
     ++busy_;
-    if (idle_ == 0) {
+    // Every queued block needs an idle thread of its own: a block may wait for the next.
+    if (static_cast<int>(blocks_.size()) > idle_) {
         ++threads_;
         std::thread([this] { work(); }).detach();
     } else {

@@ -90,6 +90,21 @@ TEST(Dispatch, BackgroundWorkPostsBackToTheMainThread) {
     EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return ranOnMain.load(); }));
 }
 
+TEST(Dispatch, BlocksThatWaitOnEachOtherDoNotStarveThePool) {
+    // Each block waits for the one queued after it; only enough threads make this finish.
+    constexpr int chain = 20;
+    std::vector<dispatch_semaphore_t> ready;
+    for (int i = 0; i <= chain; ++i) ready.push_back(dispatch_semaphore_create(0));
+    dispatch_semaphore_signal(ready[chain]);
+    for (int i = 0; i < chain; ++i) {
+        dispatch_async(dispatch_get_global_queue(), [&, i] {
+            dispatch_semaphore_wait(ready[i + 1], DISPATCH_TIME_FOREVER);
+            dispatch_semaphore_signal(ready[i]);
+        });
+    }
+    EXPECT_EQ(dispatch_semaphore_wait(ready[0], DISPATCH_TIME_FOREVER), 0);
+}
+
 TEST(DispatchGroup, NotifiesOnceAfterEveryMemberLeft) {
     auto group = dispatch_group_create();
     std::atomic<int> finished{0};
