@@ -1,0 +1,296 @@
+#include "platform/uikit/TextLayout.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+#include "platform/uikit/NSAttributedString.h"
+#include "platform/uikit/TextLayoutInternal.h"
+#include "platform/uikit/UIColor.h"
+#include "platform/uikit/UIFont.h"
+
+namespace uikit_text {
+
+namespace {
+struct ThreadContext {
+    PangoFontMap* fontMap = nullptr;
+    PangoContext* context = nullptr;
+    ~ThreadContext() {
+        if (context)
+            g_object_unref(context);
+        if (fontMap)
+            g_object_unref(fontMap);
+    }
+};
+}  // namespace
+
+void configureContext(PangoContext* context) {
+    pango_cairo_context_set_resolution(context, 72);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+#if PANGO_VERSION_CHECK(1, 44, 0)
+    pango_context_set_round_glyph_positions(context, FALSE);
+#endif
+}
+
+PangoContext* context() {
+    thread_local ThreadContext holder;
+    if (!holder.context) {
+        holder.fontMap = pango_cairo_font_map_new();
+        holder.context = pango_font_map_create_context(holder.fontMap);
+        configureContext(holder.context);
+    }
+    return holder.context;
+}
+
+PangoWeight pangoWeight(UIFontWeight weight) {
+    struct Step {
+        UIFontWeight upTo;
+        PangoWeight pango;
+    };
+    static const Step steps[] = {
+        {-0.7, PANGO_WEIGHT_THIN},   {-0.5, PANGO_WEIGHT_ULTRALIGHT}, {-0.2, PANGO_WEIGHT_LIGHT},
+        {0.11, PANGO_WEIGHT_NORMAL}, {0.26, PANGO_WEIGHT_MEDIUM},     {0.35, PANGO_WEIGHT_SEMIBOLD},
+        {0.48, PANGO_WEIGHT_BOLD},   {0.59, PANGO_WEIGHT_ULTRABOLD},
+    };
+    for (const auto& step : steps) {
+        if (weight < step.upTo)
+            return step.pango;
+    }
+    return PANGO_WEIGHT_HEAVY;
+}
+
+}  // namespace uikit_text
+
+// The pango description of a font lives here, beside the layout code that uses it.
+PangoFontDescription* uikit_text::newFontDescription(const UIFont& font) {
+    PangoFontDescription* description = pango_font_description_new();
+    std::string family = font.renderFamily();
+    pango_font_description_set_family(description, family.c_str());
+    pango_font_description_set_weight(description, pangoWeight(font.weight()));
+    pango_font_description_set_style(description, font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
+    return description;
+}
+
+namespace {
+
+using uikit_text::newFontDescription;
+
+guint16 channel(CGFloat value) {
+    return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535));
+}
+
+// UTF-8 byte offset of every UTF-16 index of the text (one more entry for the end).
+std::vector<guint> byteOffsets(const std::u16string& text) {
+    std::vector<guint> offsets(text.size() + 1, 0);
+    guint bytes = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        offsets[i] = bytes;
+        char16_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            offsets[i + 1] = bytes;
+            bytes += 4;
+            ++i;
+        } else if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else {
+            bytes += 3;  // including a lone surrogate, written as U+FFFD
+        }
+    }
+    offsets[text.size()] = bytes;
+    return offsets;
+}
+
+bool unbounded(CGFloat width) {
+    return width <= 0 || std::isinf(width) || width >= 1e7;
+}
+
+void configureLayout(PangoLayout* layout, const NSAttributedString& text,
+                     const TextLayout::Options& options) {
+    std::string utf8 = text.string();
+    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+
+    auto defaultFont = options.defaultFont ? options.defaultFont : UIFont::systemFontOfSize(12);
+    auto defaultColor = options.defaultColor ? options.defaultColor : UIColor::blackColor();
+    PangoFontDescription* base = newFontDescription(*defaultFont);
+    pango_layout_set_font_description(layout, base);
+    pango_font_description_free(base);
+
+    PangoAttrList* list = pango_attr_list_new();
+    auto offsets = byteOffsets(text.utf16String());
+    size_t start = 0;
+    auto traits = UITraitCollection::currentTraitCollection();
+    for (const auto& run : text.runs()) {
+        guint from = offsets[start], to = offsets[start + run.length];
+        start += run.length;
+        if (auto font = run.attributes.font()) {
+            PangoFontDescription* description = newFontDescription(*font);
+            PangoAttribute* attribute = pango_attr_font_desc_new(description);
+            pango_font_description_free(description);
+            attribute->start_index = from;
+            attribute->end_index = to;
+            pango_attr_list_insert(list, attribute);
+        }
+        auto colour = run.attributes.foregroundColor() ? run.attributes.foregroundColor() : defaultColor;
+        CGFloat r = 0, g = 0, b = 0, a = 1;
+        colour->resolvedColorWithTraitCollection(traits)->getRed(&r, &g, &b, &a);
+        PangoAttribute* fg = pango_attr_foreground_new(channel(r), channel(g), channel(b));
+        fg->start_index = from;
+        fg->end_index = to;
+        pango_attr_list_insert(list, fg);
+        PangoAttribute* alpha = pango_attr_foreground_alpha_new(channel(a));
+        alpha->start_index = from;
+        alpha->end_index = to;
+        pango_attr_list_insert(list, alpha);
+    }
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
+
+    NSTextAlignment alignment = NSTextAlignment::Natural;
+    CGFloat lineSpacing = 0;
+    if (text.length() > 0) {
+        if (auto style = text.attributesAtIndex(0).paragraphStyle()) {
+            alignment = style->alignment();
+            lineSpacing = style->lineSpacing();
+        }
+    }
+    if (options.alignment) {
+        alignment = *options.alignment;
+    }
+    switch (alignment) {
+        case NSTextAlignment::Center:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+            break;
+        case NSTextAlignment::Right:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+            break;
+        case NSTextAlignment::Justified:
+            pango_layout_set_justify(layout, TRUE);
+            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            break;
+        default:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            break;
+    }
+    pango_layout_set_spacing(layout, static_cast<int>(lineSpacing * PANGO_SCALE));
+
+    if (!unbounded(options.width)) {
+        pango_layout_set_width(layout, static_cast<int>(options.width * PANGO_SCALE));
+        pango_layout_set_wrap(layout, options.lineBreakMode == NSLineBreakMode::ByCharWrapping
+                                          ? PANGO_WRAP_CHAR
+                                          : PANGO_WRAP_WORD_CHAR);
+        PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+        switch (options.lineBreakMode) {
+            case NSLineBreakMode::ByTruncatingHead:
+                ellipsize = PANGO_ELLIPSIZE_START;
+                break;
+            case NSLineBreakMode::ByTruncatingMiddle:
+                ellipsize = PANGO_ELLIPSIZE_MIDDLE;
+                break;
+            case NSLineBreakMode::ByTruncatingTail:
+                ellipsize = PANGO_ELLIPSIZE_END;
+                break;
+            default:
+                break;
+        }
+        // Without a cap a truncating mode wraps freely; with one, the last allowed line
+        // of each paragraph is truncated (the cap over all paragraphs is applied when the
+        // lines are counted).
+        if (ellipsize != PANGO_ELLIPSIZE_NONE && options.numberOfLines > 0) {
+            pango_layout_set_ellipsize(layout, ellipsize);
+            pango_layout_set_height(layout, -options.numberOfLines);
+        }
+    }
+}
+
+struct Extent {
+    CGFloat width = 0;
+    CGFloat height = 0;
+    int lines = 0;
+};
+
+Extent extentOf(PangoLayout* layout, int numberOfLines) {
+    Extent extent;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    int count = 0;
+    do {
+        if (numberOfLines > 0 && count >= numberOfLines)
+            break;
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        int y0 = 0, y1 = 0;
+        pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+        extent.width = std::max(extent.width, static_cast<CGFloat>(logical.width) / PANGO_SCALE);
+        extent.height = static_cast<CGFloat>(y1) / PANGO_SCALE;
+        ++count;
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    extent.lines = count;
+    return extent;
+}
+
+}  // namespace
+
+CGSize TextLayout::measure(const NSAttributedString& text, const Options& options) {
+    if (text.length() == 0) {
+        return CGSizeZero;
+    }
+    PangoLayout* layout = pango_layout_new(uikit_text::context());
+    configureLayout(layout, text, options);
+    Extent extent = extentOf(layout, options.numberOfLines);
+    g_object_unref(layout);
+    return {extent.width, extent.height};
+}
+
+CGSize TextLayout::measureText(const std::string& text, const std::shared_ptr<UIFont>& font, CGFloat width,
+                               int numberOfLines) {
+    Options options;
+    options.width = width;
+    options.numberOfLines = numberOfLines;
+    options.defaultFont = font;
+    return measure(NSAttributedString(text), options);
+}
+
+int TextLayout::lineCount(const NSAttributedString& text, const Options& options) {
+    if (text.length() == 0) {
+        return 0;
+    }
+    PangoLayout* layout = pango_layout_new(uikit_text::context());
+    Options uncapped = options;
+    uncapped.numberOfLines = 0;
+    configureLayout(layout, text, uncapped);
+    int lines = pango_layout_get_line_count(layout);
+    g_object_unref(layout);
+    return lines;
+}
+
+void TextLayout::draw(cairo_t* cr, const NSAttributedString& text, CGRect rect, const Options& options) {
+    if (text.length() == 0 || !cr) {
+        return;
+    }
+    Options drawing = options;
+    if (unbounded(drawing.width)) {
+        drawing.width = rect.size.width;
+    }
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    uikit_text::configureContext(pango_layout_get_context(layout));
+    pango_layout_context_changed(layout);
+    configureLayout(layout, text, drawing);
+    Extent extent = extentOf(layout, drawing.numberOfLines);
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width,
+                    std::min(rect.size.height, extent.height));
+    cairo_clip(cr);
+    cairo_move_to(cr, rect.origin.x, rect.origin.y);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+}
