@@ -1,0 +1,117 @@
+#include "platform/foundation/FileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/foundation/FoundationErrors.h"
+
+namespace fileio {
+namespace {
+bool writeAll(int fd, const void* bytes, size_t length) {
+    const char* cursor = static_cast<const char*>(bytes);
+    while (length > 0) {
+        ssize_t written = ::write(fd, cursor, length);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        cursor += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+}  // namespace
+
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, NSErrorPtr* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        NSSetError(error, NSFileErrorWithErrno(errno, NSFileOperation::Read, path));
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        NSSetError(error, NSFileErrorWithErrno(EISDIR, NSFileOperation::Read, path));
+        return false;
+    }
+    bytes.clear();
+    if (info.st_size > 0)
+        bytes.reserve(static_cast<size_t>(info.st_size));
+    uint8_t buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            int code = errno;
+            ::close(fd);
+            NSSetError(error, NSFileErrorWithErrno(code, NSFileOperation::Read, path));
+            return false;
+        }
+        if (got == 0)
+            break;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    ::close(fd);
+    return true;
+}
+
+bool writeFile(const std::string& path, const void* bytes, size_t length, NSErrorPtr* error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        NSSetError(error, NSFileErrorWithErrno(errno, NSFileOperation::Write, path));
+        return false;
+    }
+    bool ok = writeAll(fd, bytes, length);
+    int code = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok)
+        NSSetError(error, NSFileErrorWithErrno(code, NSFileOperation::Write, path));
+    return ok;
+}
+
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, NSErrorPtr* error) {
+    std::filesystem::path target(path);
+    std::string folder = target.parent_path().string();
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        NSSetError(error, NSFileErrorWithErrno(errno, NSFileOperation::Write, path));
+        return false;
+    }
+    bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes, length) && ::fsync(fd) == 0;
+    int code = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (ok && ::rename(pattern.c_str(), path.c_str()) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) {
+        ::unlink(pattern.c_str());
+        NSSetError(error, NSFileErrorWithErrno(code, NSFileOperation::Write, path));
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+}  // namespace fileio

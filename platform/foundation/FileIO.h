@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NSError.h"
+
+// File reads and writes shared by the data, property-list, defaults and file-manager
+// classes. Failures come back as Cocoa file errors, never as exceptions.
+namespace fileio {
+
+// The whole of a regular file.
+bool readFile(const std::string& path, std::vector<uint8_t>& bytes, NSErrorPtr* error);
+
+// Truncates and writes in place.
+bool writeFile(const std::string& path, const void* bytes, size_t length, NSErrorPtr* error);
+
+// Writes a temporary file in the target's folder, flushes it to disk, renames it over
+// the target and flushes the folder: a reader (in any process) sees the old file or the
+// new one, never a partial one, and a crash leaves at worst a stray temporary file.
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, NSErrorPtr* error);
+
+}  // namespace fileio

@@ -1,0 +1,339 @@
+#include "platform/foundation/NSUserDefaults.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <mutex>
+
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/FoundationErrors.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/NSPropertyListSerialization.h"
+
+namespace {
+// The in-process state of one defaults file, shared by every object that uses it.
+struct Domain {
+    std::mutex mutex;
+    PlistDictionary registered;
+    // What was last logged about the file, so that one bad file is reported once.
+    std::string reported;
+    bool lastWriteFailed = false;
+};
+
+std::shared_ptr<Domain> domainForFile(const std::string& path) {
+    static auto* mutex = new std::mutex;
+    static auto* domains = new std::map<std::string, std::shared_ptr<Domain>>;
+    std::lock_guard lock(*mutex);
+    auto& domain = (*domains)[path];
+    if (!domain)
+        domain = std::make_shared<Domain>();
+    return domain;
+}
+
+void report(Domain& domain, const std::string& path, const std::string& problem) {
+    struct stat info {};
+    std::string state = problem;
+    if (::stat(path.c_str(), &info) == 0) {
+        state += "|" + std::to_string(info.st_ino) + "|" + std::to_string(info.st_size) + "|" +
+                 std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec);
+    }
+    if (state == domain.reported)
+        return;
+    domain.reported = state;
+    NSLog("[NSUserDefaults] %s", problem.c_str());
+}
+
+// The stored dictionary; empty (and reported) when the file is unreadable or no
+// dictionary. Caller holds domain.mutex.
+PlistDictionary load(Domain& domain, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    NSErrorPtr error;
+    if (!fileio::readFile(path, bytes, &error)) {
+        if (error && error->code() == NSFileReadNoSuchFileError)
+            return {};
+        report(domain, path,
+               "Cannot read the defaults file " + path + ": " + (error ? error->localizedDescription() : "") +
+                   " Reading it as empty.");
+        return {};
+    }
+    auto plist = NSPropertyListSerialization::propertyListWithData(NSData(std::move(bytes)));
+    if (!plist || !plist->isDictionary()) {
+        report(domain, path,
+               "The defaults file " + path + " is " +
+                   (plist ? "not a dictionary" : "malformed or truncated") +
+                   "; reading it as empty. The next write replaces it.");
+        return {};
+    }
+    domain.reported.clear();
+    return std::move(*plist->mutableDictionary());
+}
+
+// Closes the lock file, which releases the lock.
+struct LockFile {
+    int fd = -1;
+    ~LockFile() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Skips spaces; the rest as NSString's numeric readers take it.
+std::string_view trimmedStart(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    return std::string_view(text).substr(i);
+}
+
+long integerFromText(const std::string& text) {
+    std::string_view rest = trimmedStart(text);
+    bool negative = false;
+    if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
+        negative = rest[0] == '-';
+        rest.remove_prefix(1);
+    }
+    unsigned long long magnitude = 0;
+    auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), magnitude);
+    if (end == rest.data())
+        return 0;
+    constexpr auto max = static_cast<unsigned long long>(std::numeric_limits<long>::max());
+    if (failure == std::errc::result_out_of_range || magnitude > max + (negative ? 1 : 0)) {
+        return negative ? std::numeric_limits<long>::min() : std::numeric_limits<long>::max();
+    }
+    return negative ? static_cast<long>(0 - magnitude) : static_cast<long>(magnitude);
+}
+
+double doubleFromText(const std::string& text) {
+    std::string_view rest = trimmedStart(text);
+    if (!rest.empty() && rest[0] == '+')
+        rest.remove_prefix(1);
+    double value = 0;
+    auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (end == rest.data())
+        return 0;
+    return value;
+}
+
+bool boolFromText(const std::string& text) {
+    std::string_view rest = trimmedStart(text);
+    size_t i = 0;
+    while (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) ++i;
+    while (i < rest.size() && rest[i] == '0') ++i;
+    if (i == rest.size())
+        return false;
+    char c = rest[i];
+    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+long integerFromReal(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<long>::max()))
+        return std::numeric_limits<long>::max();
+    if (value <= static_cast<double>(std::numeric_limits<long>::min()))
+        return std::numeric_limits<long>::min();
+    return static_cast<long>(value);
+}
+}  // namespace
+
+NSUserDefaults::NSUserDefaults(std::string suiteName) : suiteName_(std::move(suiteName)) {}
+
+std::shared_ptr<NSUserDefaults> NSUserDefaults::standardUserDefaults() {
+    static auto* standard = new std::shared_ptr<NSUserDefaults>(std::make_shared<NSUserDefaults>());
+    return *standard;
+}
+
+bool NSUserDefaults::acceptsSuiteName(const std::string& suiteName) {
+    if (suiteName.empty())
+        return true;
+    if (!isSafeFileName(suiteName) || suiteName == "NSGlobalDomain")
+        return false;
+    auto identifier = NSBundle::mainBundle()->bundleIdentifier();
+    return !(identifier && *identifier == suiteName);
+}
+
+std::string NSUserDefaults::filePath() const {
+    if (suiteName_.empty()) {
+        auto identifier = NSBundle::mainBundle()->bundleIdentifier();
+        std::string name = identifier && isSafeFileName(*identifier) ? *identifier : "app";
+        return NSHomeDirectory() + "/Library/Preferences/" + name + ".plist";
+    }
+    auto container = appGroupContainerPath(suiteName_);
+    return container.value_or(std::string()) + "/Library/Preferences/" + suiteName_ + ".plist";
+}
+
+std::optional<PlistValue> NSUserDefaults::objectForKey(const std::string& key) const {
+    std::string path = filePath();
+    auto domain = domainForFile(path);
+    std::lock_guard lock(domain->mutex);
+    auto stored = load(*domain, path);
+    if (auto it = stored.find(key); it != stored.end())
+        return std::move(it->second);
+    if (auto it = domain->registered.find(key); it != domain->registered.end())
+        return it->second;
+    return std::nullopt;
+}
+
+std::optional<std::string> NSUserDefaults::stringForKey(const std::string& key) const {
+    auto value = objectForKey(key);
+    if (!value)
+        return std::nullopt;
+    if (auto* text = value->string())
+        return *text;
+    if (auto flag = value->boolean())
+        return std::string(*flag ? "1" : "0");
+    if (auto integer = value->integer())
+        return std::to_string(*integer);
+    if (auto number = value->number()) {
+        char buffer[64];
+        auto [end, failure] = std::to_chars(buffer, buffer + sizeof buffer, *number);
+        return std::string(buffer, end);
+    }
+    return std::nullopt;
+}
+
+long NSUserDefaults::integerForKey(const std::string& key) const {
+    auto value = objectForKey(key);
+    if (!value)
+        return 0;
+    if (auto integer = value->integer())
+        return static_cast<long>(*integer);
+    if (auto number = value->number())
+        return integerFromReal(*number);
+    if (auto flag = value->boolean())
+        return *flag ? 1 : 0;
+    if (auto* text = value->string())
+        return integerFromText(*text);
+    return 0;
+}
+
+double NSUserDefaults::doubleForKey(const std::string& key) const {
+    auto value = objectForKey(key);
+    if (!value)
+        return 0;
+    if (auto number = value->number())
+        return *number;
+    if (auto flag = value->boolean())
+        return *flag ? 1 : 0;
+    if (auto* text = value->string())
+        return doubleFromText(*text);
+    return 0;
+}
+
+bool NSUserDefaults::boolForKey(const std::string& key) const {
+    auto value = objectForKey(key);
+    if (!value)
+        return false;
+    if (auto flag = value->boolean())
+        return *flag;
+    if (auto number = value->number())
+        return *number != 0;
+    if (auto* text = value->string())
+        return boolFromText(*text);
+    return false;
+}
+
+std::optional<PlistArray> NSUserDefaults::arrayForKey(const std::string& key) const {
+    auto value = objectForKey(key);
+    if (!value || !value->isArray())
+        return std::nullopt;
+    return std::move(*value->mutableArray());
+}
+
+std::optional<PlistDictionary> NSUserDefaults::dictionaryForKey(const std::string& key) const {
+    auto value = objectForKey(key);
+    if (!value || !value->isDictionary())
+        return std::nullopt;
+    return std::move(*value->mutableDictionary());
+}
+
+std::optional<NSData> NSUserDefaults::dataForKey(const std::string& key) const {
+    auto value = objectForKey(key);
+    if (!value || !value->isData())
+        return std::nullopt;
+    return *value->data();
+}
+
+void NSUserDefaults::setObject(const std::optional<PlistValue>& value, const std::string& key) {
+    std::string path = filePath();
+    auto domain = domainForFile(path);
+    std::lock_guard guard(domain->mutex);
+
+    auto failWrite = [&](const std::string& why) {
+        domain->lastWriteFailed = true;
+        NSLog("[NSUserDefaults] Cannot store \"%s\" in the defaults file %s: %s", key.c_str(), path.c_str(),
+              why.c_str());
+    };
+
+    std::error_code folderError;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folderError);
+    LockFile lock;
+    std::string lockPath = path + ".lock";
+    lock.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock.fd < 0)
+        return failWrite(std::string("cannot open ") + lockPath + ": " + std::strerror(errno));
+    int locked;
+    do {
+        locked = ::flock(lock.fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0)
+        return failWrite(std::string("cannot lock ") + lockPath + ": " + std::strerror(errno));
+
+    PlistDictionary stored = load(*domain, path);
+    auto it = stored.find(key);
+    if (value) {
+        if (it != stored.end() && it->second == *value)
+            return;
+        stored.insert_or_assign(key, *value);
+    } else {
+        if (it == stored.end())
+            return;
+        stored.erase(it);
+    }
+    NSErrorPtr error;
+    auto data = NSPropertyListSerialization::dataWithPropertyList(PlistValue(std::move(stored)),
+                                                                  NSPropertyListBinaryFormat_v1_0, &error);
+    if (!data)
+        return failWrite(error ? error->localizedDescription() : "the value is not a property list");
+    if (!data->writeToFile(path, true, &error)) {
+        return failWrite(error ? error->localizedDescription() : "the file cannot be written");
+    }
+    domain->lastWriteFailed = false;
+    domain->reported.clear();
+}
+
+void NSUserDefaults::removeObjectForKey(const std::string& key) {
+    setObject(std::nullopt, key);
+}
+
+PlistDictionary NSUserDefaults::dictionaryRepresentation() const {
+    std::string path = filePath();
+    auto domain = domainForFile(path);
+    std::lock_guard lock(domain->mutex);
+    PlistDictionary merged = domain->registered;
+    for (auto& [key, value] : load(*domain, path)) merged.insert_or_assign(key, std::move(value));
+    return merged;
+}
+
+void NSUserDefaults::registerDefaults(const PlistDictionary& registrationDictionary) {
+    auto domain = domainForFile(filePath());
+    std::lock_guard lock(domain->mutex);
+    for (const auto& [key, value] : registrationDictionary) domain->registered.insert_or_assign(key, value);
+}
+
+bool NSUserDefaults::synchronize() {
+    auto domain = domainForFile(filePath());
+    std::lock_guard lock(domain->mutex);
+    return !domain->lastWriteFailed;
+}
