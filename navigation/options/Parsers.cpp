@@ -1,0 +1,111 @@
+#include "navigation/options/Parsers.h"
+
+#include <cmath>
+#include <string>
+
+#include "navigation/options/CVXConvert.h"
+#include "platform/foundation/NSLog.h"
+
+namespace options_parse {
+
+void logWrongType(std::string_view key, const char* expected, const ScriptValue& value) {
+    NSLog("Options: \"%.*s\" should be %s, not %s; ignored", static_cast<int>(key.size()), key.data(),
+          expected, script::typeName(value));
+}
+
+}  // namespace options_parse
+
+using options_parse::entry;
+using options_parse::logWrongType;
+
+namespace {
+
+bool isNumber(const ScriptValue& value) {
+    return value.is_number() || value.is_boolean();
+}
+
+// The pattern shared by the plain parsers: the entry when it is null or of the accepted
+// kind, else the absent variant (logged when an entry was there).
+template <class Value, class Absent>
+std::shared_ptr<Value> parseChecked(const ScriptValue& map, std::string_view key,
+                                    bool (*accepts)(const ScriptValue&), const char* expected) {
+    const ScriptValue* value = entry(map, key);
+    if (value && (value->is_null() || accepts(*value)))
+        return std::make_shared<Value>(std::optional<ScriptValue>(std::in_place, *value));
+    if (value)
+        logWrongType(key, expected, *value);
+    return std::make_shared<Absent>();
+}
+
+}  // namespace
+
+std::shared_ptr<Bool> BoolParser::parse(const ScriptValue& map, std::string_view key) {
+    return parseChecked<Bool, NullBool>(map, key, isNumber, "a boolean");
+}
+
+std::shared_ptr<Double> DoubleParser::parse(const ScriptValue& map, std::string_view key) {
+    return parseChecked<Double, NullDouble>(map, key, isNumber, "a number");
+}
+
+std::shared_ptr<IntNumber> IntNumberParser::parse(const ScriptValue& map, std::string_view key) {
+    // Indices and counts: a negative or unrepresentable number is as wrong as a string.
+    auto isUnsigned = [](const ScriptValue& value) {
+        if (value.is_boolean() || value.is_number_unsigned())
+            return true;
+        if (value.is_number_integer())
+            return value.get<long long>() >= 0;
+        if (!value.is_number_float())
+            return false;
+        double number = value.get<double>();
+        return number >= 0 && number < 1.8e19;
+    };
+    return parseChecked<IntNumber, NullIntNumber>(map, key, isUnsigned, "an unsigned integer");
+}
+
+std::shared_ptr<Number> NumberParser::parse(const ScriptValue& map, std::string_view key) {
+    return parseChecked<Number, NullNumber>(map, key, isNumber, "a number");
+}
+
+std::shared_ptr<Text> TextParser::parse(const ScriptValue& map, std::string_view key) {
+    return parseChecked<Text, NullText>(
+        map, key, [](const ScriptValue& value) { return value.is_string(); }, "a string");
+}
+
+std::shared_ptr<CVXDictionary> DictionaryParser::parse(const ScriptValue& map, std::string_view key) {
+    return parseChecked<CVXDictionary, NullDictionary>(
+        map, key, [](const ScriptValue& value) { return value.is_object(); }, "a map");
+}
+
+std::shared_ptr<TimeInterval> TimeIntervalParser::parse(const ScriptValue& map, std::string_view key) {
+    return parseChecked<TimeInterval, TimeInterval>(map, key, isNumber, "a number of milliseconds");
+}
+
+std::shared_ptr<Color> ColorParser::parse(const ScriptValue& map, std::string_view key) {
+    const ScriptValue* value = entry(map, key);
+    if (!value)
+        return std::make_shared<NullColor>();
+    if (value->is_string() && value->get_ref<const std::string&>() == "NoColor")
+        return std::make_shared<NoColor>();
+    return Color::withColor(options_platform::convertColor(*value));
+}
+
+std::shared_ptr<Image> ImageParser::parse(const ScriptValue& map, std::string_view key) {
+    const ScriptValue* value = entry(map, key);
+    if (!value)
+        return std::make_shared<NullImage>();
+    if (auto system = script::stringForKey(*value, "system")) {
+        if (CVXImageRef image = options_platform::systemImageNamed(*system))
+            return Image::withValue(image);
+        const ScriptValue* fallback = script::valueForKey(*value, "fallback");
+        return Image::withValue(fallback ? options_platform::convertImage(*fallback) : nullptr);
+    }
+    return Image::withValue(options_platform::convertImage(*value));
+}
+
+std::shared_ptr<SideMenuOpenMode> SideMenuOpenGestureModeParser::parse(const ScriptValue& map,
+                                                                       std::string_view key) {
+    const ScriptValue* value = entry(map, key);
+    if (!value)
+        return std::make_shared<SideMenuOpenMode>();
+    return SideMenuOpenMode::withValue(ScriptValue(CVXConvert::KXOpenDrawerGestureMode(*value)));
+}

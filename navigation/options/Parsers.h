@@ -1,0 +1,148 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "navigation/options/Param.h"
+#include "platform/foundation/ScriptValue.h"
+
+// Each parser reads one entry of an options map (the map may be anything; a non-map
+// has no entries) and always answers a value object: the absent variant when the key
+// is missing. A JSON null is a present entry. An entry of the wrong JSON type is
+// logged and read as missing, so bad script input never reaches the readers.
+
+// A list of option objects shared by reference between trees; null is "no list".
+template <class T>
+using OptionsList = std::shared_ptr<const std::vector<std::shared_ptr<T>>>;
+
+namespace options_parse {
+// The map's entry for the key, or nullptr.
+inline const ScriptValue* entry(const ScriptValue& map, std::string_view key) {
+    return script::valueForKey(map, key);
+}
+// Logs an entry that is not of the expected JSON type.
+void logWrongType(std::string_view key, const char* expected, const ScriptValue& value);
+}  // namespace options_parse
+
+class BoolParser {
+public:
+    static std::shared_ptr<Bool> parse(const ScriptValue& map, std::string_view key);
+};
+
+class DoubleParser {
+public:
+    static std::shared_ptr<Double> parse(const ScriptValue& map, std::string_view key);
+};
+
+class IntNumberParser {
+public:
+    static std::shared_ptr<IntNumber> parse(const ScriptValue& map, std::string_view key);
+};
+
+class NumberParser {
+public:
+    static std::shared_ptr<Number> parse(const ScriptValue& map, std::string_view key);
+};
+
+class TextParser {
+public:
+    static std::shared_ptr<Text> parse(const ScriptValue& map, std::string_view key);
+};
+
+class DictionaryParser {
+public:
+    static std::shared_ptr<CVXDictionary> parse(const ScriptValue& map, std::string_view key);
+};
+
+class ColorParser {
+public:
+    // "NoColor" gives NoColor; other entries go through the runtime's colour conversion.
+    static std::shared_ptr<Color> parse(const ScriptValue& map, std::string_view key);
+};
+
+class ImageParser {
+public:
+    // A map with a "system" string names a system symbol (its "fallback" entry is used
+    // when there is no such symbol); any other entry goes through the runtime's image
+    // conversion.
+    static std::shared_ptr<Image> parse(const ScriptValue& map, std::string_view key);
+};
+
+class TimeIntervalParser {
+public:
+    static std::shared_ptr<TimeInterval> parse(const ScriptValue& map, std::string_view key);
+};
+
+class SideMenuOpenGestureModeParser {
+public:
+    // The open-gesture converter's mask for the entry; an empty value when there is none.
+    static std::shared_ptr<SideMenuOpenMode> parse(const ScriptValue& map, std::string_view key);
+};
+
+class EnumParser {
+public:
+    // Strings only; anything else gives the enumeration holding nothing.
+    template <class E>
+    static std::shared_ptr<E> parse(const ScriptValue& map, std::string_view key) {
+        const ScriptValue* value = options_parse::entry(map, key);
+        if (value && value->is_string())
+            return std::make_shared<E>(std::optional<ScriptValue>(std::in_place, *value));
+        if (value && !value->is_null())
+            options_parse::logWrongType(key, "a string", *value);
+        return std::make_shared<E>();
+    }
+};
+
+class OptionsArrayParser {
+public:
+    // One options object per element, built by T::create; no list when the key is
+    // missing, null or not a list.
+    template <class T>
+    static OptionsList<T> parse(const ScriptValue& map, std::string_view key) {
+        const ScriptValue* value = options_parse::entry(map, key);
+        if (!value || value->is_null())
+            return nullptr;
+        if (!value->is_array()) {
+            options_parse::logWrongType(key, "a list", *value);
+            return nullptr;
+        }
+        auto list = std::make_shared<std::vector<std::shared_ptr<T>>>();
+        list->reserve(value->size());
+        for (const ScriptValue& element : *value) list->push_back(T::create(element, key));
+        return list;
+    }
+};
+
+// The parser of a value type, for the field tables of the options classes.
+template <class V>
+using ParserFunction = std::shared_ptr<V> (*)(const ScriptValue& map, std::string_view key);
+
+template <class V>
+constexpr ParserFunction<V> defaultParser() {
+    if constexpr (std::is_base_of_v<Enum, V>)
+        return &EnumParser::parse<V>;
+    else if constexpr (std::is_same_v<V, Bool>)
+        return &BoolParser::parse;
+    else if constexpr (std::is_same_v<V, TimeInterval>)
+        return &TimeIntervalParser::parse;
+    else if constexpr (std::is_same_v<V, Double>)
+        return &DoubleParser::parse;
+    else if constexpr (std::is_same_v<V, IntNumber>)
+        return &IntNumberParser::parse;
+    else if constexpr (std::is_same_v<V, SideMenuOpenMode>)
+        return &SideMenuOpenGestureModeParser::parse;
+    else if constexpr (std::is_same_v<V, Number>)
+        return &NumberParser::parse;
+    else if constexpr (std::is_same_v<V, Text>)
+        return &TextParser::parse;
+    else if constexpr (std::is_same_v<V, CVXDictionary>)
+        return &DictionaryParser::parse;
+    else if constexpr (std::is_same_v<V, Color>)
+        return &ColorParser::parse;
+    else if constexpr (std::is_same_v<V, Image>)
+        return &ImageParser::parse;
+    else
+        static_assert(sizeof(V) == 0, "no parser for this value type; name one in the field table");
+}
