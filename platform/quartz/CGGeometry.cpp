@@ -10,8 +10,12 @@ std::string number(CGFloat value) {
 }
 }  // namespace
 
-std::string NSStringFromCGPoint(const CGPoint& p) { return "{" + number(p.x) + ", " + number(p.y) + "}"; }
-std::string NSStringFromCGSize(const CGSize& s) { return "{" + number(s.width) + ", " + number(s.height) + "}"; }
+std::string NSStringFromCGPoint(const CGPoint& p) {
+    return "{" + number(p.x) + ", " + number(p.y) + "}";
+}
+std::string NSStringFromCGSize(const CGSize& s) {
+    return "{" + number(s.width) + ", " + number(s.height) + "}";
+}
 std::string NSStringFromCGRect(const CGRect& r) {
     return "{" + NSStringFromCGPoint(r.origin) + ", " + NSStringFromCGSize(r.size) + "}";
 }
