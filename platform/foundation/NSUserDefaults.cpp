@@ -169,8 +169,11 @@ std::string NSUserDefaults::filePath() const {
         std::string name = identifier && isSafeFileName(*identifier) ? *identifier : "app";
         return NSHomeDirectory() + "/Library/Preferences/" + name + ".plist";
     }
+    // Made directly with a name that initWithSuiteName refuses: no file at all.
     auto container = appGroupContainerPath(suiteName_);
-    return container.value_or(std::string()) + "/Library/Preferences/" + suiteName_ + ".plist";
+    if (!container)
+        return {};
+    return *container + "/Library/Preferences/" + suiteName_ + ".plist";
 }
 
 std::optional<PlistValue> NSUserDefaults::objectForKey(const std::string& key) const {
@@ -276,6 +279,8 @@ void NSUserDefaults::setObject(const std::optional<PlistValue>& value, const std
               why.c_str());
     };
 
+    if (path.empty())
+        return failWrite("the suite name \"" + suiteName_ + "\" cannot name a file");
     std::error_code folderError;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folderError);
     LockFile lock;

@@ -47,7 +47,9 @@ public:
     static bool acceptsSuiteName(const std::string& suiteName);
 
     const std::string& suiteName() const { return suiteName_; }
-    // The file of this domain under the settings in force.
+    // The file of this domain under the settings in force; empty for an object made
+    // directly with a name that initWithSuiteName refuses (it reads as empty and stores
+    // nothing).
     std::string filePath() const;
 
     virtual std::optional<PlistValue> objectForKey(const std::string& key) const;

@@ -123,8 +123,9 @@ TEST(NSBundle, FindsResourcesByNameTypeAndFolder) {
         EXPECT_EQ(bundle->pathForResource(test.name, test.type, test.folder), test.expected);
         auto url = bundle->URLForResource(test.name, test.type, test.folder);
         EXPECT_EQ(url != nullptr, test.expected.has_value());
-        if (url && test.expected)
+        if (url && test.expected) {
             EXPECT_EQ(url->path(), *test.expected);
+        }
     }
     EXPECT_EQ(bundle->URLForResource("config", "json")->absoluteString(), "file://" + root + "/config.json");
 }

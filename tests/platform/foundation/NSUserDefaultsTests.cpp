@@ -63,6 +63,19 @@ TEST(NSUserDefaults, RoundTripsEveryValueType) {
     EXPECT_EQ(*stored->valueForKey("array"), PlistValue(list));
 }
 
+TEST(NSUserDefaults, ReadsSeeChangesMadeOutsideTheProcessAtOnce) {
+    PlatformSandbox sandbox;
+    auto defaults = NSUserDefaults::initWithSuiteName(kSuite);
+    defaults->setInteger(1, "counter");
+    EXPECT_EQ(defaults->integerForKey("counter"), 1);
+    // Another process replaces the file within the same clock tick, with the same size.
+    ASSERT_TRUE(NSPropertyListSerialization::writePropertyList(
+        PlistDictionary{{"counter", 2}}, defaults->filePath(), NSPropertyListBinaryFormat_v1_0));
+    EXPECT_EQ(defaults->integerForKey("counter"), 2);
+    defaults->setInteger(3, "other");
+    EXPECT_EQ(defaults->integerForKey("counter"), 2) << "a write keeps what another process stored";
+}
+
 TEST(NSUserDefaults, MissingKeysAnswerThePlatformDefaults) {
     PlatformSandbox sandbox;
     auto defaults = NSUserDefaults::standardUserDefaults();
@@ -188,6 +201,15 @@ TEST(NSUserDefaults, RefusesSuiteNamesThePlatformRefuses) {
         EXPECT_FALSE(NSUserDefaults::initWithSuiteName(name)) << name;
     }
     EXPECT_TRUE(NSUserDefaults::initWithSuiteName("group.other"));
+
+    // Made directly, past the check: it still writes nowhere outside the container.
+    NSLogCapture log;
+    auto escaping = std::make_shared<NSUserDefaults>("../../escape");
+    escaping->setObject(PlistValue("v"), "k");
+    EXPECT_FALSE(escaping->objectForKey("k"));
+    EXPECT_FALSE(escaping->synchronize());
+    EXPECT_TRUE(log.contains("cannot name a file"));
+    EXPECT_FALSE(std::filesystem::exists(sandbox.containerRoot() + "/../escape.plist"));
 }
 
 class WrappedDefaults : public NSUserDefaults {
