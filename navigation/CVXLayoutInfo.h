@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/ScriptValue.h"
+
+class CVXLayoutNode;
+
+// The identity of a controller built from a layout node: the node's id, the component
+// name and the properties handed to the component. Commands, events and the component
+// registry find controllers by componentId.
+class CVXLayoutInfo : public NSObject {
+public:
+    CVXLayoutInfo() = default;
+    explicit CVXLayoutInfo(const CVXLayoutNode& node);
+    CVXLayoutInfo(std::string componentId, std::string name, ScriptValue props = ScriptValue())
+        : componentId(std::move(componentId)), name(std::move(name)), props(std::move(props)) {}
+
+    static std::shared_ptr<CVXLayoutInfo> create(const CVXLayoutNode& node) {
+        return std::make_shared<CVXLayoutInfo>(node);
+    }
+
+    // The node's "id"; empty when it had none.
+    std::string componentId;
+    // The node's data "name"; empty when it had none.
+    std::string name;
+    // The node's data "passProps"; null when it had none.
+    ScriptValue props;
+};
+
+using CVXLayoutInfoPtr = std::shared_ptr<CVXLayoutInfo>;
