@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "navigation/options/OptionsPlatform.h"
+#include "platform/uikit/UIFont.h"
 
 namespace options_convert {
 
@@ -109,7 +110,6 @@ long CVXConvert::UIBarButtonSystemItem(const ScriptValue& value) {
 }
 
 double CVXConvert::UIFontWeight(const ScriptValue& value) {
-    using namespace options_platform;
     // Weights are single-precision on the platform; widening keeps the exact float value.
     auto weight = [](double w) { return static_cast<double>(static_cast<float>(w)); };
     static const EnumTable<double> table{"UIFontWeight",

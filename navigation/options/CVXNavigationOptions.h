@@ -1,11 +1,19 @@
 #pragma once
 
+#include "navigation/options/CVXAnimationsOptions.h"
+#include "navigation/options/CVXBottomTabOptions.h"
+#include "navigation/options/CVXBottomTabsOptions.h"
 #include "navigation/options/CVXLayoutOptions.h"
 #include "navigation/options/CVXModalOptions.h"
 #include "navigation/options/CVXOptions.h"
 #include "navigation/options/CVXOverlayOptions.h"
 #include "navigation/options/CVXPreviewOptions.h"
+#include "navigation/options/CVXScrollEdgeEffectOptions.h"
+#include "navigation/options/CVXSideMenuOptions.h"
+#include "navigation/options/CVXSplitViewOptions.h"
 #include "navigation/options/CVXStatusBarOptions.h"
+#include "navigation/options/CVXTopBarOptions.h"
+#include "navigation/options/CVXTopTabsOptions.h"
 #include "navigation/options/DeprecationOptions.h"
 #include "navigation/options/WindowOptions.h"
 
@@ -14,6 +22,15 @@
 // one-shot value consumed through one tree is consumed in every tree holding it.
 class CVXNavigationOptions : public CVXOptionsOf<CVXNavigationOptions> {
 public:
+    std::shared_ptr<CVXTopBarOptions> topBar;
+    std::shared_ptr<CVXBottomTabsOptions> bottomTabs;
+    std::shared_ptr<CVXBottomTabOptions> bottomTab;
+    std::shared_ptr<CVXTopTabsOptions> topTabs;
+    std::shared_ptr<CVXTopTabOptions> topTab;
+    std::shared_ptr<CVXSideMenuOptions> sideMenu;
+    std::shared_ptr<CVXSplitViewOptions> splitView;
+    std::shared_ptr<CVXAnimationsOptions> animations;
+    std::shared_ptr<CVXScrollEdgeEffectOptions> scrollEdgeEffect;
     std::shared_ptr<CVXOverlayOptions> overlay;
     std::shared_ptr<CVXStatusBarOptions> statusBar;
     std::shared_ptr<CVXPreviewOptions> preview;
@@ -33,13 +50,22 @@ public:
     static constexpr auto fields() {
         using namespace options_fields;
         using O = CVXNavigationOptions;
-        return std::tuple{sub("overlay", &O::overlay),
+        return std::tuple{sub("topBar", &O::topBar),
+                          sub("bottomTabs", &O::bottomTabs),
+                          sub("bottomTab", &O::bottomTab),
+                          sub("topTabs", &O::topTabs),
+                          sub("topTab", &O::topTab),
+                          sub("sideMenu", &O::sideMenu),
+                          sub("splitView", &O::splitView),
+                          sub("overlay", &O::overlay),
+                          sub("animations", &O::animations),
                           sub("statusBar", &O::statusBar),
                           sub("preview", &O::preview),
                           sub("layout", &O::layout),
                           sub("modal", &O::modal),
                           sub("deprecations", &O::deprecations),
                           sub("window", &O::window),
+                          sub("scrollEdgeEffect", &O::scrollEdgeEffect),
                           value("popGesture", &O::popGesture),
                           value("navigationButtonEventOnSwipeBack", &O::navigationButtonEventOnSwipeBack),
                           value("backgroundImage", &O::backgroundImage),

@@ -1,35 +1,14 @@
 #include "navigation/options/OptionsPlatform.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/PlatformSettings.h"
 
 namespace options_platform {
-
-bool Color::getRed(double* red, double* green, double* blue, double* alpha) const {
-    if (red)
-        *red = r_;
-    if (green)
-        *green = g_;
-    if (blue)
-        *blue = b_;
-    if (alpha)
-        *alpha = a_;
-    return true;
-}
-
-bool Color::isEqual(const std::shared_ptr<Color>& other) const {
-    return other && other->r_ == r_ && other->g_ == g_ && other->b_ == b_ && other->a_ == a_;
-}
-
-std::string Color::description() const {
-    char text[96];
-    std::snprintf(text, sizeof text, "UIColor(%g %g %g %g)", r_, g_, b_, a_);
-    return text;
-}
 
 std::string Image::description() const {
     return (system_ ? "UIImage(system " : "UIImage(") + source_ + ")";
@@ -55,8 +34,8 @@ CVXColorRef convertColor(const ScriptValue& value) {
         if (std::isfinite(number) && number == std::trunc(number) && number >= -2147483648.0 &&
             number <= 4294967295.0) {
             auto argb = static_cast<uint32_t>(static_cast<int64_t>(number));
-            return Color::colorWithRed(((argb >> 16) & 0xff) / 255.0, ((argb >> 8) & 0xff) / 255.0,
-                                       (argb & 0xff) / 255.0, ((argb >> 24) & 0xff) / 255.0);
+            return UIColor::colorWithRed(((argb >> 16) & 0xff) / 255.0, ((argb >> 8) & 0xff) / 255.0,
+                                         (argb & 0xff) / 255.0, ((argb >> 24) & 0xff) / 255.0);
         }
     }
     logError("JSON value '" + shortText(value) + "' of type " + script::typeName(value) +
@@ -91,16 +70,27 @@ void logError(const std::string& message) {
     NSLog("%s", message.c_str());
 }
 
-namespace {
-// Portrait and both landscapes: what a phone app supports unless its property list says otherwise.
-std::atomic<unsigned long> gApplicationOrientations{2 | 8 | 16};
-}  // namespace
-
 unsigned long applicationSupportedOrientations() {
-    return gApplicationOrientations.load();
-}
-void setApplicationSupportedOrientations(unsigned long mask) {
-    gApplicationOrientations.store(mask);
+    unsigned long mask = 0;
+    auto listed = NSBundle::mainBundle()->objectForInfoDictionaryKey("UISupportedInterfaceOrientations");
+    if (listed && listed->array()) {
+        for (const PlistValue& element : *listed->array()) {
+            const std::string* name = element.string();
+            if (!name)
+                continue;
+            if (*name == "UIInterfaceOrientationPortrait")
+                mask |= 2;
+            if (*name == "UIInterfaceOrientationPortraitUpsideDown")
+                mask |= 4;
+            if (*name == "UIInterfaceOrientationLandscapeRight")
+                mask |= 8;
+            if (*name == "UIInterfaceOrientationLandscapeLeft")
+                mask |= 16;
+        }
+    }
+    if (mask)
+        return mask;
+    return PlatformSettings::current().idiom == UIUserInterfaceIdiom::Pad ? 30 : 26;
 }
 
 }  // namespace options_platform

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "navigation/options/CVXConvert.h"
+#include "navigation/options/Parsers.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSLog.h"
+
+namespace {
+
+ScriptValue map(const char* json) {
+    return ScriptValue::parse(json);
+}
+
+std::string show(bool v) {
+    return v ? "true" : "false";
+}
+std::string show(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+std::string show(unsigned long v) {
+    return std::to_string(v);
+}
+std::string show(long v) {
+    return std::to_string(v);
+}
+std::string show(const std::string& v) {
+    return "'" + v + "'";
+}
+std::string show(const std::optional<std::string>& v) {
+    return v ? show(*v) : "nullopt";
+}
+std::string show(const ScriptValue& v) {
+    return v.dump();
+}
+std::string show(const CVXColorRef& v) {
+    if (!v)
+        return "nil";
+    double r, g, b, a;
+    v->getRed(&r, &g, &b, &a);
+    return show(r) + "," + show(g) + "," + show(b) + "," + show(a);
+}
+std::string show(const CVXImageRef& v) {
+    return v ? v->description() : "nil";
+}
+
+const char* const kRaises = "raises";
+
+// One row of a value type's table: what hasValue, get and withDefault answer.
+struct Row {
+    std::string label;
+    bool hasValue;
+    std::string get;
+    std::string withDefault;
+};
+
+template <class P, class D>
+Row read(const std::string& label, const std::shared_ptr<P>& param, D defaultValue, bool consume = false) {
+    if (consume)
+        param->consume();
+    Row row{label, param->hasValue(), "", show(param->withDefault(defaultValue))};
+    try {
+        row.get = show(param->get());
+    } catch (const NSException& e) {
+        EXPECT_EQ(e.name(), "Param get") << label;
+        EXPECT_EQ(e.reason(), "value does not exists") << label;
+        row.get = kRaises;
+    }
+    return row;
+}
+
+void expectRows(const std::vector<Row>& actual, const std::vector<Row>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE(expected[i].label);
+        EXPECT_EQ(actual[i].hasValue, expected[i].hasValue);
+        EXPECT_EQ(actual[i].get, expected[i].get);
+        EXPECT_EQ(actual[i].withDefault, expected[i].withDefault);
+    }
+}
+
+template <class F>
+auto parsed(F parser, const char* json) {
+    return parser(map(json), "k");
+}
+
+}  // namespace
+
+TEST(OptionValues, BoolAnswersWithoutEverRaising) {
+    auto p = &BoolParser::parse;
+    expectRows(
+        {
+            read("true", parsed(p, R"({"k": true})"), false),
+            read("false", parsed(p, R"({"k": false})"), true),
+            read("number 0 is false", parsed(p, R"({"k": 0})"), true),
+            read("absent", parsed(p, R"({})"), true),
+            read("null", parsed(p, R"({"k": null})"), true),
+            read("consumed true", parsed(p, R"({"k": true})"), false, true),
+        },
+        {
+            {"true", true, "true", "true"},
+            {"false", true, "false", "false"},
+            {"number 0 is false", true, "false", "false"},
+            {"absent", false, "false", "true"},
+            {"null", true, "false", "true"},
+            {"consumed true", false, "true", "true"},
+        });
+
+    EXPECT_TRUE(parsed(p, R"({"k": false})")->isFalse());
+    EXPECT_FALSE(parsed(p, R"({})")->isFalse());
+    auto consumedFalse = parsed(p, R"({"k": false})");
+    consumedFalse->consume();
+    EXPECT_TRUE(consumedFalse->isFalse());
+}
+
+TEST(OptionValues, NumbersRaiseOnGetWhenNothingIsStored) {
+    expectRows(
+        {
+            read("double", parsed(&DoubleParser::parse, R"({"k": 2.5})"), 7.0),
+            read("double absent", parsed(&DoubleParser::parse, R"({})"), 7.0),
+            read("double null", parsed(&DoubleParser::parse, R"({"k": null})"), 7.0),
+            read("double consumed", parsed(&DoubleParser::parse, R"({"k": 2.5})"), 7.0, true),
+            read("interval", parsed(&TimeIntervalParser::parse, R"({"k": 350})"), 1.0),
+            read("interval absent", parsed(&TimeIntervalParser::parse, R"({})"), 1.0),
+            read("interval null", parsed(&TimeIntervalParser::parse, R"({"k": null})"), 1000.0),
+            read("int", parsed(&IntNumberParser::parse, R"({"k": 3})"), 9ul),
+            read("int absent", parsed(&IntNumberParser::parse, R"({})"), 9ul),
+            read("int consumed", parsed(&IntNumberParser::parse, R"({"k": 3})"), 9ul, true),
+            read("number", parsed(&NumberParser::parse, R"({"k": 12})"), 1.0),
+            read("number absent", parsed(&NumberParser::parse, R"({})"), 1.0),
+            read("number null", parsed(&NumberParser::parse, R"({"k": null})"), 1.0),
+        },
+        {
+            {"double", true, "2.5", "2.5"},
+            {"double absent", false, kRaises, "7"},
+            {"double null", true, "0", "7"},
+            {"double consumed", false, "2.5", "2.5"},
+            {"interval", true, "0.35", "0.35"},
+            {"interval absent", false, kRaises, "0.001"},
+            {"interval null", true, "0", "1"},
+            {"int", true, "3", "3"},
+            {"int absent", false, kRaises, "9"},
+            {"int consumed", false, "3", "3"},
+            {"number", true, "12", "12"},
+            {"number absent", false, kRaises, "1"},
+            {"number null", true, "0", "1"},
+        });
+}
+
+TEST(OptionValues, TextAndDictionary) {
+    auto t = &TextParser::parse;
+    auto d = &DictionaryParser::parse;
+    expectRows(
+        {
+            read("text", parsed(t, R"({"k": "hi"})"), std::string("d")),
+            read("text absent", parsed(t, R"({})"), std::string("d")),
+            read("text null", parsed(t, R"({"k": null})"), std::string("d")),
+            read("text consumed", parsed(t, R"({"k": "hi"})"), std::string("d"), true),
+            read("text absent, nil default", parsed(t, R"({})"), std::optional<std::string>()),
+            read("text null, nil default", parsed(t, R"({"k": null})"), std::optional<std::string>()),
+            read("map", parsed(d, R"({"k": {"a": 1}})"), ScriptValue::object()),
+            read("map absent", parsed(d, R"({})"), map(R"({"z": 0})")),
+            read("map null", parsed(d, R"({"k": null})"), map(R"({"z": 0})")),
+        },
+        {
+            {"text", true, "'hi'", "'hi'"},
+            {"text absent", false, kRaises, "'d'"},
+            {"text null", true, "''", "'d'"},
+            {"text consumed", false, "'hi'", "'hi'"},
+            {"text absent, nil default", false, kRaises, "nullopt"},
+            {"text null, nil default", true, "''", "nullopt"},
+            {"map", true, R"({"a":1})", R"({"a":1})"},
+            {"map absent", false, kRaises, R"({"z":0})"},
+            {"map null", true, "{}", R"({"z":0})"},
+        });
+}
+
+TEST(OptionValues, EnumerationsConvertStoredStringsButNeverTheDefault) {
+    auto attach = &EnumParser::parse<BottomTabsAttachMode>;
+    auto placement = &EnumParser::parse<CVXSearchBarPlacement>;
+    expectRows(
+        {
+            read("attach", parsed(attach, R"({"k": "afterInitialTab"})"), 5l),
+            read("attach unknown name", parsed(attach, R"({"k": "sideways"})"), 5l),
+            read("attach absent", parsed(attach, R"({})"), 5l),
+            read("attach null", parsed(attach, R"({"k": null})"), 5l),
+            read("placement", parsed(placement, R"({"k": "integrated"})"), 0l),
+            read("placement number", parsed(placement, R"({"k": 1})"), 5l),
+            read("placement consumed", parsed(placement, R"({"k": "integrated"})"), 0l, true),
+        },
+        {
+            {"attach", true, "1", "1"},
+            {"attach unknown name", true, "0", "0"},
+            {"attach absent", false, kRaises, "5"},
+            {"attach null", false, kRaises, "5"},
+            {"placement", true, "1", "1"},
+            {"placement number", false, kRaises, "5"},
+            {"placement consumed", false, "1", "1"},
+        });
+}
+
+TEST(OptionValues, ColoursAndImagesNeverRaise) {
+    auto c = &ColorParser::parse;
+    auto i = &ImageParser::parse;
+    CVXColorRef blue = UIColor::colorWithRed(0, 0, 1, 1);
+    auto image = std::make_shared<CVXImage>("fallback.png", false);
+    expectRows(
+        {
+            read("colour", parsed(c, R"({"k": 4294901760})"), blue),  // 0xFFFF0000
+            read("colour absent", parsed(c, R"({})"), blue),
+            read("colour null", parsed(c, R"({"k": null})"), blue),
+            read("NoColor", parsed(c, R"({"k": "NoColor"})"), blue),
+            read("NoColor consumed", parsed(c, R"({"k": "NoColor"})"), blue, true),
+            read("image", parsed(i, R"({"k": "icon.png"})"), image),
+            read("image uri map", parsed(i, R"({"k": {"uri": "a.png", "scale": 2}})"), image),
+            read("system symbol", parsed(i, R"({"k": {"system": "star", "fallback": "s.png"}})"), image),
+            read("image absent", parsed(i, R"({})"), image),
+            read("image null", parsed(i, R"({"k": null})"), image),
+        },
+        {
+            {"colour", true, "1,0,0,1", "1,0,0,1"},
+            {"colour absent", false, "nil", "0,0,1,1"},
+            {"colour null", false, "nil", "0,0,1,1"},
+            {"NoColor", true, "nil", "nil"},
+            {"NoColor consumed", true, "nil", "nil"},
+            {"image", true, "UIImage(icon.png)", "UIImage(icon.png)"},
+            {"image uri map", true, "UIImage(a.png)", "UIImage(a.png)"},
+            {"system symbol", true, "UIImage(system star)", "UIImage(system star)"},
+            {"image absent", false, "nil", "UIImage(fallback.png)"},
+            {"image null", false, "nil", "UIImage(fallback.png)"},
+        });
+}
+
+TEST(OptionValues, ColourDescription) {
+    EXPECT_EQ(Color::withColor(UIColor::colorWithRed(1, 0.5, 0, 1))->description(), "#FF8000");
+    EXPECT_EQ(Color::withColor(UIColor::colorWithRed(0.2, 0.4, 0.6, 0.5))->description(), "#336699");
+    EXPECT_EQ(Color::withColor(UIColor::colorWithWhite(1, 1))->description(), "#FFFFFF");
+    EXPECT_EQ(std::make_shared<NullColor>()->description(), "(null)");
+}
+
+TEST(OptionValues, CopyKeepsClassValueAndConsumedFlag) {
+    auto text = TextParser::parse(map(R"({"k": "hi"})"), "k");
+    text->consume();
+    auto copied = text->copy();
+    EXPECT_NE(copied, text);
+    EXPECT_TRUE(copied->consumed());
+    EXPECT_EQ(copied->get(), "hi");
+
+    std::shared_ptr<Text> absent = TextParser::parse(map("{}"), "k");
+    EXPECT_EQ(absent->copy()->className(), "NullText");
+    std::shared_ptr<Color> none = ColorParser::parse(map(R"({"k": "NoColor"})"), "k");
+    EXPECT_TRUE(none->copy()->hasValue());
+    EXPECT_EQ(none->copy()->className(), "NoColor");
+    std::shared_ptr<Double> interval = TimeIntervalParser::parse(map(R"({"k": 500})"), "k");
+    EXPECT_DOUBLE_EQ(interval->copy()->get(), 0.5);
+}
+
+TEST(OptionValues, OpenGestureParserStoresTheConvertedMask) {
+    auto mode = [](const char* json) { return SideMenuOpenGestureModeParser::parse(map(json), "k"); };
+    EXPECT_EQ(mode(R"({"k": "bezel"})")->get(), 8);
+    EXPECT_EQ(mode(R"({"k": "anything"})")->get(), 30);
+    EXPECT_EQ(mode(R"({"k": null})")->get(), 30);
+    EXPECT_FALSE(mode("{}")->hasValue());
+}
+
+TEST(OptionValues, OptionsArrayParser) {
+    struct Element {
+        static std::shared_ptr<Element> create(const ScriptValue& value, std::string_view) {
+            auto element = std::make_shared<Element>();
+            element->source = value;
+            return element;
+        }
+        ScriptValue source;
+    };
+    auto list = OptionsArrayParser::parse<Element>(map(R"({"k": [{"a": 1}, {"b": 2}]})"), "k");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[1]->source, map(R"({"b": 2})"));
+    EXPECT_TRUE(OptionsArrayParser::parse<Element>(map(R"({"k": []})"), "k")->empty());
+    EXPECT_FALSE(OptionsArrayParser::parse<Element>(map("{}"), "k"));
+    EXPECT_FALSE(OptionsArrayParser::parse<Element>(map(R"({"k": null})"), "k"));
+}
+
+// Converters: (converter, input, answer); inputs are JSON texts.
+TEST(OptionValues, ConverterTables) {
+    using L = std::function<double(const ScriptValue&)>;
+    L presentation = CVXConvert::UIModalPresentationStyle, transition = CVXConvert::UIModalTransitionStyle,
+      barStyle = CVXConvert::UIBarStyle, systemItem = CVXConvert::UIBarButtonSystemItem,
+      weight = CVXConvert::UIFontWeight, gesture = CVXConvert::KXOpenDrawerGestureMode,
+      attach = [](const ScriptValue&v) { return BottomTabsAttachMode::AttachMode(v); },
+      placement = [](const ScriptValue&v) { return CVXSearchBarPlacement::SearchBarPlacement(v); };
+    struct Case {
+        const char* name;
+        L* converter;
+        const char* input;
+        double answer;
+    };
+    std::vector<Case> cases = {
+        {"presentation default", &presentation, R"("default")", -2},
+        {"presentation none", &presentation, R"("none")", -1},
+        {"presentation popover", &presentation, R"("popover")", 7},
+        {"presentation overCurrentContext", &presentation, R"("overCurrentContext")", 6},
+        {"presentation unknown", &presentation, R"("sideways")", 0},
+        {"presentation number in table", &presentation, "7", 7},
+        {"presentation number out of table", &presentation, "9", 0},
+        {"presentation null", &presentation, "null", 0},
+        {"transition partialCurl", &transition, R"("partialCurl")", 3},
+        {"transition crossDissolve", &transition, R"("crossDissolve")", 2},
+        {"transition unknown", &transition, R"("fade")", 0},
+        {"bar style black", &barStyle, R"("black")", 1},
+        {"bar style unknown", &barStyle, R"("blue")", 0},
+        {"system item done", &systemItem, R"("done")", 0},
+        {"system item flexibleSpace", &systemItem, R"("flexibleSpace")", 5},
+        {"system item stop", &systemItem, R"("stop")", 14},
+        {"system item redo", &systemItem, R"("redo")", 22},
+        {"system item unknown", &systemItem, R"("launch")", 0},
+        {"weight bold", &weight, R"("bold")", static_cast<float>(0.4)},
+        {"weight ultraLight", &weight, R"("ultraLight")", static_cast<float>(-0.8)},
+        {"weight unknown", &weight, R"("chunky")", 0},
+        {"gesture bezel", &gesture, R"("bezel")", 8},
+        {"gesture entireScreen", &gesture, R"("entireScreen")", 30},
+        {"gesture unknown", &gesture, R"("corner")", 30},
+        {"gesture null", &gesture, "null", 30},
+        {"gesture number in table", &gesture, "8", 8},
+        {"attach onSwitchToTab", &attach, R"("onSwitchToTab")", 2},
+        {"attach unknown", &attach, R"("later")", 0},
+        {"placement stacked", &placement, R"("stacked")", 0},
+        {"placement integrated", &placement, R"("integrated")", 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ((*c.converter)(ScriptValue::parse(c.input)), c.answer) << c.name;
+    }
+    EXPECT_EQ(CVXConvert::defaultModalPresentationStyle(), -2);
+}
+
+TEST(OptionValues, ConvertersLogNumbersOutsideTheirTableButNotUnknownNames) {
+    NSLogCapture log;
+    EXPECT_EQ(CVXConvert::UIModalPresentationStyle(9), 0);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("UIModalPresentationStyle")) << log.lines()[0];
+    EXPECT_TRUE(log.contains("9"));
+    log.clear();
+    EXPECT_EQ(CVXConvert::UIBarStyle("purple"), 0);
+    EXPECT_EQ(CVXConvert::KXOpenDrawerGestureMode(ScriptValue::array({1})), 30);
+    EXPECT_EQ(log.lines().size(), 1u) << "a list is bad input; an unknown name is not";
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "navigation/options/CVXNavigationOptions.h"
+
+namespace {
+
+std::shared_ptr<CVXNavigationOptions> tree(const char* json) {
+    return CVXNavigationOptions::create(ScriptValue::parse(json));
+}
+
+}  // namespace
+
+TEST(OptionsTree, EveryPartExistsWhateverTheMap) {
+    for (auto options : {CVXNavigationOptions::create(nullptr), CVXNavigationOptions::emptyOptions(),
+                         tree(R"({"layout": {"insets": {}}})")}) {
+        ASSERT_TRUE(options->layout && options->layout->insets && options->statusBar && options->preview &&
+                    options->modal && options->overlay && options->window && options->deprecations);
+        EXPECT_FALSE(options->layout->direction->hasValue());
+        EXPECT_FALSE(options->layout->insets->top->hasValue());
+        EXPECT_FALSE(options->popGesture->hasValue());
+        EXPECT_FALSE(options->layout->orientation);
+        EXPECT_FALSE(options->preview->actions);
+    }
+    auto options = tree(R"({"popGesture": false, "modalPresentationStyle": "pageSheet",
+                            "statusBar": {"style": "dark"}, "preview": {"actions": [{"id": "a"}]}})");
+    EXPECT_TRUE(options->popGesture->isFalse());
+    EXPECT_EQ(options->modalPresentationStyle->get(), "pageSheet");
+    EXPECT_EQ(options->statusBar->style->get(), "dark");
+    EXPECT_EQ(options->preview->actions->size(), 1u);
+}
+
+TEST(OptionsTree, MergeTakesPresentValueObjectsByReferenceAndNeverEmptiesAField) {
+    auto stored = tree(R"({"statusBar": {"visible": false, "style": "light"}, "popGesture": true,
+                           "layout": {"orientation": "portrait"}})");
+    auto update = tree(R"({"statusBar": {"style": "dark"}, "modalTransitionStyle": "crossDissolve"})");
+    auto visible = stored->statusBar->visible;
+    auto popGesture = stored->popGesture;
+    auto orientation = stored->layout->orientation;
+
+    EXPECT_EQ(stored->mergeOptions(update), stored);
+    EXPECT_EQ(stored->statusBar->style, update->statusBar->style);
+    EXPECT_EQ(stored->modalTransitionStyle, update->modalTransitionStyle);
+    EXPECT_EQ(stored->statusBar->visible, visible);
+    EXPECT_TRUE(stored->statusBar->visible->isFalse());
+    EXPECT_EQ(stored->popGesture, popGesture);
+    EXPECT_EQ(stored->layout->orientation, orientation);
+    EXPECT_NE(stored->statusBar, update->statusBar) << "sub-objects merge, they are not taken";
+
+    EXPECT_EQ(stored->mergeOptions(nullptr), stored);
+    EXPECT_EQ(stored->statusBar->style->get(), "dark");
+}
+
+TEST(OptionsTree, JsonNullIsAValueThatWinsAMerge) {
+    auto stored = tree(R"({"statusBar": {"style": "light"}})");
+    stored->mergeOptions(tree(R"({"statusBar": {"style": null}})"));
+    EXPECT_TRUE(stored->statusBar->style->hasValue());
+    EXPECT_EQ(stored->statusBar->style->withDefault("default"), "default");
+}
+
+TEST(OptionsTree, RawEntriesAreReplacedWhole) {
+    auto stored = tree(R"({"layout": {"orientation": ["portrait", "landscape"]},
+                           "preview": {"actions": [{"id": "a"}, {"id": "b"}]}})");
+    stored->mergeOptions(tree(R"({"layout": {"orientation": "landscape"}, "preview": {"actions": []}})"));
+    EXPECT_EQ(*stored->layout->orientation, "landscape");
+    EXPECT_TRUE(stored->preview->actions->empty());
+    stored->mergeOptions(tree("{}"));
+    EXPECT_EQ(*stored->layout->orientation, "landscape");
+}
+
+TEST(OptionsTree, CopyHasNewSubObjectsAndSharesValues) {
+    auto original = tree(R"({"statusBar": {"visible": true, "style": "dark"}, "popGesture": true,
+                             "layout": {"insets": {"top": 4}, "orientation": "all"}})");
+    original->statusBar->style->consume();
+    original->popGesture->consume();
+    auto copied = original->copy();
+
+    EXPECT_NE(copied, original);
+    EXPECT_NE(copied->statusBar, original->statusBar);
+    EXPECT_NE(copied->layout, original->layout);
+    EXPECT_EQ(copied->statusBar->visible, original->statusBar->visible);
+    EXPECT_EQ(copied->layout->insets, original->layout->insets) << "insets are taken whole";
+    EXPECT_EQ(copied->layout->orientation, original->layout->orientation);
+    // A value consumed at copy time stays behind in sub-objects, but root values are
+    // assigned whatever their state.
+    EXPECT_NE(copied->statusBar->style, original->statusBar->style);
+    EXPECT_FALSE(copied->statusBar->style->isSet());
+    EXPECT_EQ(copied->popGesture, original->popGesture);
+
+    // Merging into the copy leaves the original alone.
+    copied->mergeOptions(tree(R"({"statusBar": {"visible": false}})"));
+    EXPECT_TRUE(original->statusBar->visible->get());
+}
+
+TEST(OptionsTree, ConsumedRootValueIsCopiedButNotMerged) {
+    auto stored = tree(R"({"popGesture": false})");
+    stored->popGesture->consume();
+    EXPECT_EQ(stored->copy()->popGesture, stored->popGesture);
+    auto target = CVXNavigationOptions::emptyOptions();
+    target->mergeOptions(stored);
+    EXPECT_NE(target->popGesture, stored->popGesture);
+}
+
+TEST(OptionsTree, WithDefault) {
+    auto options = tree(R"({"statusBar": {"style": "dark"}, "layout": {"orientation": "portrait"}})");
+    EXPECT_EQ(options->withDefault(nullptr), options);
+
+    auto same = options->withDefault(CVXNavigationOptions::emptyOptions());
+    EXPECT_NE(same, options);
+    EXPECT_EQ(same->statusBar->style, options->statusBar->style);
+    EXPECT_EQ(same->layout->orientation, options->layout->orientation);
+
+    auto defaults =
+        tree(R"({"statusBar": {"style": "light", "visible": false}, "layout": {"orientation": "all"},
+                             "modal": {"swipeToDismiss": false}})");
+    auto resolved = options->withDefault(defaults);
+    EXPECT_EQ(resolved->statusBar->style->get(), "dark");
+    EXPECT_EQ(resolved->statusBar->visible, defaults->statusBar->visible);
+    EXPECT_EQ(*resolved->layout->orientation, "portrait");
+    EXPECT_TRUE(resolved->modal->swipeToDismiss->isFalse());
+    EXPECT_EQ(defaults->statusBar->style->get(), "light") << "the defaults are left alone";
+    EXPECT_EQ(options->modal->swipeToDismiss->hasValue(), false) << "the receiver is left alone";
+}
+
+TEST(OptionsTree, NearestTreeWinsAlongAResolution) {
+    auto screen = tree(R"({"statusBar": {"style": "screen"}})");
+    auto stack = tree(R"({"statusBar": {"style": "stack", "visible": true}})");
+    auto root = tree(R"({"statusBar": {"style": "root", "visible": false, "blur": true}})");
+    auto resolved = screen->copy()->withDefault(stack)->withDefault(root);
+    EXPECT_EQ(resolved->statusBar->style->get(), "screen");
+    EXPECT_TRUE(resolved->statusBar->visible->get());
+    EXPECT_TRUE(resolved->statusBar->blur->get());
+}
+
+// A one-shot option is applied through a resolved tree and consumed there; the stored
+// tree holds the same object, so later resolutions skip it until a command sets it anew.
+TEST(OptionsTree, OneShotValueConsumedThroughAResolvedTreeIsConsumedInTheStoredTree) {
+    auto stored = tree(R"({"statusBar": {"style": "dark"}})");
+    auto command = tree(R"({"statusBar": {"visible": true}})");
+    stored->mergeOptions(command);
+    EXPECT_EQ(stored->statusBar->visible, command->statusBar->visible);
+
+    auto resolved = stored->copy()->withDefault(CVXNavigationOptions::emptyOptions());
+    ASSERT_TRUE(resolved->statusBar->visible->hasValue());
+    resolved->statusBar->visible->consume();
+
+    EXPECT_FALSE(stored->statusBar->visible->hasValue());
+    EXPECT_FALSE(command->statusBar->visible->hasValue());
+    EXPECT_TRUE(stored->statusBar->visible->get()) << "a consumed value still reads";
+    auto next = stored->copy()->withDefault(tree(R"({"statusBar": {"visible": false}})"));
+    EXPECT_TRUE(next->statusBar->visible->isFalse()) << "the consumed value is skipped";
+    EXPECT_FALSE(stored->copy()->statusBar->visible->isSet());
+
+    auto again = tree(R"({"statusBar": {"visible": true}})");
+    stored->mergeOptions(again);
+    EXPECT_TRUE(stored->statusBar->visible->hasValue());
+    EXPECT_EQ(stored->statusBar->visible, again->statusBar->visible);
+}
