@@ -24,14 +24,16 @@ struct Journal {
 
 class RecordingDelegate : public CAAnimationDelegate {
 public:
-    RecordingDelegate(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
-    void animationDidStart(const std::shared_ptr<CAAnimation>&) override { journal_.add(name_ + " start"); }
+    RecordingDelegate(std::shared_ptr<Journal> journal, std::string name)
+        : journal_(std::move(journal)), name_(std::move(name)) {}
+    void animationDidStart(const std::shared_ptr<CAAnimation>&) override { journal_->add(name_ + " start"); }
     void animationDidStop(const std::shared_ptr<CAAnimation>&, bool finished) override {
-        journal_.add(name_ + (finished ? " finished" : " cancelled"));
+        journal_->add(name_ + (finished ? " finished" : " cancelled"));
     }
 
 private:
-    Journal& journal_;
+    // Shared: reports may still arrive after the test that made the animation is over.
+    std::shared_ptr<Journal> journal_;
     std::string name_;
 };
 
@@ -42,15 +44,17 @@ protected:
         a->setFromValue(0.0);
         a->setToValue(1.0);
         a->setDuration(duration);
-        a->setDelegate(std::make_shared<RecordingDelegate>(journal, name));
+        a->setDelegate(std::make_shared<RecordingDelegate>(journalRef, name));
         return a;
     }
     std::function<void()> note(const std::string& what) {
-        return [this, what] { journal.add(what); };
+        return [journal = journalRef, what] { journal->add(what); };
     }
+    void TearDown() override { NSRunLoop::mainRunLoop().runPending(); }
 
     ManualClock clock{0};
-    Journal journal;
+    std::shared_ptr<Journal> journalRef = std::make_shared<Journal>();
+    Journal& journal = *journalRef;
 };
 
 using Lines = std::vector<std::string>;
@@ -148,7 +152,9 @@ TEST_F(AnimationTest, ALayerThatGoesAwayStopsItsAnimations) {
 TEST_F(AnimationTest, CompletionBlockRunsAfterTheDelegate) {
     auto layer = CALayer::layer();
     auto a = animation("a", 0.1);
-    a->setCompletion([this](bool finished) { journal.add(finished ? "completion YES" : "completion NO"); });
+    a->setCompletion([journal = journalRef](bool finished) {
+        journal->add(finished ? "completion YES" : "completion NO");
+    });
     layer->addAnimation(a, "a");
     clock.advance(0.1);
     EXPECT_EQ(journal.lines, (Lines{"@0.000 a start", "@0.100 a finished", "@0.100 completion YES"}));
