@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FoundationErrors.h"
@@ -83,6 +85,111 @@ std::string takeString(char* text) {
     std::string result = text ? text : "";
     std::free(text);
     return result;
+}
+
+uint64_t bigEndian(const uint8_t* bytes, size_t width) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < width; ++i) value = value << 8 | bytes[i];
+    return value;
+}
+
+// The library reads a binary property list by recursion and copies an object once for
+// every reference to it, so a crafted file (nesting thousands deep, or a few objects that
+// each refer twice to the next) overflows the stack or takes forever. This walks the
+// object references first, without recursion and visiting each object once, and refuses
+// nesting deeper than kMaxDepth, cycles, and trees far larger than the file. What it
+// cannot make sense of it leaves to the library, which refuses malformed files itself.
+bool binaryStructureIsSafe(const std::vector<uint8_t>& bytes) {
+    constexpr size_t kTrailer = 32;
+    if (bytes.size() < 8 + kTrailer || std::memcmp(bytes.data(), "bplist00", 8) != 0)
+        return true;
+    const size_t objectsEnd = bytes.size() - kTrailer;
+    const uint8_t* trailer = bytes.data() + objectsEnd;
+    const size_t offsetSize = trailer[6];
+    const size_t refSize = trailer[7];
+    const uint64_t count = bigEndian(trailer + 8, 8);
+    const uint64_t top = bigEndian(trailer + 16, 8);
+    const uint64_t tableOffset = bigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || count == 0 || top >= count ||
+        tableOffset > objectsEnd || count > (objectsEnd - tableOffset) / offsetSize) {
+        return true;
+    }
+    // The references of a container; none for anything else (or anything malformed).
+    auto children = [&](uint64_t index, std::vector<uint64_t>& out) {
+        out.clear();
+        uint64_t offset = bigEndian(bytes.data() + tableOffset + index * offsetSize, offsetSize);
+        if (offset >= objectsEnd)
+            return;
+        uint8_t marker = bytes[offset];
+        uint8_t type = marker >> 4;
+        if (type != 0xA && type != 0xC && type != 0xD)
+            return;
+        uint64_t items = marker & 0xF;
+        size_t position = offset + 1;
+        if (items == 0xF) {
+            if (position >= objectsEnd || bytes[position] >> 4 != 0x1)
+                return;
+            size_t width = size_t{1} << (bytes[position] & 0xF);
+            if (width > 8 || position + 1 + width > objectsEnd)
+                return;
+            items = bigEndian(bytes.data() + position + 1, width);
+            position += 1 + width;
+        }
+        uint64_t references = type == 0xD ? items * 2 : items;
+        if (items > objectsEnd || references > (objectsEnd - position) / refSize)
+            return;
+        out.reserve(references);
+        for (uint64_t i = 0; i < references; ++i)
+            out.push_back(bigEndian(bytes.data() + position + i * refSize, refSize));
+    };
+
+    const uint64_t maxNodes = 8 * static_cast<uint64_t>(bytes.size()) + 1024;
+    constexpr uint64_t kUnvisited = 0;
+    constexpr uint64_t kInProgress = UINT64_MAX;
+    // Per object: kUnvisited, kInProgress, or the size of its expanded tree.
+    std::vector<uint64_t> nodes(count, kUnvisited);
+    struct Frame {
+        uint64_t index;
+        std::vector<uint64_t> children;
+        size_t next = 0;
+        uint64_t size = 1;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({top, {}});
+    children(top, stack.back().children);
+    nodes[top] = kInProgress;
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next < frame.children.size()) {
+            uint64_t child = frame.children[frame.next++];
+            if (child >= count)
+                return true;
+            if (nodes[child] == kInProgress)
+                return false;
+            if (nodes[child] != kUnvisited) {
+                frame.size += nodes[child];
+                if (frame.size > maxNodes)
+                    return false;
+                continue;
+            }
+            if (stack.size() >= static_cast<size_t>(kMaxDepth))
+                return false;
+            nodes[child] = kInProgress;
+            Frame next{child, {}};
+            children(child, next.children);
+            stack.push_back(std::move(next));
+            continue;
+        }
+        uint64_t size = frame.size;
+        nodes[frame.index] = size;
+        stack.pop_back();
+        if (!stack.empty()) {
+            stack.back().size += size;
+            if (stack.back().size > maxNodes)
+                return false;
+        }
+    }
+    return true;
 }
 
 std::optional<PlistValue> fromNode(plist_t node, int depth) {
@@ -206,7 +313,8 @@ std::optional<PlistValue> NSPropertyListSerialization::propertyListWithData(cons
                                                                             NSErrorPtr* error) {
     const auto& bytes = data.bytes();
     plist_t node = nullptr;
-    if (!bytes.empty() && bytes.size() <= std::numeric_limits<uint32_t>::max()) {
+    if (!bytes.empty() && bytes.size() <= std::numeric_limits<uint32_t>::max() &&
+        binaryStructureIsSafe(bytes)) {
         plist_from_memory(reinterpret_cast<const char*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
                           &node);
     }

@@ -22,7 +22,10 @@ public:
     static std::optional<NSData> dataWithPropertyList(const PlistValue& plist, NSPropertyListFormat format,
                                                       NSErrorPtr* error = nullptr);
     // Nullopt with NSPropertyListReadCorruptError for bytes that are no property list
-    // (empty, truncated, malformed). *format, when given, gets the format that was read.
+    // (empty, truncated, malformed), and for binary ones whose objects refer to each
+    // other in cycles, nest too deeply or expand to far more objects than the file holds
+    // (crafted files that would otherwise exhaust the stack or the memory). *format, when
+    // given, gets the format that was read.
     static std::optional<PlistValue> propertyListWithData(const NSData& data,
                                                           NSPropertyListFormat* format = nullptr,
                                                           NSErrorPtr* error = nullptr);

@@ -145,6 +145,75 @@ TEST(NSPropertyListSerialization, BadBytesAreAnErrorNotACrash) {
     }
 }
 
+// A binary property list of the given objects (object 0 at the top), with 4-byte offsets
+// and references.
+NSData binaryPlist(const std::vector<std::vector<uint8_t>>& objects) {
+    auto put = [](std::vector<uint8_t>& out, uint64_t value, int width) {
+        for (int i = width - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    std::vector<uint8_t> bytes = {'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<uint64_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(bytes.size());
+        bytes.insert(bytes.end(), object.begin(), object.end());
+    }
+    uint64_t table = bytes.size();
+    for (uint64_t offset : offsets) put(bytes, offset, 4);
+    bytes.insert(bytes.end(), 6, 0);
+    bytes.push_back(4);
+    bytes.push_back(4);
+    put(bytes, objects.size(), 8);
+    put(bytes, 0, 8);
+    put(bytes, table, 8);
+    return NSData(std::move(bytes));
+}
+
+// An array (marker 0xA_) of references to the given objects.
+std::vector<uint8_t> arrayOf(const std::vector<uint32_t>& references) {
+    std::vector<uint8_t> object = {static_cast<uint8_t>(0xA0 | references.size())};
+    for (uint32_t reference : references) {
+        for (int i = 3; i >= 0; --i) object.push_back(static_cast<uint8_t>(reference >> (8 * i)));
+    }
+    return object;
+}
+
+TEST(NSPropertyListSerialization, RefusesCraftedBinaryStructuresQuickly) {
+    std::vector<std::vector<uint8_t>> chain;
+    for (uint32_t i = 0; i < 100000; ++i) chain.push_back(arrayOf({i + 1}));
+    chain.push_back(arrayOf({}));
+    std::vector<std::vector<uint8_t>> doubling;  // 2^60 paths through 61 objects
+    for (uint32_t i = 0; i < 60; ++i) doubling.push_back(arrayOf({i + 1, i + 1}));
+    doubling.push_back(arrayOf({}));
+    struct Case {
+        const char* name;
+        NSData data;
+    };
+    std::vector<Case> cases = {
+        {"nested 100000 deep", binaryPlist(chain)},
+        {"each level twice", binaryPlist(doubling)},
+        {"an array holding itself", binaryPlist({arrayOf({0})})},
+        {"a cycle of two", binaryPlist({arrayOf({1}), arrayOf({0})})},
+        {"a reference past the end", binaryPlist({arrayOf({7})})},
+    };
+    for (const auto& test : cases) {
+        NSErrorPtr error;
+        EXPECT_FALSE(NSPropertyListSerialization::propertyListWithData(test.data, nullptr, &error))
+            << test.name;
+        ASSERT_TRUE(error) << test.name;
+        EXPECT_EQ(error->code(), NSPropertyListReadCorruptError) << test.name;
+    }
+
+    // Shared references that do not multiply are fine: one text used twice.
+    auto shared =
+        NSPropertyListSerialization::propertyListWithData(binaryPlist({arrayOf({1, 1}), {0x51, 'x'}}));
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(*shared, PlistValue(PlistArray{"x", "x"}));
+    std::vector<std::vector<uint8_t>> deepButFine;
+    for (uint32_t i = 0; i < 100; ++i) deepButFine.push_back(arrayOf({i + 1}));
+    deepButFine.push_back(arrayOf({}));
+    EXPECT_TRUE(NSPropertyListSerialization::propertyListWithData(binaryPlist(deepButFine)));
+}
+
 TEST(NSPropertyListSerialization, ReadsAndWritesFiles) {
     TempDirectory folder;
     std::string path = folder.join("values.plist");
