@@ -72,12 +72,12 @@ std::optional<std::vector<NSURLQueryItem>> NSURLComponents::queryItems() const {
     size_t start = 0;
     for (;;) {
         size_t end = query.find('&', start);
-        std::string piece = query.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        size_t equals = piece.find('=');
+        std::string pair = query.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        size_t equals = pair.find('=');
         NSURLQueryItem item;
-        item.name = decodedOrRaw(piece.substr(0, equals));
+        item.name = decodedOrRaw(pair.substr(0, equals));
         if (equals != std::string::npos)
-            item.value = decodedOrRaw(piece.substr(equals + 1));
+            item.value = decodedOrRaw(pair.substr(equals + 1));
         items.push_back(std::move(item));
         if (end == std::string::npos)
             break;

@@ -38,7 +38,7 @@ public:
     const std::optional<std::string>& percentEncodedQuery() const { return parts_.query; }
     const std::optional<std::string>& percentEncodedFragment() const { return parts_.fragment; }
 
-    // The query split at "&", each piece at its first "=", names and values decoded (a
+    // The query split at "&", each pair at its first "=", names and values decoded (a
     // "+" stays a "+"). Nullopt when there is no query.
     std::optional<std::vector<NSURLQueryItem>> queryItems() const;
 
