@@ -17,6 +17,8 @@ std::string Image::description() const {
 namespace {
 
 std::string shortText(const ScriptValue& value) {
+    if (value.is_object() || value.is_array())
+        return script::typeName(value);
     std::string text = value.dump();
     if (text.size() > 80)
         text = text.substr(0, 77) + "...";

@@ -1,0 +1,28 @@
+# libFuzzer targets: tests/fuzz/<name>_fuzz.cpp becomes fuzz_<name>, with its seed corpus
+# in tests/fuzz/corpus/<name>/. Configure a separate tree with clang and -DCVX_FUZZ=ON
+# (scripts/fuzz does); every library is then instrumented for the fuzzer and built with
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+option(CVX_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+
+if(CVX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "CVX_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++-14)")
+  endif()
+  set(cvx_fuzz_flags "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer")
+  string(APPEND CMAKE_C_FLAGS " ${cvx_fuzz_flags}")
+  string(APPEND CMAKE_CXX_FLAGS " ${cvx_fuzz_flags}")
+
+  # Which library each target exercises.
+  set(cvx_fuzz_navigation_options_deps navigation_options)
+
+  add_custom_target(fuzz)
+  file(GLOB fuzz_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp")
+  foreach(src IN LISTS fuzz_sources)
+    get_filename_component(name ${src} NAME_WE)
+    string(REGEX REPLACE "_fuzz$" "" name ${name})
+    add_executable(fuzz_${name} ${src})
+    target_link_libraries(fuzz_${name} PRIVATE ${cvx_fuzz_${name}_deps})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    add_dependencies(fuzz fuzz_${name})
+  endforeach()
+endif()
