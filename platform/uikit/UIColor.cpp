@@ -66,6 +66,10 @@ std::shared_ptr<UIColor> UIColor::colorWithDynamicProvider(Provider provider) {
     return make({Kind::dynamic, 0, 0, 0, 1, std::move(provider), {}});
 }
 
+std::shared_ptr<UIColor> UIColor::colorWithCGColor(const ::CGColor& color) {
+    return colorWithRed(color.red, color.green, color.blue, color.alpha);
+}
+
 std::shared_ptr<UIColor> UIColor::colorWithLight(std::shared_ptr<UIColor> light,
                                                  std::shared_ptr<UIColor> dark) {
     return colorWithDynamicProvider(
@@ -199,6 +203,12 @@ std::shared_ptr<UIColor> UIColor::colorWithAlphaComponent(CGFloat alpha) const {
         });
     }
     return make({kind_, r_, g_, b_, std::clamp(alpha, 0.0, 1.0), {}, {}});
+}
+
+::CGColor UIColor::CGColor() const {
+    ::CGColor color;
+    getRed(&color.red, &color.green, &color.blue, &color.alpha);
+    return color;
 }
 
 bool UIColor::isEqual(const std::shared_ptr<UIColor>& other) const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/foundation/NSObject.h"
+#include "platform/quartz/CGColor.h"
 #include "platform/quartz/CGGeometry.h"
 #include "platform/uikit/UITraitCollection.h"
 
@@ -17,6 +18,7 @@ public:
     static std::shared_ptr<UIColor> colorWithRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
     static std::shared_ptr<UIColor> colorWithWhite(CGFloat white, CGFloat alpha);
     static std::shared_ptr<UIColor> colorWithDynamicProvider(Provider provider);
+    static std::shared_ptr<UIColor> colorWithCGColor(const ::CGColor& color);
     // A dynamic colour from a light and a dark variant.
     static std::shared_ptr<UIColor> colorWithLight(std::shared_ptr<UIColor> light,
                                                    std::shared_ptr<UIColor> dark);
@@ -85,6 +87,10 @@ public:
     bool isGrayscale() const;
 
     std::shared_ptr<UIColor> colorWithAlphaComponent(CGFloat alpha) const;
+
+    // The colour as layers and drawing take it (a dynamic colour resolved with the
+    // current traits).
+    ::CGColor CGColor() const;
 
     // Same components (grey compared as its sRGB equivalent); two dynamic colours are
     // equal when they resolve equal for both light and dark. Nil is never equal.

@@ -1,0 +1,63 @@
+#include "platform/uikit/UILongPressGestureRecognizer.h"
+
+#include <cmath>
+
+#include "platform/foundation/Dispatch.h"
+
+void UILongPressGestureRecognizer::touchesBegan(const std::vector<UITouchPtr>& touches,
+                                                const UIEventPtr& event) {
+    UIGestureRecognizer::touchesBegan(touches, event);
+    start_ = locationInView(nullptr);
+    pressing_ = true;
+    uint64_t generation = ++generation_;
+    std::weak_ptr<UILongPressGestureRecognizer> weak = weakSelf<UILongPressGestureRecognizer>();
+    dispatch_after(dispatch_time_after(minimumPressDuration_), dispatch_get_main_queue(), [weak, generation] {
+        auto self = weak.lock();
+        if (self && self->generation_ == generation && self->pressing_ &&
+            self->state() == UIGestureRecognizerState::Possible) {
+            self->setState(UIGestureRecognizerState::Began);
+        }
+    });
+}
+
+void UILongPressGestureRecognizer::touchesMoved(const std::vector<UITouchPtr>& touches,
+                                                const UIEventPtr& event) {
+    UIGestureRecognizer::touchesMoved(touches, event);
+    CGPoint p = locationInView(nullptr);
+    switch (state()) {
+        case UIGestureRecognizerState::Possible:
+            if (std::hypot(p.x - start_.x, p.y - start_.y) > allowableMovement_) {
+                setState(UIGestureRecognizerState::Failed);
+            }
+            break;
+        case UIGestureRecognizerState::Began:
+        case UIGestureRecognizerState::Changed:
+            setState(UIGestureRecognizerState::Changed);
+            break;
+        default:
+            break;
+    }
+}
+
+void UILongPressGestureRecognizer::touchesEnded(const std::vector<UITouchPtr>& touches,
+                                                const UIEventPtr& event) {
+    UIGestureRecognizer::touchesEnded(touches, event);
+    pressing_ = false;
+    switch (state()) {
+        case UIGestureRecognizerState::Possible:
+            setState(UIGestureRecognizerState::Failed);
+            break;
+        case UIGestureRecognizerState::Began:
+        case UIGestureRecognizerState::Changed:
+            setState(UIGestureRecognizerState::Ended);
+            break;
+        default:
+            break;
+    }
+}
+
+void UILongPressGestureRecognizer::reset() {
+    UIGestureRecognizer::reset();
+    pressing_ = false;
+    ++generation_;
+}

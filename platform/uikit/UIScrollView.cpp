@@ -1,0 +1,87 @@
+#include "platform/uikit/UIScrollView.h"
+
+#include "platform/foundation/Dispatch.h"
+
+std::shared_ptr<UIScrollView> UIScrollView::create(CGRect frame) {
+    auto view = std::make_shared<UIScrollView>();
+    view->setClipsToBounds(true);
+    view->setFrame(frame);
+    return view;
+}
+
+void UIScrollView::setContentOffset(CGPoint offset) {
+    setContentOffset(offset, false);
+}
+
+void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
+    auto keep = self<UIScrollView>();
+    bool wasDecelerating = decelerating_;
+    decelerating_ = false;
+    CGRect b = bounds();
+    bool moved = b.origin != offset;
+    if (moved) {
+        setBounds({offset, b.size});
+    }
+    auto delegate = this->delegate();
+    if (delegate && moved)
+        delegate->scrollViewDidScroll(*this);
+    if (delegate && wasDecelerating)
+        delegate->scrollViewDidEndDecelerating(*this);
+    if (animated && moved) {
+        std::weak_ptr<UIScrollView> weak = keep;
+        dispatch_async(dispatch_get_main_queue(), [weak] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (auto delegate = self->delegate())
+                delegate->scrollViewDidEndScrollingAnimation(*self);
+        });
+    }
+}
+
+void UIScrollView::setContentInset(UIEdgeInsets insets) {
+    if (insets == contentInset_)
+        return;
+    contentInset_ = insets;
+    if (auto delegate = this->delegate())
+        delegate->scrollViewDidChangeAdjustedContentInset(*this);
+}
+
+void UIScrollView::setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior behavior) {
+    if (behavior == adjustment_)
+        return;
+    adjustment_ = behavior;
+    if (auto delegate = this->delegate())
+        delegate->scrollViewDidChangeAdjustedContentInset(*this);
+}
+
+UIEdgeInsets UIScrollView::adjustedContentInset() const {
+    UIEdgeInsets insets = contentInset_;
+    UIEdgeInsets safe = safeAreaInsets();
+    using B = UIScrollViewContentInsetAdjustmentBehavior;
+    bool vertical = true, horizontal = true;
+    if (adjustment_ == B::Never) {
+        return insets;
+    }
+    if (adjustment_ == B::ScrollableAxes) {
+        CGSize size = bounds().size;
+        vertical = contentSize_.height > size.height || alwaysBounceVertical_;
+        horizontal = contentSize_.width > size.width || alwaysBounceHorizontal_;
+    }
+    if (vertical) {
+        insets.top += safe.top;
+        insets.bottom += safe.bottom;
+    }
+    if (horizontal) {
+        insets.left += safe.left;
+        insets.right += safe.right;
+    }
+    return insets;
+}
+
+void UIScrollView::safeAreaInsetsDidChange() {
+    if (adjustment_ == UIScrollViewContentInsetAdjustmentBehavior::Never)
+        return;
+    if (auto delegate = this->delegate())
+        delegate->scrollViewDidChangeAdjustedContentInset(*this);
+}

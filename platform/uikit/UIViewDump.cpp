@@ -1,0 +1,75 @@
+#include "platform/uikit/UIViewDump.h"
+
+#include <cstdio>
+
+#include "platform/uikit/UIView.h"
+
+namespace {
+
+std::string number(CGFloat value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value == 0 ? 0.0 : value);  // no "-0"
+    return buffer;
+}
+
+void append(std::string& out, const UIView& view, int depth) {
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += UIViewDump::line(view);
+    out += '\n';
+    for (const auto& sub : view.subviews()) {
+        append(out, *sub, depth + 1);
+    }
+}
+
+}  // namespace
+
+std::string UIViewDump::line(const UIView& view) {
+    CGRect f = view.frame();
+    std::string line = view.runtimeClassName() + " frame=(" + number(f.origin.x) + "," + number(f.origin.y) +
+                       "," + number(f.size.width) + "," + number(f.size.height) + ")";
+    if (view.isHidden())
+        line += " hidden";
+    if (view.alpha() != 1)
+        line += " alpha=" + number(view.alpha());
+    if (view.tag() != 0)
+        line += " tag=" + std::to_string(view.tag());
+    if (!view.accessibilityIdentifier().empty())
+        line += " id=" + view.accessibilityIdentifier();
+    std::string details = view.dumpDetails();
+    if (!details.empty())
+        line += " " + details;
+    return line;
+}
+
+std::string UIViewDump::dump(const std::shared_ptr<UIView>& root) {
+    std::string out;
+    if (root)
+        append(out, *root, 0);
+    return out;
+}
+
+std::string UIViewDump::quote(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out + "\"";
+}
