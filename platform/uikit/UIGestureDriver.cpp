@@ -141,13 +141,24 @@ public:
         }
     }
 
+    bool isDeferred(const UIGestureRecognizer* g) const {
+        return std::any_of(deferred.begin(), deferred.end(),
+                           [&](const Deferred& d) { return d.recognizer == g; });
+    }
+
     void finish() {
+        // Whatever has not recognised by now fails; that may let the recognisers waiting
+        // for those failures go ahead.
         auto list = recognizers;
+        for (auto& g : list) {
+            if (g->state() == S::Possible && !isDeferred(g.get()))
+                g->setState(S::Failed);
+        }
+        retryDeferred();
         for (auto& g : list) {
             if (g->state() == S::Possible)
                 g->setState(S::Failed);
         }
-        retryDeferred();
         for (auto& g : list) {
             g->setArbiter(nullptr);
             g->reset();
