@@ -1,0 +1,148 @@
+#include "platform/runtime/RCTConvert.h"
+
+#include <cctype>
+#include <cmath>
+#include <sstream>
+
+#include "platform/runtime/RCTLog.h"
+#include "platform/uikit/UIColor.h"
+
+namespace RCTConvert {
+
+std::optional<double> NSNumber(const ScriptValue& value) {
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_boolean())
+        return value.get<bool>() ? 1.0 : 0.0;
+    return std::nullopt;
+}
+
+std::optional<bool> BOOL(const ScriptValue& value) {
+    if (value.is_boolean())
+        return value.get<bool>();
+    if (value.is_number())
+        return value.get<double>() != 0;
+    return std::nullopt;
+}
+
+std::optional<std::string> NSString(const ScriptValue& value) {
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_number_integer())
+        return std::to_string(value.get<long long>());
+    if (value.is_number()) {
+        std::ostringstream out;
+        out << value.get<double>();
+        return out.str();
+    }
+    return std::nullopt;
+}
+
+CGFloat CGFloatValue(const ScriptValue& value) {
+    if (auto number = NSNumber(value))
+        return *number;
+    if (!value.is_null() && !value.is_discarded()) {
+        RCTLogError("Expected a number, got %s", value.dump().c_str());
+    }
+    return 0;
+}
+
+const std::map<std::string, uint32_t>& RCTNamedColors() {
+    static const auto* colors = new std::map<std::string, uint32_t>{
+        {"transparent", 0x00000000}, {"black", 0xFF000000},  {"white", 0xFFFFFFFF},
+        {"gray", 0xFF808080},        {"grey", 0xFF808080},   {"darkgray", 0xFFA9A9A9},
+        {"lightgray", 0xFFD3D3D3},   {"red", 0xFFFF0000},    {"green", 0xFF008000},
+        {"lime", 0xFF00FF00},        {"blue", 0xFF0000FF},   {"navy", 0xFF000080},
+        {"yellow", 0xFFFFFF00},      {"orange", 0xFFFFA500}, {"purple", 0xFF800080},
+        {"pink", 0xFFFFC0CB},        {"brown", 0xFFA52A2A},  {"cyan", 0xFF00FFFF},
+        {"magenta", 0xFFFF00FF},     {"teal", 0xFF008080},
+    };
+    return *colors;
+}
+
+namespace {
+
+std::shared_ptr<::UIColor> colorFromARGB(uint32_t argb) {
+    return ::UIColor::colorWithRed(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                                   (argb & 0xFF) / 255.0, ((argb >> 24) & 0xFF) / 255.0);
+}
+
+std::optional<uint32_t> parseHex(const std::string& digits) {
+    uint32_t value = 0;
+    for (char c : digits) {
+        int d;
+        if (c >= '0' && c <= '9') {
+            d = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+            d = c - 'a' + 10;
+        } else if (c >= 'A' && c <= 'F') {
+            d = c - 'A' + 10;
+        } else {
+            return std::nullopt;
+        }
+        value = value * 16 + static_cast<uint32_t>(d);
+    }
+    return value;
+}
+
+}  // namespace
+
+std::shared_ptr<::UIColor> UIColor(const ScriptValue& value) {
+    if (value.is_null() || value.is_discarded())
+        return nullptr;
+    if (value.is_number()) {
+        double number = value.get<double>();
+        if (!std::isfinite(number) || number < 0 || number > 4294967295.0 || std::trunc(number) != number) {
+            RCTLogError("%s is not a colour: a number colour is an ARGB integer", value.dump().c_str());
+            return nullptr;
+        }
+        return colorFromARGB(static_cast<uint32_t>(number));
+    }
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (!text.empty() && text[0] == '#') {
+            auto digits = text.substr(1);
+            auto parsed = (digits.size() == 6 || digits.size() == 8) ? parseHex(digits) : std::nullopt;
+            if (parsed) {
+                uint32_t rgba = digits.size() == 6 ? (*parsed << 8) | 0xFF : *parsed;
+                return colorFromARGB(((rgba & 0xFF) << 24) | (rgba >> 8));
+            }
+        } else {
+            std::string name;
+            for (char c : text)
+                name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+            auto& names = RCTNamedColors();
+            if (auto found = names.find(name); found != names.end())
+                return colorFromARGB(found->second);
+        }
+    }
+    RCTLogError("%s is not a colour: use an ARGB number, \"#RRGGBB\", \"#RRGGBBAA\" or a colour name",
+                value.dump().c_str());
+    return nullptr;
+}
+
+long long enumValue(const char* typeName, const std::map<std::string, long long>& values,
+                    long long defaultValue, const ScriptValue& value) {
+    if (value.is_null() || value.is_discarded())
+        return defaultValue;
+    if (value.is_number()) {
+        auto number = value.get<double>();
+        if (number == static_cast<double>(defaultValue))
+            return defaultValue;
+        for (auto& [name, allowed] : values) {
+            if (number == static_cast<double>(allowed))
+                return allowed;
+        }
+        std::string list;
+        for (auto& [name, allowed] : values) list += (list.empty() ? "" : ", ") + std::to_string(allowed);
+        RCTLogError("Invalid %s '%s'. should be one of: %s", typeName, value.dump().c_str(), list.c_str());
+        return defaultValue;
+    }
+    if (value.is_string()) {
+        if (auto found = values.find(value.get<std::string>()); found != values.end())
+            return found->second;
+    }
+    return defaultValue;
+}
+
+}  // namespace RCTConvert

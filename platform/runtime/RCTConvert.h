@@ -1,0 +1,50 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/ScriptValue.h"
+#include "platform/quartz/CGGeometry.h"
+
+class UIColor;
+class UIImage;
+
+// The one place where script values become native values.
+namespace RCTConvert {
+
+// Numbers; booleans count as 0 and 1. Empty for anything else.
+std::optional<double> NSNumber(const ScriptValue& value);
+// Booleans; numbers count (0 is NO). Empty for anything else.
+std::optional<bool> BOOL(const ScriptValue& value);
+// Strings; numbers are written out. Empty for anything else.
+std::optional<std::string> NSString(const ScriptValue& value);
+// Script numbers, or 0 with a logged error for anything else.
+CGFloat CGFloatValue(const ScriptValue& value);
+
+// Colours:
+//   a number: an ARGB integer 0xAARRGGBB (as the scripts' colour processing yields);
+//   "#RRGGBB" and "#RRGGBBAA" (hex, either case);
+//   a named colour (see RCTNamedColors), case-insensitive;
+//   null: nil without a message.
+// Anything else is logged and answers nil.
+std::shared_ptr<UIColor> UIColor(const ScriptValue& value);
+// The named colours and their 0xAARRGGBB values.
+const std::map<std::string, uint32_t>& RCTNamedColors();
+
+// Images: a map {"uri": ..., "width": w, "height": h, "scale": s} or a bare uri string. A
+// file URI (or a path) loads the file; width and height (points) set the size the image
+// reports when the file has none of its own to offer; scale defaults to 1. Other schemes
+// are logged and answer nil, as do unreadable files.
+std::shared_ptr<UIImage> UIImage(const ScriptValue& value);
+
+// Enumerations by name. A null input answers the default. A number answers itself when it
+// is one of the table's values or the default, else the default with a logged error that
+// names the type and the allowed values. Anything else is looked up by name: its value,
+// or the default when the table has no such name (not logged).
+long long enumValue(const char* typeName, const std::map<std::string, long long>& values,
+                    long long defaultValue, const ScriptValue& value);
+
+}  // namespace RCTConvert

@@ -1,0 +1,157 @@
+#include "platform/runtime/RCTHost.h"
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/runtime/RCTLog.h"
+#include "platform/runtime/RCTMessageThread.h"
+#include "platform/runtime/RCTNotifications.h"
+#include "platform/runtime/RCTSurface.h"
+#include "platform/runtime/RCTSurfacePresenter.h"
+#include "platform/runtime/RCTUtils.h"
+
+std::shared_ptr<RCTHost> RCTHost::create(BundleURLProvider bundleURLProvider,
+                                         std::weak_ptr<RCTTurboModuleManagerDelegate> moduleDelegate,
+                                         ScriptValue launchOptions) {
+    std::shared_ptr<RCTHost> host(new RCTHost());
+    host->bundleURLProvider_ = std::move(bundleURLProvider);
+    host->moduleDelegate_ = std::move(moduleDelegate);
+    host->launchOptions_ = launchOptions.is_object() ? std::move(launchOptions) : ScriptValue::object();
+    host->scriptThread_ = std::make_shared<RCTMessageThread>("script");
+    host->presenter_ = RCTSurfacePresenter::create();
+    return host;
+}
+
+RCTHost::~RCTHost() {
+    invalidate();
+}
+
+void RCTHost::invalidate() {
+    std::shared_ptr<RCTInstance> instance;
+    {
+        std::lock_guard lock(mutex_);
+        if (invalidated_)
+            return;
+        invalidated_ = true;
+        instance = std::move(instance_);
+    }
+    if (instance)
+        instance->invalidate();
+    scriptThread_->quit();
+}
+
+NSURLPtr RCTHost::bundleURL() const {
+    return bundleURLProvider_ ? bundleURLProvider_() : nullptr;
+}
+
+std::shared_ptr<RCTInstance> RCTHost::instance() const {
+    std::lock_guard lock(mutex_);
+    return instance_;
+}
+
+std::shared_ptr<RCTModuleRegistry> RCTHost::moduleRegistry() const {
+    auto current = instance();
+    return current ? current->moduleRegistry() : nullptr;
+}
+
+std::shared_ptr<RCTBridgeModule> RCTHost::moduleForName(const std::string& name) const {
+    auto current = instance();
+    return current ? current->moduleForName(name) : nullptr;
+}
+
+void RCTHost::addModuleClass(RCTModuleClass moduleClass) {
+    std::lock_guard lock(mutex_);
+    extraModuleClasses_.push_back(std::move(moduleClass));
+}
+
+void RCTHost::start() {
+    load(false);
+}
+
+void RCTHost::reload() {
+    load(true);
+}
+
+void RCTHost::load(bool reloading) {
+    std::weak_ptr<RCTHost> weak = weakSelf<RCTHost>();
+    RCTExecuteOnMainQueue([weak, reloading] {
+        auto host = weak.lock();
+        if (!host)
+            return;
+        std::shared_ptr<RCTInstance> previous;
+        std::vector<RCTModuleClass> classes = RCTGetModuleClasses();
+        {
+            std::lock_guard lock(host->mutex_);
+            if (host->invalidated_)
+                return;
+            if (!reloading && host->instance_)
+                return;  // already started
+            previous = std::move(host->instance_);
+            classes.insert(classes.end(), host->extraModuleClasses_.begin(), host->extraModuleClasses_.end());
+        }
+        if (previous) {
+            previous->invalidate();
+            for (auto& surface : host->liveSurfaces()) surface->instanceWillUnload();
+        }
+        NSNotificationCenter::defaultCenter().postNotificationName(RCTJavaScriptWillStartLoadingNotification,
+                                                                   host);
+
+        auto delegate = host->moduleDelegate_;
+        auto maker = [delegate](const RCTModuleClass& moduleClass) -> std::shared_ptr<RCTBridgeModule> {
+            if (auto owner = delegate.lock())
+                return owner->getModuleInstanceFromClass(moduleClass);
+            return nullptr;
+        };
+        auto instance = RCTInstance::create(host, host->scriptThread_, std::move(classes), std::move(maker));
+        {
+            std::lock_guard lock(host->mutex_);
+            if (host->invalidated_)
+                return;
+            host->instance_ = instance;
+        }
+        NSURLPtr url = host->bundleURL();
+        instance->setUp();
+        std::weak_ptr<RCTInstance> weakInstance = instance;
+        instance->loadMainBundle(url, [weak, weakInstance](bool loaded) {
+            if (!loaded)
+                return;
+            dispatch_async(dispatch_get_main_queue(), [weak, weakInstance] {
+                auto host = weak.lock();
+                auto instance = weakInstance.lock();
+                if (host && instance)
+                    host->instanceDidLoad(instance);
+            });
+        });
+    });
+}
+
+void RCTHost::instanceDidLoad(const std::shared_ptr<RCTInstance>& instance) {
+    if (!instance->isValid() || this->instance() != instance)
+        return;
+    NSNotificationCenter::defaultCenter().postNotificationName(RCTInstanceDidLoadBundleNotification,
+                                                               instance);
+    for (auto& surface : liveSurfaces()) surface->instanceDidLoad(instance);
+}
+
+std::shared_ptr<RCTSurface> RCTHost::createSurface(const std::string& moduleName,
+                                                   const ScriptValue& initialProperties) {
+    auto surface = RCTSurface::create(self<RCTHost>(), moduleName, initialProperties);
+    surface->start();
+    return surface;
+}
+
+void RCTHost::registerSurface(const std::shared_ptr<RCTSurface>& surface) {
+    std::lock_guard lock(mutex_);
+    surfaces_.erase(
+        std::remove_if(surfaces_.begin(), surfaces_.end(), [](auto& weak) { return weak.expired(); }),
+        surfaces_.end());
+    surfaces_.push_back(surface);
+}
+
+std::vector<std::shared_ptr<RCTSurface>> RCTHost::liveSurfaces() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<RCTSurface>> list;
+    for (auto& weak : surfaces_) {
+        if (auto surface = weak.lock())
+            list.push_back(surface);
+    }
+    return list;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/foundation/ScriptValue.h"
+#include "platform/runtime/RCTInstance.h"
+#include "platform/runtime/RCTTurboModuleManagerDelegate.h"
+
+class RCTMessageThread;
+class RCTSurface;
+class RCTSurfacePresenter;
+
+// The runtime host: owns the script thread, the current script instance with its native
+// modules, the surfaces and their presenter. start() makes an instance and loads the main
+// bundle; reload() throws the instance away and does it again with a fresh context.
+//
+// Notifications (RCTNotifications.h), on the main thread: will-start-loading before each
+// load (sender: the host), bundle-loaded after the main bundle evaluated without an
+// exception (sender: the instance).
+class RCTHost : public NSObject {
+public:
+    // Asked on the main thread at every load.
+    using BundleURLProvider = std::function<NSURLPtr()>;
+
+    static std::shared_ptr<RCTHost> create(BundleURLProvider bundleURLProvider,
+                                           std::weak_ptr<RCTTurboModuleManagerDelegate> moduleDelegate = {},
+                                           ScriptValue launchOptions = ScriptValue::object());
+    // Invalidates the instance and ends the script thread.
+    ~RCTHost() override;
+
+    // Any thread; the work moves to the main queue, then to the script thread.
+    void start();
+    void reload();
+    // Stops for good: the instance is invalidated and the script thread ends.
+    void invalidate();
+
+    NSURLPtr bundleURL() const;
+    const ScriptValue& launchOptions() const { return launchOptions_; }
+
+    // The current instance (nil before start()).
+    std::shared_ptr<RCTInstance> instance() const;
+    // The current instance's modules.
+    std::shared_ptr<RCTModuleRegistry> moduleRegistry() const;
+    std::shared_ptr<RCTBridgeModule> moduleForName(const std::string& name) const;
+
+    // Module classes for this host only, besides the registered ones; before start().
+    void addModuleClass(RCTModuleClass moduleClass);
+
+    // A surface for a registered component. The host starts it as soon as the main
+    // bundle has loaded (at once when it already has).
+    std::shared_ptr<RCTSurface> createSurface(const std::string& moduleName,
+                                              const ScriptValue& initialProperties);
+    std::shared_ptr<RCTSurfacePresenter> surfacePresenter() const { return presenter_; }
+
+    // Runtime internals.
+    RCTMessageThread& scriptThread() { return *scriptThread_; }
+    void registerSurface(const std::shared_ptr<RCTSurface>& surface);
+
+private:
+    RCTHost() = default;
+    void load(bool reloading);
+    void instanceDidLoad(const std::shared_ptr<RCTInstance>& instance);
+    std::vector<std::shared_ptr<RCTSurface>> liveSurfaces();
+
+    BundleURLProvider bundleURLProvider_;
+    std::weak_ptr<RCTTurboModuleManagerDelegate> moduleDelegate_;
+    ScriptValue launchOptions_;
+    std::shared_ptr<RCTMessageThread> scriptThread_;
+    std::shared_ptr<RCTSurfacePresenter> presenter_;
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<RCTInstance> instance_;
+    std::vector<RCTModuleClass> extraModuleClasses_;
+    std::vector<std::weak_ptr<RCTSurface>> surfaces_;
+    bool invalidated_ = false;
+};

@@ -1,0 +1,182 @@
+#include "platform/runtime/RCTJSCHelpers.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace rct_jsc {
+
+std::string String::str() const {
+    if (!ref_)
+        return {};
+    size_t capacity = JSStringGetMaximumUTF8CStringSize(ref_);
+    std::vector<char> buffer(capacity);
+    size_t written = JSStringGetUTF8CString(ref_, buffer.data(), capacity);
+    return std::string(buffer.data(), written > 0 ? written - 1 : 0);
+}
+
+std::string toStdString(JSContextRef ctx, JSValueRef value) {
+    JSValueRef exception = nullptr;
+    JSStringRef ref = JSValueToStringCopy(ctx, value, &exception);
+    if (!ref)
+        return {};
+    return String::adopt(ref).str();
+}
+
+namespace {
+
+ScriptValue numberValue(double number) {
+    if (!std::isfinite(number))
+        return ScriptValue();  // as JSON does
+    if (std::trunc(number) == number && std::fabs(number) < 9007199254740992.0) {
+        return ScriptValue(static_cast<int64_t>(number));
+    }
+    return ScriptValue(number);
+}
+
+}  // namespace
+
+bool toScriptValue(JSContextRef ctx, JSValueRef value, ScriptValue& out, std::string* error) {
+    switch (JSValueGetType(ctx, value)) {
+        case kJSTypeUndefined:
+            out = ScriptValue(ScriptValue::value_t::discarded);
+            return true;
+        case kJSTypeNull:
+            out = ScriptValue();
+            return true;
+        case kJSTypeBoolean:
+            out = JSValueToBoolean(ctx, value);
+            return true;
+        case kJSTypeNumber:
+            out = numberValue(JSValueToNumber(ctx, value, nullptr));
+            return true;
+        case kJSTypeString:
+            out = toStdString(ctx, value);
+            return true;
+        case kJSTypeObject: {
+            if (JSObjectIsFunction(ctx, JSValueToObject(ctx, value, nullptr))) {
+                out = ScriptValue(ScriptValue::value_t::discarded);
+                return true;
+            }
+            JSValueRef exception = nullptr;
+            JSStringRef json = JSValueCreateJSONString(ctx, value, 0, &exception);
+            if (exception || !json) {
+                if (json)
+                    JSStringRelease(json);
+                if (error) {
+                    *error =
+                        exception ? describeException(ctx, exception).message : "not convertible to JSON";
+                }
+                return false;
+            }
+            auto text = String::adopt(json).str();
+            out = ScriptValue::parse(text, nullptr, false);
+            if (out.is_discarded()) {
+                if (error)
+                    *error = "not convertible to JSON";
+                return false;
+            }
+            return true;
+        }
+        default:
+            // Symbols and big integers have no script-value form.
+            out = ScriptValue(ScriptValue::value_t::discarded);
+            return true;
+    }
+}
+
+JSValueRef fromScriptValue(JSContextRef ctx, const ScriptValue& value) {
+    switch (value.type()) {
+        case ScriptValue::value_t::discarded:
+            return JSValueMakeUndefined(ctx);
+        case ScriptValue::value_t::null:
+            return JSValueMakeNull(ctx);
+        case ScriptValue::value_t::boolean:
+            return JSValueMakeBoolean(ctx, value.get<bool>());
+        case ScriptValue::value_t::number_integer:
+        case ScriptValue::value_t::number_unsigned:
+        case ScriptValue::value_t::number_float:
+            return JSValueMakeNumber(ctx, value.get<double>());
+        case ScriptValue::value_t::string: {
+            String text(value.get_ref<const std::string&>());
+            return JSValueMakeString(ctx, text.get());
+        }
+        default: {
+            String json(value.dump(-1, ' ', false, ScriptValue::error_handler_t::replace));
+            JSValueRef result = JSValueMakeFromJSONString(ctx, json.get());
+            return result ? result : JSValueMakeUndefined(ctx);
+        }
+    }
+}
+
+JSValueRef property(JSContextRef ctx, JSObjectRef object, const char* name) {
+    String key(name);
+    return JSObjectGetProperty(ctx, object, key.get(), nullptr);
+}
+
+void setProperty(JSContextRef ctx, JSObjectRef object, const char* name, JSValueRef value,
+                 JSPropertyAttributes attributes) {
+    String key(name);
+    JSObjectSetProperty(ctx, object, key.get(), value, attributes, nullptr);
+}
+
+JSObjectRef makeError(JSContextRef ctx, const std::string& message, const char* type) {
+    String text(message);
+    JSValueRef argument = JSValueMakeString(ctx, text.get());
+    JSValueRef constructor = property(ctx, JSContextGetGlobalObject(ctx), type);
+    if (JSValueIsObject(ctx, constructor)) {
+        JSObjectRef object = JSValueToObject(ctx, constructor, nullptr);
+        JSValueRef exception = nullptr;
+        JSObjectRef error = JSObjectCallAsConstructor(ctx, object, 1, &argument, &exception);
+        if (error && !exception)
+            return error;
+    }
+    return JSObjectMakeError(ctx, 1, &argument, nullptr);
+}
+
+ExceptionInfo describeException(JSContextRef ctx, JSValueRef exception) {
+    ExceptionInfo info;
+    if (!exception)
+        return info;
+    if (!JSValueIsObject(ctx, exception)) {
+        info.message = toStdString(ctx, exception);
+        return info;
+    }
+    JSObjectRef object = JSValueToObject(ctx, exception, nullptr);
+    JSValueRef message = property(ctx, object, "message");
+    info.message = JSValueIsUndefined(ctx, message) ? toStdString(ctx, exception) : toStdString(ctx, message);
+    JSValueRef name = property(ctx, object, "name");
+    if (JSValueIsString(ctx, name)) {
+        auto prefix = toStdString(ctx, name);
+        if (!prefix.empty() && prefix != "Error")
+            info.message = prefix + ": " + info.message;
+    }
+    JSValueRef url = property(ctx, object, "sourceURL");
+    if (JSValueIsString(ctx, url))
+        info.sourceURL = toStdString(ctx, url);
+    JSValueRef line = property(ctx, object, "line");
+    if (JSValueIsNumber(ctx, line))
+        info.line = static_cast<int>(JSValueToNumber(ctx, line, nullptr));
+    JSValueRef column = property(ctx, object, "column");
+    if (JSValueIsNumber(ctx, column))
+        info.column = static_cast<int>(JSValueToNumber(ctx, column, nullptr));
+    JSValueRef stack = property(ctx, object, "stack");
+    if (JSValueIsString(ctx, stack))
+        info.stack = toStdString(ctx, stack);
+    return info;
+}
+
+std::string ExceptionInfo::describe() const {
+    std::string text = message;
+    if (!sourceURL.empty()) {
+        text += " (at " + sourceURL;
+        if (line > 0)
+            text += ":" + std::to_string(line);
+        if (column > 0)
+            text += ":" + std::to_string(column);
+        text += ")";
+    }
+    return text;
+}
+
+}  // namespace rct_jsc

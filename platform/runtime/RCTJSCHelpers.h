@@ -1,0 +1,63 @@
+#pragma once
+
+// Conversions between the script engine's values and script values. Internal to the
+// runtime: only the script thread calls these.
+
+#include <JavaScriptCore/JavaScript.h>
+
+#include <string>
+
+#include "platform/foundation/ScriptValue.h"
+
+namespace rct_jsc {
+
+// Owns a JSStringRef.
+class String {
+public:
+    explicit String(const char* text) : ref_(JSStringCreateWithUTF8CString(text)) {}
+    explicit String(const std::string& text) : ref_(JSStringCreateWithUTF8CString(text.c_str())) {}
+    // Adopts a string that the engine answered with a +1 reference.
+    static String adopt(JSStringRef ref) { return String(ref); }
+    ~String() {
+        if (ref_)
+            JSStringRelease(ref_);
+    }
+    String(String&& other) noexcept : ref_(other.ref_) { other.ref_ = nullptr; }
+    String(const String&) = delete;
+    String& operator=(const String&) = delete;
+    JSStringRef get() const { return ref_; }
+    std::string str() const;
+
+private:
+    explicit String(JSStringRef ref) : ref_(ref) {}
+    JSStringRef ref_ = nullptr;
+};
+
+std::string toStdString(JSContextRef ctx, JSValueRef value);
+
+// undefined (and functions, symbols) become a discarded value; objects and arrays go
+// through JSON. Answers false, with a message, when the value cannot be converted
+// (a cyclic structure, a getter that throws).
+bool toScriptValue(JSContextRef ctx, JSValueRef value, ScriptValue& out, std::string* error = nullptr);
+JSValueRef fromScriptValue(JSContextRef ctx, const ScriptValue& value);
+
+JSValueRef property(JSContextRef ctx, JSObjectRef object, const char* name);
+void setProperty(JSContextRef ctx, JSObjectRef object, const char* name, JSValueRef value,
+                 JSPropertyAttributes attributes = kJSPropertyAttributeNone);
+
+// A new error of the global constructor `type` ("Error", "TypeError", ...).
+JSObjectRef makeError(JSContextRef ctx, const std::string& message, const char* type = "Error");
+
+// What an exception says: its message, and where it was raised when the engine knows.
+struct ExceptionInfo {
+    std::string message;
+    std::string sourceURL;
+    int line = 0;
+    int column = 0;
+    std::string stack;
+    // "message (at url:line:column)" for the log.
+    std::string describe() const;
+};
+ExceptionInfo describeException(JSContextRef ctx, JSValueRef exception);
+
+}  // namespace rct_jsc

@@ -1,0 +1,13 @@
+#pragma once
+
+// Notifications of the runtime, posted on the default notification centre, on the main
+// thread.
+
+// Before a host starts loading its main bundle (first load and every reload). Sender: the host.
+inline const char* const RCTJavaScriptWillStartLoadingNotification =
+    "RCTJavaScriptWillStartLoadingNotification";
+// After the main bundle of a host's instance has been evaluated without an exception (not
+// posted for a failed main bundle). Sender: the instance (RCTInstance), whose host() is the host.
+inline const char* const RCTInstanceDidLoadBundleNotification = "RCTInstanceDidLoadBundleNotification";
+// After a surface's content has been mounted into views. Sender: the surface.
+inline const char* const RCTContentDidAppearNotification = "RCTContentDidAppearNotification";

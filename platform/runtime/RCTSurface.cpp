@@ -1,0 +1,239 @@
+#include "platform/runtime/RCTSurface.h"
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/runtime/RCTComponentViews.h"
+#include "platform/runtime/RCTHost.h"
+#include "platform/runtime/RCTLog.h"
+#include "platform/runtime/RCTNotifications.h"
+#include "platform/runtime/RCTSurfacePresenter.h"
+#include "platform/runtime/RCTUtils.h"
+#include "platform/runtime/RCTViewTree.h"
+
+std::shared_ptr<RCTSurface> RCTSurface::create(const std::shared_ptr<RCTHost>& host, std::string moduleName,
+                                               ScriptValue properties) {
+    std::shared_ptr<RCTSurface> surface(new RCTSurface());
+    surface->host_ = host;
+    surface->moduleName_ = std::move(moduleName);
+    surface->properties_ = properties.is_object() ? std::move(properties) : ScriptValue::object();
+    surface->rootTag_ = RCTSurfacePresenter::nextRootTag();
+    surface->stage_ = RCTSurfaceStageSurfaceDidInitialize;
+    if (host) {
+        auto instance = host->instance();
+        if (instance && instance->isValid() && instance->isLoaded())
+            surface->stage_ |= RCTSurfaceStageJavaScriptDidLoad;
+        host->registerSurface(surface);
+    }
+    return surface;
+}
+
+ScriptValue RCTSurface::properties() const {
+    std::lock_guard lock(mutex_);
+    return properties_;
+}
+
+void RCTSurface::setProperties(const ScriptValue& properties) {
+    {
+        std::lock_guard lock(mutex_);
+        properties_ = properties.is_object() ? properties : ScriptValue::object();
+    }
+    render();
+}
+
+RCTSurfaceStage RCTSurface::stage() const {
+    std::lock_guard lock(mutex_);
+    return stage_;
+}
+
+std::shared_ptr<RCTSurfaceDelegate> RCTSurface::delegate() const {
+    std::lock_guard lock(mutex_);
+    return delegate_.lock();
+}
+
+void RCTSurface::setDelegate(std::weak_ptr<RCTSurfaceDelegate> delegate) {
+    std::lock_guard lock(mutex_);
+    delegate_ = std::move(delegate);
+}
+
+bool RCTSurface::isStarted() const {
+    std::lock_guard lock(mutex_);
+    return started_;
+}
+
+CGSize RCTSurface::intrinsicSize() const {
+    std::lock_guard lock(mutex_);
+    return intrinsicSize_;
+}
+
+void RCTSurface::notifyStage(RCTSurfaceStage stage) {
+    if (auto target = delegate())
+        target->surfaceDidChangeStage(self<RCTSurface>(), stage);
+}
+
+void RCTSurface::addStage(RCTSurfaceStage stage) {
+    RCTSurfaceStage now;
+    {
+        std::lock_guard lock(mutex_);
+        if ((stage_ & stage) == stage)
+            return;
+        stage_ |= stage;
+        now = stage_;
+    }
+    notifyStage(now);
+}
+
+void RCTSurface::removeStage(RCTSurfaceStage stage) {
+    RCTSurfaceStage now;
+    {
+        std::lock_guard lock(mutex_);
+        if ((stage_ & stage) == 0)
+            return;
+        stage_ &= ~stage;
+        now = stage_;
+    }
+    notifyStage(now);
+}
+
+void RCTSurface::start() {
+    {
+        std::lock_guard lock(mutex_);
+        if (started_)
+            return;
+        started_ = true;
+    }
+    addStage(RCTSurfaceStageSurfaceDidStart);
+    render();
+}
+
+void RCTSurface::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!started_)
+            return;
+        started_ = false;
+        ++renderSerial_;
+    }
+    removeStage(RCTSurfaceStageSurfaceDidStart | RCTSurfaceStageSurfaceDidRender |
+                RCTSurfaceStageSurfaceDidMount);
+    std::weak_ptr<RCTSurface> weak = self<RCTSurface>();
+    RCTExecuteOnMainQueue([weak] {
+        auto surface = weak.lock();
+        if (!surface || surface->isStarted() || !surface->rootView_)
+            return;
+        if (auto host = surface->host())
+            host->surfacePresenter()->unmountTree(surface->rootView_);
+        surface->mountedTree_.reset();
+        surface->relayout();
+    });
+}
+
+void RCTSurface::instanceDidLoad(const std::shared_ptr<RCTInstance>& instance) {
+    addStage(RCTSurfaceStageJavaScriptDidLoad);
+    render();
+}
+
+void RCTSurface::instanceWillUnload() {
+    removeStage(RCTSurfaceStageJavaScriptDidLoad);
+}
+
+void RCTSurface::render() {
+    auto host = this->host();
+    auto instance = host ? host->instance() : nullptr;
+    if (!instance || !instance->isValid() || !instance->isLoaded())
+        return;
+    uint64_t serial;
+    ScriptValue properties;
+    {
+        std::lock_guard lock(mutex_);
+        if (!started_)
+            return;
+        serial = ++renderSerial_;
+        properties = properties_;
+    }
+    std::weak_ptr<RCTSurface> weak = self<RCTSurface>();
+    std::string moduleName = moduleName_;
+    instance->renderComponent(
+        moduleName_, properties, [weak, serial, moduleName](ScriptValue tree, std::string error) {
+            auto surface = weak.lock();
+            if (!surface)
+                return;
+            auto root = std::make_shared<RCTViewNode>();
+            if (!error.empty()) {
+                RCTLogError("The component '%s' failed to render and shows an empty view: %s",
+                            moduleName.c_str(), error.c_str());
+                root.reset();
+            } else if (!RCTViewTreeFromScriptValue(tree, *root, error)) {
+                RCTLogError("The component '%s' answered a malformed view tree and shows an empty view: %s",
+                            moduleName.c_str(), error.c_str());
+                root.reset();
+            }
+            surface->addStage(RCTSurfaceStageSurfaceDidRender);
+            dispatch_async(dispatch_get_main_queue(), [weak, root, serial] {
+                if (auto surface = weak.lock())
+                    surface->mount(root, serial);
+            });
+        });
+}
+
+std::shared_ptr<UIView> RCTSurface::view() {
+    if (!rootView_) {
+        auto root = RCTViewComponentView::create();
+        root->setTag(rootTag_);
+        rootView_ = root;
+    }
+    return rootView_;
+}
+
+void RCTSurface::mount(std::shared_ptr<RCTViewNode> tree, uint64_t renderSerial) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!started_ || renderSerial != renderSerial_)
+            return;  // stopped, or a newer render is on its way
+    }
+    auto host = this->host();
+    if (!host)
+        return;
+    auto root = view();
+    host->surfacePresenter()->mountTree(rootTag_, root, tree.get());
+    mountedTree_ = std::move(tree);
+    relayout();
+    NSNotificationCenter::defaultCenter().postNotificationName(RCTContentDidAppearNotification,
+                                                               self<RCTSurface>());
+    addStage(RCTSurfaceStageSurfaceDidMount);
+}
+
+void RCTSurface::setLayoutConstraints(std::optional<CGFloat> width, std::optional<CGFloat> height) {
+    if (widthConstraint_ == width && heightConstraint_ == height)
+        return;
+    widthConstraint_ = width;
+    heightConstraint_ = height;
+    relayout();
+}
+
+CGSize RCTSurface::sizeThatFits(std::optional<CGFloat> width, std::optional<CGFloat> height) const {
+    if (!mountedTree_)
+        return CGSizeMake(width.value_or(0), height.value_or(0));
+    RCTViewNode copy = *mountedTree_;
+    return RCTLayoutViewTree(copy, width, height);
+}
+
+void RCTSurface::relayout() {
+    CGSize size = CGSizeMake(widthConstraint_.value_or(0), heightConstraint_.value_or(0));
+    if (mountedTree_) {
+        size = RCTLayoutViewTree(*mountedTree_, widthConstraint_, heightConstraint_);
+        RCTSurfacePresenter::applyLayout(*mountedTree_);
+    }
+    if (rootView_)
+        rootView_->setFrame(
+            CGRectMake(rootView_->frame().origin.x, rootView_->frame().origin.y, size.width, size.height));
+    bool changed;
+    {
+        std::lock_guard lock(mutex_);
+        changed = !(intrinsicSize_ == size);
+        intrinsicSize_ = size;
+    }
+    if (changed) {
+        if (auto target = delegate())
+            target->surfaceDidChangeIntrinsicSize(self<RCTSurface>());
+    }
+}

@@ -1,0 +1,86 @@
+#include "platform/runtime/RCTUtils.h"
+
+#include <cctype>
+#include <filesystem>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSThread.h"
+
+bool RCTIsMainQueue() {
+    return NSThread::isMainThread();
+}
+
+void RCTExecuteOnMainQueue(std::function<void()> block) {
+    if (!block)
+        return;
+    if (RCTIsMainQueue()) {
+        block();
+    } else {
+        dispatch_async(dispatch_get_main_queue(), std::move(block));
+    }
+}
+
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecoded(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out.push_back(static_cast<char>(high * 16 + low));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> RCTFilePathFromURLString(const std::string& url) {
+    if (url.empty())
+        return std::nullopt;
+    auto colon = url.find(':');
+    auto slash = url.find('/');
+    bool hasScheme = colon != std::string::npos && (slash == std::string::npos || colon < slash) && colon > 1;
+    if (!hasScheme)
+        return url;
+    std::string scheme = url.substr(0, colon);
+    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "file")
+        return std::nullopt;
+    std::string rest = url.substr(colon + 1);
+    // file:///path or file://localhost/path; a query or fragment is not part of the path.
+    if (rest.rfind("//", 0) == 0) {
+        rest = rest.substr(2);
+        auto pathStart = rest.find('/');
+        std::string hostPart = pathStart == std::string::npos ? rest : rest.substr(0, pathStart);
+        if (!hostPart.empty() && hostPart != "localhost")
+            return std::nullopt;
+        rest = pathStart == std::string::npos ? "/" : rest.substr(pathStart);
+    }
+    auto cut = rest.find_first_of("?#");
+    if (cut != std::string::npos)
+        rest = rest.substr(0, cut);
+    return percentDecoded(rest);
+}
+
+std::string RCTFileURLStringFromPath(const std::string& path) {
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    return "file://" + (ec ? path : absolute.lexically_normal().string());
+}

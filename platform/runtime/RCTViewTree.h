@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/ScriptValue.h"
+#include "platform/quartz/CGGeometry.h"
+
+class UIFont;
+class UIView;
+
+// The view-tree description a registered component answers (docs/runtime.md):
+//   { "type": "view" | "text" | "image" | "scrollView" | "button" | <registered type>,
+//     "props": { "nativeID": ..., "testID": ..., "style": {...}, "text": ..., "source": ... },
+//     "children": [ node, ... ] }
+enum class RCTViewType { View, Text, Image, ScrollView, Button, Custom };
+
+struct RCTViewNode {
+    RCTViewType type = RCTViewType::View;
+    // As the script wrote it.
+    std::string typeName = "view";
+    // The node's props map and its style map (both maps, possibly empty).
+    ScriptValue props = ScriptValue::object();
+    ScriptValue style = ScriptValue::object();
+    std::optional<std::string> nativeID;
+    // The text of a text node, the title of a button.
+    std::optional<std::string> text;
+    std::vector<RCTViewNode> children;
+
+    // Filled by RCTLayoutViewTree: the frame in the parent's coordinates, and for a scroll
+    // view the size of its content.
+    CGRect frame = CGRectZero;
+    CGSize contentSize = CGSizeZero;
+    // The view mounted for the node (main thread).
+    std::weak_ptr<UIView> mountedView;
+
+    double zIndex() const;
+};
+
+// Reads and checks a description. On a malformed one answers false with a message that
+// names the place ("children[1].props.style.width must be a number, got a string").
+// Types other than the built-in ones must be known to RCTComponentViewFactory.
+bool RCTViewTreeFromScriptValue(const ScriptValue& value, RCTViewNode& root, std::string& error);
+
+// Lays the tree out (see docs/runtime.md): a width or height that is given is exact for the
+// root; otherwise the root takes its own style size or the size of its content. Answers
+// the root's size.
+CGSize RCTLayoutViewTree(RCTViewNode& root, std::optional<CGFloat> width, std::optional<CGFloat> height);
+
+// The font a text or button node's style asks for.
+std::shared_ptr<UIFont> RCTFontForStyle(const ScriptValue& style);
