@@ -94,6 +94,7 @@ std::set<std::string>& symbolNames() {
         "questionmark.circle",
         "sidebar.left",
         "square",
+        "square.fill",
         "square.and.arrow.up",
         "square.and.pencil",
         "square.grid.2x2",
