@@ -307,7 +307,7 @@ pid_t spawnWriter(const std::string& root, const std::string& prefix, int count)
 TEST(NSUserDefaults, ProcessesSharingASuiteLoseNoWrite) {
     PlatformSandbox sandbox;
     ASSERT_EQ(::access(CVX_BINARY_DIR "/defaults_writer", X_OK), 0)
-        << "build the defaults_writer target (tests/helpers/defaults_writer.cpp)";
+        << "build the defaults_writer target (tests/helpers/platform_foundation/defaults_writer.cpp)";
     constexpr int kWrites = 200;
     pid_t first = spawnWriter(sandbox.containerRoot(), "first.", kWrites);
     pid_t second = spawnWriter(sandbox.containerRoot(), "second.", kWrites);
