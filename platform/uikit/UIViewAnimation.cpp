@@ -100,10 +100,16 @@ void run(double duration, double delay, const UIView::AnimationBlock& animations
         // Nothing to animate on a layer: the animation is only its time.
         animation->transactionEnded = CATransaction::registerPendingAnimation();
         double total = enabled ? std::max(0.0, delay) + std::max(0.0, duration) : 0;
-        dispatch_after(dispatch_time_after(total), dispatch_get_main_queue(), [weak] {
+        auto done = [weak] {
             if (auto animation = weak.lock())
                 finish(animation, true);
-        });
+        };
+        // Without time to wait, the completion comes on the next turn of the main queue.
+        if (total > 0) {
+            dispatch_after(dispatch_time_after(total), dispatch_get_main_queue(), done);
+        } else {
+            dispatch_async(dispatch_get_main_queue(), done);
+        }
         return;
     }
     // One layer animation per changed view: removing a layer's animations cancels the

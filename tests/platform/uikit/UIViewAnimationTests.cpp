@@ -99,14 +99,14 @@ TEST(UIViewAnimation, WithoutAnimationCompletionsComeOnTheNextTurn) {
     EXPECT_FALSE(enabledInside);
     EXPECT_TRUE(UIView::areAnimationsEnabled());
     EXPECT_EQ(view->alpha(), 0.2);
-    PlatformClock::advance(0);
+    NSRunLoop::mainRunLoop().runPending();
     EXPECT_EQ(done.finished, true);
 
     UIView::setAnimationsEnabled(false);
     UIView::animateWithDuration(
         2, [&] { view->setAlpha(0.3); }, disabledDone.block());
     UIView::setAnimationsEnabled(true);
-    PlatformClock::advance(0);
+    NSRunLoop::mainRunLoop().runPending();
     EXPECT_EQ(disabledDone.finished, true);
 }
 
