@@ -96,7 +96,9 @@ bool Scheduler::fireNextDue(double limit) {
     Entry entry;
     {
         std::lock_guard lock(mutex_);
-        if (entries_.empty() || entries_.begin()->first.first > limit) return false;
+        // Dispatch times are whole nanoseconds: work due within a nanosecond of the
+        // limit is due now, whatever the rounding of the seconds it came from.
+        if (entries_.empty() || entries_.begin()->first.first > limit + 1e-9) return false;
         auto first = entries_.begin();
         if (first->first.first > manualNow_) manualNow_ = first->first.first;
         entry = std::move(first->second);

@@ -59,6 +59,16 @@ TEST(ManualClock, WorkScheduledByDueWorkRunsWithinTheSameAdvance) {
     EXPECT_DOUBLE_EQ(times[2], 0.2);
 }
 
+TEST(ManualClock, AdvanceByZeroRunsWorkDueNow) {
+    PlatformClock::advance(0.1);
+    PlatformClock::advance(0.2);  // a clock reading that is not a whole number of nanoseconds
+    int ran = 0;
+    dispatch_after(dispatch_time_after(0), dispatch_get_main_queue(), [&] { ++ran; });
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, 0), dispatch_get_main_queue(), [&] { ++ran; });
+    PlatformClock::advance(0);
+    EXPECT_EQ(ran, 2);
+}
+
 TEST(Dispatch, SerialQueueRunsBlocksInOrderOffTheMainThread) {
     auto queue = dispatch_queue_create("test.serial");
     std::vector<int> order;
