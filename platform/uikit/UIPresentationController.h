@@ -9,6 +9,10 @@ class UIView;
 class UIViewController;
 class UIPresentationController;
 
+namespace uikit_transition {
+class Runner;
+}
+
 // Hears what the user does to a presented sheet.
 class UIAdaptivePresentationControllerDelegate {
 public:
@@ -34,7 +38,7 @@ public:
 
     std::shared_ptr<UIViewController> presentedViewController() const { return presented_.lock(); }
     std::shared_ptr<UIViewController> presentingViewController() const { return presenting_.lock(); }
-    std::shared_ptr<UIView> containerView() const { return containerView_.lock(); }
+    std::shared_ptr<UIView> containerView() const { return containerView_; }
     std::shared_ptr<UIView> presentedView() const;
     // The style in force: the presented controller's, with the automatic style resolved
     // to a page sheet.
@@ -61,10 +65,25 @@ public:
         presenting_ = presenting;
     }
     void setContainerView(const std::shared_ptr<UIView>& view) { containerView_ = view; }
+    // The presentation's or dismissal's transition while it runs.
+    std::shared_ptr<uikit_transition::Runner> runningTransition() const { return runningTransition_; }
+    void setRunningTransition(std::shared_ptr<uikit_transition::Runner> runner) {
+        runningTransition_ = std::move(runner);
+    }
+    // Where the presenter's view was before a full-screen presentation took it off screen.
+    struct ViewSlot {
+        std::weak_ptr<UIView> superview;
+        size_t index = 0;
+        bool taken = false;
+    };
+    ViewSlot& presenterViewSlot() { return presenterViewSlot_; }
 
 private:
     std::weak_ptr<UIViewController> presented_;
     std::weak_ptr<UIViewController> presenting_;
-    std::weak_ptr<UIView> containerView_;
+    // The presentation's container view, held while the presentation lasts.
+    std::shared_ptr<UIView> containerView_;
     std::weak_ptr<UIAdaptivePresentationControllerDelegate> delegate_;
+    std::shared_ptr<uikit_transition::Runner> runningTransition_;
+    ViewSlot presenterViewSlot_;
 };

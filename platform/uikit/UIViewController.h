@@ -10,6 +10,7 @@
 #include "platform/uikit/UIGeometry.h"
 #include "platform/uikit/UITraitCollection.h"
 #include "platform/uikit/UIViewControllerTransitioning.h"
+#include "platform/uikit/UIViewOwner.h"
 
 class UIView;
 class UIWindow;
@@ -55,7 +56,7 @@ enum class UIViewControllerAppearState { Disappeared, Appearing, Appeared, Disap
 // the container drives its children with beginAppearanceTransition itself.
 //
 // Main thread only.
-class UIViewController : public NSObject {
+class UIViewController : public NSObject, public UIViewOwner {
 public:
     UIViewController();
     ~UIViewController() override;
@@ -81,12 +82,11 @@ public:
     virtual void viewSafeAreaInsetsDidChange() {}
     virtual void traitCollectionDidChange(const UITraitCollection& previous) {}
 
-    // Called by the root view around its own layout pass and when its safe area changes.
-    void rootViewWillLayoutSubviews();
-    void rootViewDidLayoutSubviews();
-    void rootViewSafeAreaInsetsDidChange();
-    // Called by the root view when it enters or leaves a window.
-    void rootViewDidMoveToWindow(const std::shared_ptr<UIWindow>& window);
+    // The root view's layout passes, safe-area changes and window moves.
+    void ownedViewWillLayoutSubviews() override;
+    void ownedViewDidLayoutSubviews() override;
+    void ownedViewSafeAreaInsetsDidChange() override;
+    void ownedViewDidMoveToWindow() override;
 
     std::string title() const { return title_; }
     virtual void setTitle(const std::string& title);
@@ -189,8 +189,6 @@ public:
     // is the window's, plus these, plus additionalSafeAreaInsets.
     UIEdgeInsets containerSafeAreaInsets() const { return containerSafeAreaInsets_; }
     void setContainerSafeAreaInsets(const UIEdgeInsets& insets);
-    // The safe-area insets this controller's view should have, all contributions added.
-    UIEdgeInsets resolvedSafeAreaInsets() const;
 
     // ---- Status bar, orientation, home indicator --------------------------------------
     virtual UIStatusBarStyle preferredStatusBarStyle() const { return UIStatusBarStyle::Default; }
@@ -227,8 +225,9 @@ public:
 
     // ---- Platform side --------------------------------------------------------------
     // Containers and presentations announce the transitions they run.
-    void setTransitionCoordinator(std::shared_ptr<UIViewControllerTransitionCoordinator> coordinator) {
-        transitionCoordinator_ = std::move(coordinator);
+    // Held weakly: the transition's runner owns it.
+    void setTransitionCoordinator(const std::shared_ptr<UIViewControllerTransitionCoordinator>& coordinator) {
+        transitionCoordinator_ = coordinator;
     }
     void setBeingPresented(bool being) { beingPresented_ = being; }
     void setBeingDismissed(bool being) { beingDismissed_ = being; }
@@ -242,12 +241,20 @@ public:
     virtual void childTabBarItemDidChange(const UIViewControllerPtr& child) {}
 
 protected:
-    // The window's or container's bounds a new root view takes.
+    // The bounds a new root view takes: the main screen's.
     virtual CGRect defaultViewFrame() const;
+    // Containers place their bars and children's views here, in every layout pass of
+    // their root view (after viewWillLayoutSubviews).
+    virtual void layoutContainer() {}
+    // Around the forwarding of an appearance change to the children (begin: of
+    // beginAppearanceTransition; else of endAppearanceTransition). Containers put the
+    // child they show in place and tell their delegates here.
+    virtual void appearanceTransitionWillForward(bool begin) {}
+    virtual void appearanceTransitionDidForward(bool begin) {}
 
 private:
-    void attachView(const std::shared_ptr<UIView>& view);
-    void forwardAppearance(bool begin, bool isAppearing, bool animated);
+    void applySafeAreaInsetsToView();
+    void notifyTraitChange(UIUserInterfaceStyle previous);
 
     std::shared_ptr<UIView> view_;
     bool loadingView_ = false;
@@ -270,7 +277,7 @@ private:
     bool definesPresentationContext_ = false;
     std::weak_ptr<UIViewControllerTransitioningDelegate> transitioningDelegate_;
     std::shared_ptr<UIPresentationController> presentationController_;
-    std::shared_ptr<UIViewControllerTransitionCoordinator> transitionCoordinator_;
+    std::weak_ptr<UIViewControllerTransitionCoordinator> transitionCoordinator_;
 
     std::shared_ptr<UINavigationItem> navigationItem_;
     std::shared_ptr<UITabBarItem> tabBarItem_;

@@ -1,0 +1,319 @@
+#include "platform/uikit/UIApplication.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/PlatformSettings.h"
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIView.h"
+#include "platform/uikit/UIWindow.h"
+
+namespace {
+
+std::shared_ptr<UIApplication>& sharedSlot() {
+    static std::shared_ptr<UIApplication> application;
+    return application;
+}
+
+std::string schemeOf(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0)
+        return {};
+    std::string scheme = url.substr(0, colon);
+    for (char c : scheme) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return {};
+    }
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return scheme;
+}
+
+UIInterfaceOrientationMask orientationMaskFromInfoPlist() {
+    auto bundle = NSBundle::mainBundle();
+    bool pad = PlatformSettings::current().idiom == UIUserInterfaceIdiom::Pad;
+    std::optional<PlistValue> value;
+    if (pad)
+        value = bundle->objectForInfoDictionaryKey("UISupportedInterfaceOrientations~ipad");
+    if (!value)
+        value = bundle->objectForInfoDictionaryKey("UISupportedInterfaceOrientations");
+    if (!value || !value->array())
+        return 0;
+    UIInterfaceOrientationMask mask = 0;
+    for (auto& entry : *value->array()) {
+        auto name = entry.string();
+        if (!name)
+            continue;
+        if (*name == "UIInterfaceOrientationPortrait")
+            mask |= UIInterfaceOrientationMaskPortrait;
+        if (*name == "UIInterfaceOrientationPortraitUpsideDown")
+            mask |= UIInterfaceOrientationMaskPortraitUpsideDown;
+        if (*name == "UIInterfaceOrientationLandscapeLeft")
+            mask |= UIInterfaceOrientationMaskLandscapeLeft;
+        if (*name == "UIInterfaceOrientationLandscapeRight")
+            mask |= UIInterfaceOrientationMaskLandscapeRight;
+    }
+    return mask;
+}
+
+// The controller whose answers the status bar follows: the shown controller of the key
+// window, down the chain of children that containers name for it.
+UIViewControllerPtr statusBarController(const std::shared_ptr<UIWindow>& window, bool forHidden) {
+    if (!window)
+        return nullptr;
+    auto vc = window->topPresentedViewController();
+    while (vc) {
+        auto child = forHidden ? vc->childViewControllerForStatusBarHidden()
+                               : vc->childViewControllerForStatusBarStyle();
+        if (!child)
+            break;
+        vc = child;
+    }
+    return vc;
+}
+
+}  // namespace
+
+std::shared_ptr<UIApplication> UIApplication::sharedApplication() {
+    auto& slot = sharedSlot();
+    if (!slot)
+        slot = std::make_shared<UIApplication>();
+    return slot;
+}
+
+void UIApplication::resetSharedApplication() {
+    sharedSlot().reset();
+}
+
+bool UIApplication::launchWithOptions(const UIApplicationLaunchOptions& options) {
+    auto self = this->self<UIApplication>();
+    bool answer = true;
+    if (delegate_) {
+        delegate_->applicationWillFinishLaunchingWithOptions(self, options);
+        answer = delegate_->applicationDidFinishLaunchingWithOptions(self, options);
+    }
+    NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidFinishLaunchingNotification,
+                                                               self);
+    setApplicationState(UIApplicationState::Active);
+    return answer;
+}
+
+// ---- Windows ---------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
+    std::vector<std::shared_ptr<UIWindow>> list;
+    for (auto& weak : windows_) {
+        if (auto window = weak.lock())
+            list.push_back(window);
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
+    return list;
+}
+
+void UIApplication::windowDidBecomeVisible(const std::shared_ptr<UIWindow>& window) {
+    windowDidBecomeHidden(window);
+    windows_.push_back(window);
+    if (!keyWindow_.lock())
+        keyWindow_ = window;
+}
+
+void UIApplication::windowDidBecomeHidden(const std::shared_ptr<UIWindow>& window) {
+    windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
+                                  [&](const std::weak_ptr<UIWindow>& w) {
+                                      auto locked = w.lock();
+                                      return !locked || locked == window;
+                                  }),
+                   windows_.end());
+    if (keyWindow_.lock() == window && window->isHidden()) {
+        // The key role passes to the frontmost window still shown.
+        auto remaining = windows();
+        keyWindow_.reset();
+        if (!remaining.empty())
+            windowDidBecomeKey(remaining.back());
+    }
+}
+
+void UIApplication::windowDidBecomeKey(const std::shared_ptr<UIWindow>& window) {
+    auto old = keyWindow_.lock();
+    if (old == window)
+        return;
+    keyWindow_ = window;
+    if (old)
+        old->resignKeyWindow();
+    if (window)
+        window->becomeKeyWindow();
+}
+
+// ---- Status bar ------------------------------------------------------------------------
+
+bool UIApplication::isStatusBarHidden() const {
+    auto vc = statusBarController(keyWindow(), true);
+    return vc && vc->prefersStatusBarHidden();
+}
+
+UIStatusBarStyle UIApplication::statusBarStyle() const {
+    auto vc = statusBarController(keyWindow(), false);
+    return vc ? vc->preferredStatusBarStyle() : UIStatusBarStyle::Default;
+}
+
+CGRect UIApplication::statusBarFrame() const {
+    if (isStatusBarHidden())
+        return CGRectZero;
+    auto settings = PlatformSettings::current();
+    return CGRectMake(0, 0, settings.screenWidth, settings.safeAreaTop);
+}
+
+// ---- State -----------------------------------------------------------------------------
+
+void UIApplication::setApplicationState(UIApplicationState state) {
+    if (state == state_)
+        return;
+    auto self = this->self<UIApplication>();
+    auto& center = NSNotificationCenter::defaultCenter();
+    auto resign = [&] {
+        if (delegate_)
+            delegate_->applicationWillResignActive(self);
+        center.postNotificationName(UIApplicationWillResignActiveNotification, self);
+    };
+    auto enterForeground = [&] {
+        if (delegate_)
+            delegate_->applicationWillEnterForeground(self);
+        center.postNotificationName(UIApplicationWillEnterForegroundNotification, self);
+    };
+    auto becomeActive = [&] {
+        if (delegate_)
+            delegate_->applicationDidBecomeActive(self);
+        center.postNotificationName(UIApplicationDidBecomeActiveNotification, self);
+    };
+    auto enterBackground = [&] {
+        if (delegate_)
+            delegate_->applicationDidEnterBackground(self);
+        center.postNotificationName(UIApplicationDidEnterBackgroundNotification, self);
+    };
+    auto previous = state_;
+    switch (state) {
+        case UIApplicationState::Active:
+            if (previous == UIApplicationState::Background) {
+                state_ = UIApplicationState::Inactive;
+                enterForeground();
+            }
+            state_ = UIApplicationState::Active;
+            becomeActive();
+            break;
+        case UIApplicationState::Inactive:
+            state_ = UIApplicationState::Inactive;
+            if (previous == UIApplicationState::Active)
+                resign();
+            if (previous == UIApplicationState::Background)
+                enterForeground();
+            break;
+        case UIApplicationState::Background:
+            if (previous == UIApplicationState::Active) {
+                state_ = UIApplicationState::Inactive;
+                resign();
+            }
+            state_ = UIApplicationState::Background;
+            enterBackground();
+            break;
+    }
+}
+
+// ---- URLs ------------------------------------------------------------------------------
+
+void UIApplication::registerHandledURLScheme(const std::string& scheme,
+                                             std::function<bool(const std::string& url)> handler) {
+    std::string key = schemeOf(scheme + ":");
+    if (key.empty())
+        return;
+    schemes_[key] = std::move(handler);
+}
+
+void UIApplication::unregisterHandledURLScheme(const std::string& scheme) {
+    schemes_.erase(schemeOf(scheme + ":"));
+}
+
+bool UIApplication::canOpenURL(const std::string& url) const {
+    auto scheme = schemeOf(url);
+    return !scheme.empty() && schemes_.count(scheme) > 0;
+}
+
+void UIApplication::openURL(const std::string& url, const UIApplicationOpenURLOptions& options,
+                            std::function<void(bool success)> completion) {
+    openedURLs_.push_back(url);
+    bool success = false;
+    auto it = schemes_.find(schemeOf(url));
+    if (it != schemes_.end())
+        success = it->second ? it->second(url) : true;
+    if (completion) {
+        dispatch_async(dispatch_get_main_queue(),
+                       [completion = std::move(completion), success] { completion(success); });
+    }
+}
+
+// ---- Background tasks ------------------------------------------------------------------
+
+UIBackgroundTaskIdentifier UIApplication::beginBackgroundTaskWithName(
+    const std::string& name, std::function<void()> expirationHandler) {
+    auto identifier = nextTask_++;
+    backgroundTasks_[identifier] = {name, std::move(expirationHandler)};
+    return identifier;
+}
+
+void UIApplication::endBackgroundTask(UIBackgroundTaskIdentifier identifier) {
+    backgroundTasks_.erase(identifier);
+}
+
+void UIApplication::expireBackgroundTasks() {
+    // Handlers usually end their task; run them from a copy.
+    std::vector<std::function<void()>> handlers;
+    for (auto& [id, task] : backgroundTasks_) {
+        if (task.second)
+            handlers.push_back(task.second);
+    }
+    for (auto& handler : handlers) handler();
+}
+
+double UIApplication::backgroundTimeRemaining() const {
+    return state_ == UIApplicationState::Background ? 30.0 : 1.0e9;
+}
+
+UIInterfaceOrientationMask UIApplication::supportedInterfaceOrientationsForWindow(
+    const std::shared_ptr<UIWindow>& window) {
+    if (delegate_) {
+        if (auto mask = delegate_->applicationSupportedInterfaceOrientationsForWindow(self<UIApplication>(),
+                                                                                      window)) {
+            return mask;
+        }
+    }
+    if (auto mask = orientationMaskFromInfoPlist())
+        return mask;
+    return PlatformSettings::current().idiom == UIUserInterfaceIdiom::Pad
+               ? UIInterfaceOrientationMaskAll
+               : UIInterfaceOrientationMaskAllButUpsideDown;
+}
+
+// ---- Interface style -------------------------------------------------------------------
+
+UIUserInterfaceStyle UIApplication::effectiveUserInterfaceStyle() const {
+    return overrideUserInterfaceStyle_ != UIUserInterfaceStyle::Unspecified ? overrideUserInterfaceStyle_
+                                                                            : systemStyle_;
+}
+
+void UIApplication::setOverrideUserInterfaceStyle(UIUserInterfaceStyle style) {
+    overrideUserInterfaceStyle_ = style;
+    traitsDidChange();
+}
+
+void UIApplication::setSystemUserInterfaceStyle(UIUserInterfaceStyle style) {
+    systemStyle_ = style == UIUserInterfaceStyle::Unspecified ? UIUserInterfaceStyle::Light : style;
+    traitsDidChange();
+}
+
+void UIApplication::traitsDidChange() {
+    // Views without an override of their own resolve against the current traits.
+    UITraitCollection::setCurrentTraitCollection(
+        UITraitCollection(effectiveUserInterfaceStyle(), UIScreen::mainScreen()->scale()));
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/ScriptValue.h"
+#include "platform/quartz/CGGeometry.h"
+#include "platform/uikit/UITraitCollection.h"
+#include "platform/uikit/UIViewController.h"
+
+class UIApplication;
+class UIWindow;
+
+enum class UIApplicationState : int { Active = 0, Inactive = 1, Background = 2 };
+
+using UIBackgroundTaskIdentifier = unsigned long;
+inline constexpr UIBackgroundTaskIdentifier UIBackgroundTaskInvalid = 0;
+
+// Launch options and open-URL options: script-like values keyed by the platform's names.
+using UIApplicationLaunchOptions = ScriptValue;
+using UIApplicationOpenURLOptions = ScriptValue;
+
+inline const NSNotificationName UIApplicationDidFinishLaunchingNotification =
+    "UIApplicationDidFinishLaunchingNotification";
+inline const NSNotificationName UIApplicationDidBecomeActiveNotification =
+    "UIApplicationDidBecomeActiveNotification";
+inline const NSNotificationName UIApplicationWillResignActiveNotification =
+    "UIApplicationWillResignActiveNotification";
+inline const NSNotificationName UIApplicationDidEnterBackgroundNotification =
+    "UIApplicationDidEnterBackgroundNotification";
+inline const NSNotificationName UIApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
+inline const NSNotificationName UIApplicationWillTerminateNotification =
+    "UIApplicationWillTerminateNotification";
+
+// The application's delegate: its window and its answers to the application's events.
+class UIApplicationDelegate {
+public:
+    virtual ~UIApplicationDelegate() = default;
+
+    virtual std::shared_ptr<UIWindow> window() const { return window_; }
+    virtual void setWindow(std::shared_ptr<UIWindow> window) { window_ = std::move(window); }
+
+    virtual bool applicationWillFinishLaunchingWithOptions(const std::shared_ptr<UIApplication>& app,
+                                                           const UIApplicationLaunchOptions& options) {
+        return true;
+    }
+    virtual bool applicationDidFinishLaunchingWithOptions(const std::shared_ptr<UIApplication>& app,
+                                                          const UIApplicationLaunchOptions& options) {
+        return true;
+    }
+    virtual void applicationDidBecomeActive(const std::shared_ptr<UIApplication>& app) {}
+    virtual void applicationWillResignActive(const std::shared_ptr<UIApplication>& app) {}
+    virtual void applicationDidEnterBackground(const std::shared_ptr<UIApplication>& app) {}
+    virtual void applicationWillEnterForeground(const std::shared_ptr<UIApplication>& app) {}
+    virtual void applicationWillTerminate(const std::shared_ptr<UIApplication>& app) {}
+    // A URL opened the application. NO: not handled.
+    virtual bool applicationOpenURL(const std::shared_ptr<UIApplication>& app, const std::string& url,
+                                    const UIApplicationOpenURLOptions& options) {
+        return false;
+    }
+    // Zero lets the application answer from its property list (or the device default).
+    virtual UIInterfaceOrientationMask applicationSupportedInterfaceOrientationsForWindow(
+        const std::shared_ptr<UIApplication>& app, const std::shared_ptr<UIWindow>& window) {
+        return 0;
+    }
+
+private:
+    std::shared_ptr<UIWindow> window_;
+};
+
+// The running application: one per process. Holds its delegate, knows its windows (in
+// order, back to front) and the key window, reports the status bar's frame and its own
+// state, opens URLs through the schemes registered as handled, and runs background
+// tasks.
+class UIApplication : public NSObject {
+public:
+    static std::shared_ptr<UIApplication> sharedApplication();
+    // Drops the shared application (tests start over).
+    static void resetSharedApplication();
+
+    std::shared_ptr<UIApplicationDelegate> delegate() const { return delegate_; }
+    void setDelegate(std::shared_ptr<UIApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Launch: will-finish, did-finish and the did-finish-launching notification, then
+    // the application becomes active. Answers the delegate's did-finish answer.
+    bool launchWithOptions(const UIApplicationLaunchOptions& options = ScriptValue::object());
+
+    // Visible windows, sorted by window level (stable: at one level, in the order they
+    // were shown).
+    std::vector<std::shared_ptr<UIWindow>> windows() const;
+    std::shared_ptr<UIWindow> keyWindow() const { return keyWindow_.lock(); }
+
+    // The status bar: the top safe-area inset of the screen, full width; the empty
+    // rectangle while the key window's shown controller hides it.
+    CGRect statusBarFrame() const;
+    bool isStatusBarHidden() const;
+    UIStatusBarStyle statusBarStyle() const;
+
+    UIApplicationState applicationState() const { return state_; }
+    // Moves the application to another state with the delegate calls and notifications
+    // that go with it (active ↔ inactive ↔ background).
+    void setApplicationState(UIApplicationState state);
+
+    // URL schemes that some app on the device handles ("https", "tel", "mailto").
+    void registerHandledURLScheme(const std::string& scheme,
+                                  std::function<bool(const std::string& url)> handler = {});
+    void unregisterHandledURLScheme(const std::string& scheme);
+    bool canOpenURL(const std::string& url) const;
+    // Opens the URL when its scheme is handled; the completion (on the main queue, on a
+    // later turn) hears whether it was. Every URL asked for is recorded.
+    void openURL(const std::string& url, const UIApplicationOpenURLOptions& options = ScriptValue::object(),
+                 std::function<void(bool success)> completion = nullptr);
+    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+
+    UIBackgroundTaskIdentifier beginBackgroundTaskWithName(const std::string& name,
+                                                           std::function<void()> expirationHandler);
+    UIBackgroundTaskIdentifier beginBackgroundTaskWithExpirationHandler(std::function<void()> handler) {
+        return beginBackgroundTaskWithName("", std::move(handler));
+    }
+    void endBackgroundTask(UIBackgroundTaskIdentifier identifier);
+    size_t runningBackgroundTaskCount() const { return backgroundTasks_.size(); }
+    // The system runs out of background time: every running task's expiration handler runs.
+    void expireBackgroundTasks();
+    double backgroundTimeRemaining() const;
+
+    UIInterfaceOrientationMask supportedInterfaceOrientationsForWindow(
+        const std::shared_ptr<UIWindow>& window);
+
+    // The style every window shows unless it or its controllers override it.
+    UIUserInterfaceStyle overrideUserInterfaceStyle() const { return overrideUserInterfaceStyle_; }
+    void setOverrideUserInterfaceStyle(UIUserInterfaceStyle style);
+    // The system's own appearance (light or dark), changed by the user.
+    UIUserInterfaceStyle systemUserInterfaceStyle() const { return systemStyle_; }
+    void setSystemUserInterfaceStyle(UIUserInterfaceStyle style);
+    UIUserInterfaceStyle effectiveUserInterfaceStyle() const;
+
+    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+    void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
+    long applicationIconBadgeNumber() const { return badgeNumber_; }
+    void setApplicationIconBadgeNumber(long number) { badgeNumber_ = number; }
+    void registerForRemoteNotifications() { registeredForRemoteNotifications_ = true; }
+    bool isRegisteredForRemoteNotifications() const { return registeredForRemoteNotifications_; }
+
+    // Platform side: windows report when they are shown, hidden and made key.
+    void windowDidBecomeVisible(const std::shared_ptr<UIWindow>& window);
+    void windowDidBecomeHidden(const std::shared_ptr<UIWindow>& window);
+    void windowDidBecomeKey(const std::shared_ptr<UIWindow>& window);
+
+private:
+    void traitsDidChange();
+
+    std::shared_ptr<UIApplicationDelegate> delegate_;
+    std::vector<std::weak_ptr<UIWindow>> windows_;
+    std::weak_ptr<UIWindow> keyWindow_;
+    UIApplicationState state_ = UIApplicationState::Inactive;
+    std::map<std::string, std::function<bool(const std::string&)>> schemes_;
+    std::vector<std::string> openedURLs_;
+    std::map<UIBackgroundTaskIdentifier, std::pair<std::string, std::function<void()>>> backgroundTasks_;
+    UIBackgroundTaskIdentifier nextTask_ = 1;
+    UIUserInterfaceStyle overrideUserInterfaceStyle_ = UIUserInterfaceStyle::Unspecified;
+    UIUserInterfaceStyle systemStyle_ = UIUserInterfaceStyle::Light;
+    bool idleTimerDisabled_ = false;
+    long badgeNumber_ = 0;
+    bool registeredForRemoteNotifications_ = false;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/uikit/UIView.h"
+#include "platform/uikit/UIViewController.h"
+
+class UIScreen;
+
+using UIWindowLevel = CGFloat;
+inline constexpr UIWindowLevel UIWindowLevelNormal = 0;
+inline constexpr UIWindowLevel UIWindowLevelStatusBar = 1000;
+inline constexpr UIWindowLevel UIWindowLevelAlert = 2000;
+
+// A window: the root of a view tree on the screen, showing its root view controller's
+// view over its whole bounds. A new window is hidden; makeKeyAndVisible (or
+// setHidden(NO)) shows it, which makes the root controller appear, and the shared
+// application lists it. Its safe area is the screen's.
+class UIWindow : public UIView {
+public:
+    UIWindow();
+    ~UIWindow() override;
+    // The main screen's bounds when no frame is given.
+    static std::shared_ptr<UIWindow> create();
+    static std::shared_ptr<UIWindow> create(CGRect frame);
+
+    bool isWindow() const override { return true; }
+
+    UIViewControllerPtr rootViewController() const { return rootViewController_; }
+    // Puts the controller's view in the window, filling it; on a visible window the old
+    // root disappears and the new one appears.
+    virtual void setRootViewController(UIViewControllerPtr vc);
+
+    void makeKeyAndVisible();
+    void makeKeyWindow();
+    bool isKeyWindow() const;
+    // Called by the application when another window became key.
+    virtual void resignKeyWindow() {}
+    virtual void becomeKeyWindow() {}
+
+    UIWindowLevel windowLevel() const { return windowLevel_; }
+    void setWindowLevel(UIWindowLevel level);
+    void setHidden(bool hidden) override;
+    std::shared_ptr<UIScreen> screen() const;
+
+    // The controller on top: the root controller's presented chain followed to its end.
+    UIViewControllerPtr topPresentedViewController() const;
+
+    void layoutSubviews() override;
+    std::string dumpDetails() const override;
+
+protected:
+    UIEdgeInsets rootSafeAreaInsets() const override;
+
+private:
+    UIViewControllerPtr rootViewController_;
+    UIWindowLevel windowLevel_ = UIWindowLevelNormal;
+};
+
+using UIWindowPtr = std::shared_ptr<UIWindow>;
