@@ -1,5 +1,7 @@
 #include "platform/runtime/RCTComponentViews.h"
 
+#include <map>
+
 #include "platform/runtime/RCTConvert.h"
 #include "platform/runtime/RCTViewTree.h"
 #include "platform/uikit/UIColor.h"
@@ -12,9 +14,8 @@ void RCTComponentViewProtocol::updateProps(const RCTViewNode& node) {
     auto* view = dynamic_cast<UIView*>(this);
     if (!view)
         return;
-    view->setBackgroundColor(RCTConvert::UIColor(script::valueForKey(node.style, "backgroundColor")
-                                                     ? *script::valueForKey(node.style, "backgroundColor")
-                                                     : ScriptValue()));
+    const auto* background = script::valueForKey(node.style, "backgroundColor");
+    view->setBackgroundColor(background ? RCTConvert::UIColor(*background) : nullptr);
     if (auto opacity = script::numberForKey(node.style, "opacity"))
         view->setAlpha(*opacity);
     if (auto testID = script::stringForKey(node.props, "testID"))
@@ -27,6 +28,88 @@ std::shared_ptr<RCTViewComponentView> RCTViewComponentView::create() {
 
 std::string RCTViewComponentView::dumpDetails() const {
     return nativeID() ? "nativeID=" + *nativeID() : std::string();
+}
+
+namespace {
+
+std::shared_ptr<UIColor> colorForKey(const ScriptValue& style, const char* key) {
+    const auto* value = script::valueForKey(style, key);
+    return value ? RCTConvert::UIColor(*value) : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<RCTParagraphComponentView> RCTParagraphComponentView::create() {
+    auto view = std::make_shared<RCTParagraphComponentView>();
+    view->setFont(nullptr);
+    view->setTextColor(nullptr);
+    view->setUserInteractionEnabled(false);
+    view->setNumberOfLines(0);
+    return view;
+}
+
+void RCTParagraphComponentView::updateProps(const RCTViewNode& node) {
+    RCTComponentViewProtocol::updateProps(node);
+    setText(node.text);
+    setFont(RCTFontForStyle(node.style));
+    setTextColor(colorForKey(node.style, "color"));
+    if (auto lines = script::integerForKey(node.props, "numberOfLines"))
+        setNumberOfLines(static_cast<int>(*lines));
+    static const std::map<std::string, long long> alignments = {
+        {"auto", static_cast<long long>(NSTextAlignment::Natural)},
+        {"left", static_cast<long long>(NSTextAlignment::Left)},
+        {"center", static_cast<long long>(NSTextAlignment::Center)},
+        {"right", static_cast<long long>(NSTextAlignment::Right)},
+        {"justify", static_cast<long long>(NSTextAlignment::Justified)},
+    };
+    const auto* align = script::valueForKey(node.style, "textAlign");
+    setTextAlignment(static_cast<NSTextAlignment>(
+        RCTConvert::enumValue("textAlign", alignments, static_cast<long long>(NSTextAlignment::Natural),
+                              align ? *align : ScriptValue())));
+}
+
+std::shared_ptr<RCTImageComponentView> RCTImageComponentView::create() {
+    auto view = std::make_shared<RCTImageComponentView>();
+    view->setUserInteractionEnabled(false);
+    view->setContentMode(UIViewContentMode::ScaleAspectFill);
+    return view;
+}
+
+void RCTImageComponentView::updateProps(const RCTViewNode& node) {
+    RCTComponentViewProtocol::updateProps(node);
+    const auto* source = script::valueForKey(node.props, "source");
+    setImage(source ? RCTConvert::UIImage(*source) : nullptr);
+    static const std::map<std::string, long long> modes = {
+        {"cover", static_cast<long long>(UIViewContentMode::ScaleAspectFill)},
+        {"contain", static_cast<long long>(UIViewContentMode::ScaleAspectFit)},
+        {"stretch", static_cast<long long>(UIViewContentMode::ScaleToFill)},
+        {"center", static_cast<long long>(UIViewContentMode::Center)},
+    };
+    const auto* mode = script::valueForKey(node.props, "resizeMode");
+    setContentMode(static_cast<UIViewContentMode>(
+        RCTConvert::enumValue("resizeMode", modes, static_cast<long long>(UIViewContentMode::ScaleAspectFill),
+                              mode ? *mode : ScriptValue())));
+}
+
+std::shared_ptr<RCTScrollViewComponentView> RCTScrollViewComponentView::create() {
+    auto view = std::make_shared<RCTScrollViewComponentView>();
+    view->setClipsToBounds(true);
+    return view;
+}
+
+void RCTScrollViewComponentView::updateLayout(const RCTViewNode& node) {
+    setContentSize(node.contentSize);
+}
+
+std::shared_ptr<RCTButtonComponentView> RCTButtonComponentView::create() {
+    return std::make_shared<RCTButtonComponentView>();
+}
+
+void RCTButtonComponentView::updateProps(const RCTViewNode& node) {
+    RCTComponentViewProtocol::updateProps(node);
+    setTitle(node.text, UIControlStateNormal);
+    setTitleColor(colorForKey(node.style, "color"), UIControlStateNormal);
+    titleLabel()->setFont(RCTFontForStyle(node.style));
 }
 
 RCTComponentViewProtocol* RCTComponentViewOf(const std::shared_ptr<UIView>& view) {

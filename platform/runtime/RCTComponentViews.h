@@ -5,6 +5,10 @@
 #include <string>
 
 #include "platform/foundation/ScriptValue.h"
+#include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImageView.h"
+#include "platform/uikit/UILabel.h"
+#include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UIView.h"
 
 struct RCTViewNode;
@@ -37,6 +41,37 @@ class RCTViewComponentView : public UIView, public RCTComponentViewProtocol {
 public:
     static std::shared_ptr<RCTViewComponentView> create();
     std::string dumpDetails() const override;
+};
+
+// "text": the text in the style's font ("fontSize", "fontWeight", "fontFamily",
+// "fontStyle"), colour ("color") and alignment ("textAlign"), over as many lines as it needs
+// (props "numberOfLines" caps them).
+class RCTParagraphComponentView : public UILabel, public RCTComponentViewProtocol {
+public:
+    static std::shared_ptr<RCTParagraphComponentView> create();
+    void updateProps(const RCTViewNode& node) override;
+};
+
+// "image": the image of props "source" (RCTConvert::UIImage), scaled to fit ("resizeMode":
+// "cover", "contain", "stretch", "center").
+class RCTImageComponentView : public UIImageView, public RCTComponentViewProtocol {
+public:
+    static std::shared_ptr<RCTImageComponentView> create();
+    void updateProps(const RCTViewNode& node) override;
+};
+
+// "scrollView": scrolls its children; the content size follows them.
+class RCTScrollViewComponentView : public UIScrollView, public RCTComponentViewProtocol {
+public:
+    static std::shared_ptr<RCTScrollViewComponentView> create();
+    void updateLayout(const RCTViewNode& node) override;
+};
+
+// "button": a button titled with props "text", in the style's font and colour.
+class RCTButtonComponentView : public UIButton, public RCTComponentViewProtocol {
+public:
+    static std::shared_ptr<RCTButtonComponentView> create();
+    void updateProps(const RCTViewNode& node) override;
 };
 
 // The component-view interface of a mounted view, if it has one.

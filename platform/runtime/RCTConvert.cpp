@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "platform/runtime/RCTLog.h"
+#include "platform/runtime/RCTUtils.h"
 #include "platform/uikit/UIColor.h"
+#include "platform/uikit/UIImage.h"
 
 namespace RCTConvert {
 
@@ -119,6 +121,33 @@ std::shared_ptr<::UIColor> UIColor(const ScriptValue& value) {
     RCTLogError("%s is not a colour: use an ARGB number, \"#RRGGBB\", \"#RRGGBBAA\" or a colour name",
                 value.dump().c_str());
     return nullptr;
+}
+
+std::shared_ptr<::UIImage> UIImage(const ScriptValue& value) {
+    if (value.is_null() || value.is_discarded())
+        return nullptr;
+    const ScriptValue* uri = value.is_string() ? &value : script::valueForKey(value, "uri");
+    if (!uri || !uri->is_string() || uri->get_ref<const std::string&>().empty()) {
+        RCTLogError("%s is not an image source: give a map with a \"uri\" or a uri string",
+                    value.dump().c_str());
+        return nullptr;
+    }
+    const auto& text = uri->get_ref<const std::string&>();
+    auto path = RCTFilePathFromURLString(text);
+    if (!path) {
+        RCTLogError("The image %s cannot be loaded: only file URIs are", text.c_str());
+        return nullptr;
+    }
+    auto image = ::UIImage::imageWithContentsOfFile(*path);
+    if (!image) {
+        RCTLogError("The image file %s cannot be read", path->c_str());
+        return nullptr;
+    }
+    auto scale = script::numberForKey(value, "scale");
+    if (scale && *scale > 0 && *scale != image->scale()) {
+        image = ::UIImage::imageWithCGImage(image->CGImage(), *scale, image->name());
+    }
+    return image;
 }
 
 long long enumValue(const char* typeName, const std::map<std::string, long long>& values,

@@ -35,9 +35,9 @@ std::shared_ptr<UIColor> UIColor(const ScriptValue& value);
 const std::map<std::string, uint32_t>& RCTNamedColors();
 
 // Images: a map {"uri": ..., "width": w, "height": h, "scale": s} or a bare uri string. A
-// file URI (or a path) loads the file; width and height (points) set the size the image
-// reports when the file has none of its own to offer; scale defaults to 1. Other schemes
-// are logged and answer nil, as do unreadable files.
+// file URI (or a path) loads the PNG file; a scale given replaces the one of the file name
+// ("@2x"). Width and height are the size the scripts lay the image out at; the image keeps
+// its own. Other schemes are logged and answer nil, as are unreadable files.
 std::shared_ptr<UIImage> UIImage(const ScriptValue& value);
 
 // Enumerations by name. A null input answers the default. A number answers itself when it

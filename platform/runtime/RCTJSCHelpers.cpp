@@ -148,7 +148,7 @@ ExceptionInfo describeException(JSContextRef ctx, JSValueRef exception) {
     JSValueRef name = property(ctx, object, "name");
     if (JSValueIsString(ctx, name)) {
         auto prefix = toStdString(ctx, name);
-        if (!prefix.empty() && prefix != "Error")
+        if (!prefix.empty())
             info.message = prefix + ": " + info.message;
     }
     JSValueRef url = property(ctx, object, "sourceURL");

@@ -74,10 +74,26 @@ void RCTSurfacePresenter::unregisterSubtree(const std::shared_ptr<UIView>& view)
 
 std::shared_ptr<UIView> RCTSurfacePresenter::makeView(RCTViewNode& node) {
     std::shared_ptr<UIView> view;
-    if (node.type == RCTViewType::Custom) {
-        view = RCTComponentViewFactory::currentComponentViewFactory().createView(node.typeName);
-        if (!view)
-            RCTLogError("The component view factory made no view for '%s'", node.typeName.c_str());
+    switch (node.type) {
+        case RCTViewType::Text:
+            view = RCTParagraphComponentView::create();
+            break;
+        case RCTViewType::Image:
+            view = RCTImageComponentView::create();
+            break;
+        case RCTViewType::ScrollView:
+            view = RCTScrollViewComponentView::create();
+            break;
+        case RCTViewType::Button:
+            view = RCTButtonComponentView::create();
+            break;
+        case RCTViewType::Custom:
+            view = RCTComponentViewFactory::currentComponentViewFactory().createView(node.typeName);
+            if (!view)
+                RCTLogError("The component view factory made no view for '%s'", node.typeName.c_str());
+            break;
+        case RCTViewType::View:
+            break;
     }
     if (!view)
         view = RCTViewComponentView::create();

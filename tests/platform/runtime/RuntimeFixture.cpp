@@ -1,6 +1,7 @@
 #include "RuntimeFixture.h"
 
 #include <fstream>
+#include <iostream>
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/RCTNotifications.h"
@@ -25,6 +26,10 @@ void RuntimeFixture::SetUp() {
 }
 
 void RuntimeFixture::TearDown() {
+    if (HasFailure()) {
+        for (auto& line : logs())
+            std::cerr << RCTFormatLog(line.level, line.source, line.file, line.line, line.message) << "\n";
+    }
     if (host)
         host->invalidate();
     host.reset();
