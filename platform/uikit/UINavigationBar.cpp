@@ -75,7 +75,10 @@ UINavigationBar::UINavigationBar() : standardAppearance_(std::make_shared<UINavi
 
 std::shared_ptr<UINavigationBar> UINavigationBar::create(CGRect frame) {
     auto bar = std::make_shared<UINavigationBar>();
-    UINavigationBar::appearance().applyTo(*bar);
+    auto& proxy = UINavigationBar::appearance();
+    proxy.applyTo(*bar);
+    if (auto color = proxy.barTintColor())
+        bar->setBarTintColor(color);
     bar->setFrame(frame);
     bar->backgroundView_ = UIView::create(bar->bounds());
     bar->backgroundView_->setRuntimeClassName("_UIBarBackground");

@@ -105,7 +105,10 @@ UITabBar::UITabBar() : standardAppearance_(std::make_shared<UITabBarAppearance>(
 
 std::shared_ptr<UITabBar> UITabBar::create(CGRect frame) {
     auto bar = std::make_shared<UITabBar>();
-    UITabBar::appearance().applyTo(*bar);
+    auto& proxy = UITabBar::appearance();
+    proxy.applyTo(*bar);
+    if (auto color = proxy.barTintColor())
+        bar->setBarTintColor(color);
     bar->setFrame(frame);
     bar->backgroundView_ = UIView::create(bar->bounds());
     bar->backgroundView_->setRuntimeClassName("_UIBarBackground");
