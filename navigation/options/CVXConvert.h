@@ -1,15 +1,11 @@
 #pragma once
 
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "platform/foundation/ScriptValue.h"
 
-// Option strings to platform and drawer enumeration values. Every converter takes a
-// script value: JSON null answers the default; a number answers itself when it is one
-// of the table's values (else the default, and the error is logged); a string answers
-// its table entry or the default.
+// Option strings to platform and drawer enumeration values, by the runtime's rule for
+// enumerations: null answers the default; a number answers itself when it is one of
+// the table's values (else the default, with a logged error); a string answers its
+// table entry, or the default when there is none.
 class CVXConvert {
 public:
     static long UIModalPresentationStyle(const ScriptValue& value);
@@ -23,22 +19,8 @@ public:
     static double UIFontWeight(const ScriptValue& value);
     // A mask of the drawer's open-gesture bits: "bezel" 8, "entireScreen" 30 (the default).
     static long KXOpenDrawerGestureMode(const ScriptValue& value);
+
+    // The enumerations of BottomTabsAttachMode and CVXSearchBarPlacement.
+    static long AttachMode(const ScriptValue& value);
+    static long SearchBarPlacement(const ScriptValue& value);
 };
-
-namespace options_convert {
-
-// One enumeration: its name for the error log, its entries and the answer for no match.
-template <class V>
-struct EnumTable {
-    const char* typeName;
-    std::vector<std::pair<std::string, V>> entries;
-    V defaultValue;
-};
-
-long convert(const EnumTable<long>& table, const ScriptValue& value);
-double convert(const EnumTable<double>& table, const ScriptValue& value);
-
-const EnumTable<long>& attachModeTable();
-const EnumTable<long>& searchBarPlacementTable();
-
-}  // namespace options_convert

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "navigation/options/CVXConvert.h"
 #include "platform/foundation/NSException.h"
 
 void Param::raiseNothingStored() {
@@ -128,14 +127,6 @@ long Enum::get() const {
 long Enum::withDefault(long defaultValue) const {
     auto string = storedString();
     return string ? convertString(*string) : defaultValue;
-}
-
-long BottomTabsAttachMode::AttachMode(const ScriptValue& value) {
-    return options_convert::convert(options_convert::attachModeTable(), value);
-}
-
-long CVXSearchBarPlacement::SearchBarPlacement(const ScriptValue& value) {
-    return options_convert::convert(options_convert::searchBarPlacementTable(), value);
 }
 
 std::string Text::get() const {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "navigation/options/CVXConvert.h"
 #include "navigation/options/OptionsPlatform.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/ScriptValue.h"
@@ -191,7 +192,7 @@ public:
     using ParamClass::ParamClass;
     long convertString(const std::string& string) const override { return AttachMode(string); }
     // "together" 0, "afterInitialTab" 1, "onSwitchToTab" 2; anything else 0.
-    static long AttachMode(const ScriptValue& value);
+    static long AttachMode(const ScriptValue& value) { return CVXConvert::AttachMode(value); }
 };
 
 class CVXSearchBarPlacement : public ParamClass<CVXSearchBarPlacement, Enum> {
@@ -199,7 +200,7 @@ public:
     using ParamClass::ParamClass;
     long convertString(const std::string& string) const override { return SearchBarPlacement(string); }
     // "stacked" 0, "integrated" 1; anything else 0.
-    static long SearchBarPlacement(const ScriptValue& value);
+    static long SearchBarPlacement(const ScriptValue& value) { return CVXConvert::SearchBarPlacement(value); }
 };
 
 class Text : public ParamClass<Text, ScriptParam> {

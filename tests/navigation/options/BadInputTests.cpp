@@ -26,7 +26,7 @@ TEST(OptionsBadInput, WrongTypesAreLoggedAndAbsent) {
         {R"({"layout": {"insets": [1, 2]}})", "insets",
          [](auto& o) { return !o.layout->insets->hasValue(); }},
         {R"({"layout": {"orientation": 5}})", "orientation", [](auto& o) { return !o.layout->orientation; }},
-        {R"({"layout": {"backgroundColor": "red"}})", "colour",
+        {R"({"layout": {"backgroundColor": "reddish"}})", "colour",
          [](auto& o) { return !o.layout->backgroundColor->hasValue(); }},
         {R"({"layout": {"backgroundColor": 1.5}})", "colour",
          [](auto& o) { return !o.layout->backgroundColor->hasValue(); }},

@@ -6,7 +6,10 @@
 
 namespace {
 
-std::shared_ptr<CVXButtonOptions> button(const char* json) {
+// "ICON" in a button's text stands for the path of a real image.
+std::shared_ptr<CVXButtonOptions> button(std::string json) {
+    const std::string icon = std::string(CVX_FIXTURES_DIR) + "/navigation_options/icon.png";
+    for (size_t at; (at = json.find("ICON")) != std::string::npos;) json.replace(at, 4, icon);
     return CVXButtonOptions::create(ScriptValue::parse(json));
 }
 
@@ -149,10 +152,10 @@ TEST(ButtonOptions, ShouldCreateCustomView) {
         const char* button;
         bool custom;
     } cases[] = {
-        {R"({"icon": "i.png", "iconBackground": {"width": 30, "height": 30}})", false},
-        {R"({"icon": "i.png", "iconBackground": {"width": 30}, "iconInsets": {"top": 2}})", true},
-        {R"({"icon": "i.png", "iconBackground": {"color": 255}})", true},
-        {R"({"icon": "i.png"})", false},
+        {R"({"icon": "ICON", "iconBackground": {"width": 30, "height": 30}})", false},
+        {R"({"icon": "ICON", "iconBackground": {"width": 30}, "iconInsets": {"top": 2}})", true},
+        {R"({"icon": "ICON", "iconBackground": {"color": 255}})", true},
+        {R"({"icon": "ICON"})", false},
         {R"({"iconBackground": {"color": 255}, "iconInsets": {"top": 2}})", false},
     };
     for (const auto& c : cases) EXPECT_EQ(button(c.button)->shouldCreateCustomView(), c.custom) << c.button;

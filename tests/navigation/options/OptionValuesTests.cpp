@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "navigation/options/CVXConvert.h"
+#include "navigation/options/CVXUtils.h"
 #include "navigation/options/Parsers.h"
+#include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 
@@ -45,7 +47,9 @@ std::string show(const CVXColorRef& v) {
     return show(r) + "," + show(g) + "," + show(b) + "," + show(a);
 }
 std::string show(const CVXImageRef& v) {
-    return v ? v->description() : "nil";
+    if (!v)
+        return "nil";
+    return (v->isSymbolImage() ? "symbol " : "") + v->name();
 }
 
 const char* const kRaises = "raises";
@@ -205,9 +209,10 @@ TEST(OptionValues, EnumerationsConvertStoredStringsButNeverTheDefault) {
 
 TEST(OptionValues, ColoursAndImagesNeverRaise) {
     auto c = &ColorParser::parse;
-    auto i = &ImageParser::parse;
+    auto i = [](const std::string& json) { return ImageParser::parse(ScriptValue::parse(json), "k"); };
+    const std::string icon = std::string(CVX_FIXTURES_DIR) + "/navigation_options/icon.png";
     CVXColorRef blue = UIColor::colorWithRed(0, 0, 1, 1);
-    auto image = std::make_shared<CVXImage>("fallback.png", false);
+    CVXImageRef fallback = UIImage::systemImageNamed("star");
     expectRows(
         {
             read("colour", parsed(c, R"({"k": 4294901760})"), blue),  // 0xFFFF0000
@@ -215,11 +220,15 @@ TEST(OptionValues, ColoursAndImagesNeverRaise) {
             read("colour null", parsed(c, R"({"k": null})"), blue),
             read("NoColor", parsed(c, R"({"k": "NoColor"})"), blue),
             read("NoColor consumed", parsed(c, R"({"k": "NoColor"})"), blue, true),
-            read("image", parsed(i, R"({"k": "icon.png"})"), image),
-            read("image uri map", parsed(i, R"({"k": {"uri": "a.png", "scale": 2}})"), image),
-            read("system symbol", parsed(i, R"({"k": {"system": "star", "fallback": "s.png"}})"), image),
-            read("image absent", parsed(i, R"({})"), image),
-            read("image null", parsed(i, R"({"k": null})"), image),
+            read("image", i(R"({"k": ")" + icon + R"("})"), fallback),
+            read("image uri map", i(R"({"k": {"uri": ")" + icon + R"(", "scale": 2}})"), fallback),
+            read("system symbol", i(R"({"k": {"system": "heart", "fallback": ")" + icon + R"("}})"),
+                 fallback),
+            read("unknown symbol", i(R"({"k": {"system": "no.such.symbol", "fallback": ")" + icon + R"("}})"),
+                 fallback),
+            read("unknown symbol, no fallback", i(R"({"k": {"system": "no.such.symbol"}})"), fallback),
+            read("image absent", i(R"({})"), fallback),
+            read("image null", i(R"({"k": null})"), fallback),
         },
         {
             {"colour", true, "1,0,0,1", "1,0,0,1"},
@@ -227,11 +236,13 @@ TEST(OptionValues, ColoursAndImagesNeverRaise) {
             {"colour null", false, "nil", "0,0,1,1"},
             {"NoColor", true, "nil", "nil"},
             {"NoColor consumed", true, "nil", "nil"},
-            {"image", true, "UIImage(icon.png)", "UIImage(icon.png)"},
-            {"image uri map", true, "UIImage(a.png)", "UIImage(a.png)"},
-            {"system symbol", true, "UIImage(system star)", "UIImage(system star)"},
-            {"image absent", false, "nil", "UIImage(fallback.png)"},
-            {"image null", false, "nil", "UIImage(fallback.png)"},
+            {"image", true, "icon.png", "icon.png"},
+            {"image uri map", true, "icon.png", "icon.png"},
+            {"system symbol", true, "symbol heart", "symbol heart"},
+            {"unknown symbol", true, "icon.png", "icon.png"},
+            {"unknown symbol, no fallback", false, "nil", "symbol star"},
+            {"image absent", false, "nil", "symbol star"},
+            {"image null", false, "nil", "symbol star"},
         });
 }
 
@@ -345,6 +356,26 @@ TEST(OptionValues, ConvertersLogNumbersOutsideTheirTableButNotUnknownNames) {
     EXPECT_TRUE(log.contains("9"));
     log.clear();
     EXPECT_EQ(CVXConvert::UIBarStyle("purple"), 0);
-    EXPECT_EQ(CVXConvert::KXOpenDrawerGestureMode(ScriptValue::array({1})), 30);
-    EXPECT_EQ(log.lines().size(), 1u) << "a list is bad input; an unknown name is not";
+    EXPECT_EQ(CVXConvert::UIFontWeight("chunky"), 0);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(CVXConvert::UIFontWeight(0.5), 0);
+    EXPECT_TRUE(log.contains("UIFontWeight"));
+}
+
+TEST(OptionValues, UtilsGetters) {
+    ScriptValue m = map(R"({"d": 2.5, "b": false, "n": 0, "s": "x", "o": {"a": 1}})");
+    EXPECT_EQ(CVXUtils::getDoubleOrKey(m, "d", 1), 2.5);
+    EXPECT_EQ(CVXUtils::getDoubleOrKey(m, "s", 1), 1);
+    EXPECT_EQ(CVXUtils::getDoubleOrKey(m, "missing", 1), 1);
+    EXPECT_FALSE(CVXUtils::getBoolOrKey(m, "b", true));
+    EXPECT_FALSE(CVXUtils::getBoolOrKey(m, "n", true));
+    EXPECT_TRUE(CVXUtils::getBoolOrKey(m, "s", true));
+    EXPECT_EQ(CVXUtils::getObjectOrKey(m, "o", nullptr), map(R"({"a": 1})"));
+    EXPECT_EQ(CVXUtils::getObjectOrKey(m, "missing", "d"), "d");
+    EXPECT_TRUE(CVXUtils::getDefaultWaitForRender());
+
+    long long before = static_cast<long long>(NSDate::date().timeIntervalSince1970() * 1000);
+    long long now = CVXUtils::getCurrentTimestamp();
+    EXPECT_GE(now, before);
+    EXPECT_LT(now - before, 60000);
 }
