@@ -58,9 +58,10 @@ InterpolatorRef makeSpring(const ScriptValue& map) {
     // precision (a stiffness far above the mass); the curve is then NaN at every
     // progress, which shows at 1. The default spring keeps the animation sane.
     if (!std::isfinite(spring->interpolate(1))) {
-        NSLog("Options: interpolation spring (mass %g, damping %g, stiffness %g) cannot be evaluated; "
-              "the default spring is used",
-              mass, damping, stiffness);
+        NSLog(
+            "Options: interpolation spring (mass %g, damping %g, stiffness %g) cannot be evaluated; "
+            "the default spring is used",
+            mass, damping, stiffness);
         spring = std::make_shared<SpringInterpolator>(3, 500, 200, allowsOverdamping, velocity);
     }
     return spring;

@@ -1,0 +1,122 @@
+#include "navigation/options/OptionKeyTable.h"
+
+#include "platform/foundation/NSLog.h"
+
+ScriptValue OptionKey::good() const {
+    switch (kind) {
+        case KeyKind::Bool:
+            return true;
+        case KeyKind::Number:
+        case KeyKind::Double:
+            return 12.5;
+        case KeyKind::IntNumber:
+            return 2;
+        case KeyKind::TimeInterval:
+            return 300;
+        case KeyKind::Text:
+            return "text";
+        case KeyKind::Color:
+            return 0xFF112233u;
+        case KeyKind::Image:
+            return "icon.png";
+        case KeyKind::Dictionary:
+            return {{"top", 4}};
+        case KeyKind::Enum:
+            return path.ends_with("placement") ? "integrated" : "afterInitialTab";
+    }
+    return nullptr;
+}
+
+ScriptValue OptionKey::wrong() const {
+    switch (kind) {
+        case KeyKind::Bool:
+        case KeyKind::Number:
+        case KeyKind::Double:
+        case KeyKind::IntNumber:
+        case KeyKind::TimeInterval:
+            return "12";
+        case KeyKind::Text:
+        case KeyKind::Enum:
+            return 12;
+        case KeyKind::Color:
+            return "red";
+        case KeyKind::Image:
+            return 12;
+        case KeyKind::Dictionary:
+            return ScriptValue::array({1, 2});
+    }
+    return nullptr;
+}
+
+ScriptValue mapAt(const std::string& path, const ScriptValue& value) {
+    auto dot = path.find('.');
+    if (dot == std::string::npos)
+        return {{path, value}};
+    return {{path.substr(0, dot), mapAt(path.substr(dot + 1), value)}};
+}
+
+std::string keyTestName(const testing::TestParamInfo<OptionKey>& info) {
+    std::string name = info.param.path;
+    for (char& c : name)
+        if (c == '.')
+            c = '_';
+    return name;
+}
+
+namespace {
+
+std::shared_ptr<CVXNavigationOptions> treeWith(const OptionKey& key) {
+    return CVXNavigationOptions::create(mapAt(key.path, key.good()));
+}
+
+}  // namespace
+
+TEST_P(OptionKeyTest, ParsesPresentAndMissing) {
+    const OptionKey& key = GetParam();
+    auto field = key.field(*treeWith(key));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->hasValue());
+
+    auto missing = key.field(*CVXNavigationOptions::create(nullptr));
+    ASSERT_NE(missing, nullptr) << "a tree from no map is complete at every depth";
+    EXPECT_FALSE(missing->hasValue());
+}
+
+TEST_P(OptionKeyTest, WrongJsonTypeIsLoggedAndAbsent) {
+    const OptionKey& key = GetParam();
+    NSLogCapture log;
+    auto field = key.field(*CVXNavigationOptions::create(mapAt(key.path, key.wrong())));
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->hasValue());
+    EXPECT_FALSE(log.lines().empty());
+}
+
+TEST_P(OptionKeyTest, MergeTakesThePresentObjectAndNeverEmpties) {
+    const OptionKey& key = GetParam();
+    auto withValue = treeWith(key);
+    auto empty = CVXNavigationOptions::create(ScriptValue::object());
+
+    auto stored = key.field(*withValue);
+    withValue->mergeOptions(empty);
+    EXPECT_EQ(key.field(*withValue), stored) << "a merge without the key keeps the value";
+
+    auto receiver = CVXNavigationOptions::create(ScriptValue::object());
+    receiver->mergeOptions(withValue);
+    EXPECT_EQ(key.field(*receiver), stored) << "a merge hands over the very value object";
+}
+
+TEST_P(OptionKeyTest, CopySharesTheValueAndDropsAConsumedOne) {
+    const OptionKey& key = GetParam();
+    auto tree = treeWith(key);
+    auto stored = key.field(*tree);
+
+    auto copy = tree->copy();
+    EXPECT_EQ(key.field(*copy), stored);
+    auto completed = CVXNavigationOptions::create(ScriptValue::object())->withDefault(tree);
+    EXPECT_EQ(key.field(*completed), stored) << "a default fills in what the tree lacks";
+
+    stored->consume();
+    auto later = tree->copy();
+    EXPECT_NE(key.field(*later), stored);
+    EXPECT_FALSE(key.field(*later)->hasValue());
+}
