@@ -41,6 +41,73 @@ void readAll(CVXNavigationOptions& options) {
     CVXConvert::UIModalTransitionStyle(options.modalTransitionStyle->value().value_or(nullptr));
 }
 
+// Top bar, tabs, side menu, split view and animations: their derived answers, and every
+// easing curve evaluated inside, at and beyond the ends of its range.
+void evaluateCurve(const InterpolatorRef& curve) {
+    for (double progress : {-0.5, 0.0, 0.25, 0.5025, 1.0, 3.0}) curve->interpolate(progress);
+}
+
+void readTransition(const TransitionOptions& transition) {
+    transition.hasValue();
+    transition.shouldWaitForRender();
+    transition.maxDuration();
+    for (const auto* details :
+         {&transition.alpha, &transition.x, &transition.y, &transition.scaleX, &transition.scaleY,
+          &transition.translationX, &transition.translationY, &transition.rotationX, &transition.rotationY}) {
+        (*details)->startDelay->withDefault(0.0);
+        evaluateCurve((*details)->interpolator);
+    }
+}
+
+template <class List>
+void readTransitions(const List& list) {
+    if (!list)
+        return;
+    for (const auto& transition : *list) {
+        readTransition(*transition);
+        if constexpr (requires { transition->fromId; })
+            evaluateCurve(transition->interpolator);
+    }
+}
+
+void readSubtrees(CVXNavigationOptions& options) {
+    options.topBar->shouldDrawBehind();
+    options.topBar->title->hasValue();
+    options.topBar->scrollEdgeAppearance->title->hasValue();
+    options.topBar->searchBar->placement->withDefault(0L);
+    options.scrollEdgeEffect->hasValue();
+    options.bottomTabs->shouldDrawBehind();
+    options.bottomTabs->shadow->hasValue();
+    options.bottomTabs->tabsAttachMode->withDefault(0L);
+    tolerateParamGet([&] { options.bottomTabs->currentTabIndex->get(); });
+    options.bottomTab->hasValue();
+    options.bottomTab->dotIndicator->hasValue();
+    options.bottomTab->iconInsets->withDefault(ScriptValue::object());
+    KXDrawerOpenModeFromString(options.sideMenu->left->openMode->withDefault(std::optional<std::string>{}));
+    options.sideMenu->right->width->withDefault(0.0);
+    options.sideMenu->openGestureMode->withDefault(30.0);
+    options.splitView->minWidth->withDefault(0.0);
+
+    const auto& animations = *options.animations;
+    for (const auto* screen : {&animations.push, &animations.pop, &animations.setStackRoot}) {
+        (*screen)->hasCustomAnimation();
+        (*screen)->shouldWaitForRender();
+        (*screen)->maxDuration();
+        readTransition(*(*screen)->topBar);
+        readTransition(*(*screen)->content->enter);
+        readTransitions((*screen)->elementTransitions);
+        readTransitions((*screen)->sharedElementTransitions);
+    }
+    for (const auto* modal : {&animations.showModal, &animations.dismissModal}) {
+        (*modal)->hasAnimation();
+        (*modal)->maxDuration();
+        readTransition(*(*modal)->exit);
+        readTransitions((*modal)->elementTransitions);
+        readTransitions((*modal)->sharedElementTransitions);
+    }
+    readTransition(*animations.setRoot);
+}
+
 void exerciseButtons(const ScriptValue& value) {
     auto buttons = CVXButtonsParser::parse(&value);
     if (!buttons)
@@ -85,6 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readAll(*stored);
     readAll(*resolved);
     readAll(*defaults->withDefault(stored)->copy());
+    readSubtrees(*stored);
+    readSubtrees(*resolved);
 
     exerciseButtons(first);
     if (first.is_object()) {
