@@ -261,16 +261,20 @@ struct RCTInstanceNatives {
         auto module = entry->module;
         std::weak_ptr<RCTInstance> weak = context.owner->weakSelf<RCTInstance>();
         if (entry->onScriptThread) {
+            std::string message;
             try {
                 invocation(*module, blocks);
+                return undefined(ctx);
             } catch (const std::exception& e) {
-                std::string message = "Exception in native method " + label + ": " + e.what();
-                RCTLogError("%s", message.c_str());
-                if (kind == RCTMethodKind::Promise) {
-                    blocks.reject("E_NATIVE_EXCEPTION", message, nullptr);
-                } else {
-                    *exception = makeError(ctx, message);
-                }
+                message = "Exception in native method " + label + ": " + e.what();
+            } catch (...) {
+                message = "Exception in native method " + label;
+            }
+            RCTLogError("%s", message.c_str());
+            if (kind == RCTMethodKind::Promise) {
+                blocks.reject("E_NATIVE_EXCEPTION", message, nullptr);
+            } else {
+                *exception = makeError(ctx, message);
             }
             return undefined(ctx);
         }

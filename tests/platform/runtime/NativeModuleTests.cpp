@@ -74,7 +74,11 @@ enum class Where { main, own, script };
 template <Where where>
 class RCTPlacedModule : public RCTBridgeModule {
 public:
-    void exportMethods(RCTMethodExporter& e) override { e.method("where", &RCTPlacedModule::whereAmI); }
+    void exportMethods(RCTMethodExporter& e) override {
+        e.method("where", &RCTPlacedModule::whereAmI);
+        e.method("fail", &RCTPlacedModule::fail);
+    }
+    void fail() { throw std::runtime_error("placed failure"); }
     dispatch_queue_t methodQueue() override {
         if constexpr (where == Where::main)
             return dispatch_get_main_queue();
@@ -217,6 +221,10 @@ TEST_F(NativeModuleTest, NativeExceptionsBecomeScriptErrorsAndTheProcessGoesOn) 
     eval("NativeModules.SampleModule.explodeQuietly()");
     EXPECT_TRUE(
         waitForLog("handled Exception in native method SampleModule.explodeQuietly: no result to reject"));
+    // On the script thread a method without result throws at the call itself.
+    EXPECT_EQ(eval("(() => { try { NativeModules.ScriptThreadModule.fail(); return 'no error'; } catch (e) { return "
+                   "e.message; } })()"),
+              "Exception in native method ScriptThreadModule.fail: placed failure");
     // Every failure is in the native log too, and the runtime keeps answering.
     EXPECT_TRUE(hasLog("Exception in native method SampleModule.explode:"));
     EXPECT_EQ(eval("NativeModules.SampleModule.greet('still here')"), "Hello, still here");
