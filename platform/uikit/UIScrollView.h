@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/uikit/UIScrollEdgeEffect.h"
 #include "platform/uikit/UIScrollViewDelegate.h"
 #include "platform/uikit/UIView.h"
 
@@ -63,7 +64,16 @@ public:
 
     void safeAreaInsetsDidChange() override;
 
+    // The edge effects where content scrolls under a bar: made on first use from platform
+    // version 26 on; nil on earlier versions, which have no such API.
+    std::shared_ptr<UIScrollEdgeEffect> topEdgeEffect() const { return edgeEffect(0); }
+    std::shared_ptr<UIScrollEdgeEffect> bottomEdgeEffect() const { return edgeEffect(1); }
+    std::shared_ptr<UIScrollEdgeEffect> leftEdgeEffect() const { return edgeEffect(2); }
+    std::shared_ptr<UIScrollEdgeEffect> rightEdgeEffect() const { return edgeEffect(3); }
+
 private:
+    std::shared_ptr<UIScrollEdgeEffect> edgeEffect(size_t edge) const;
+
     std::weak_ptr<UIScrollViewDelegate> delegate_;
     CGSize contentSize_ = CGSizeZero;
     UIEdgeInsets contentInset_ = UIEdgeInsetsZero;
@@ -78,6 +88,7 @@ private:
     bool showsVerticalScrollIndicator_ = true;
     bool showsHorizontalScrollIndicator_ = true;
     bool decelerating_ = false;
+    mutable std::shared_ptr<UIScrollEdgeEffect> edgeEffects_[4];
 };
 
 using UIScrollViewPtr = std::shared_ptr<UIScrollView>;
