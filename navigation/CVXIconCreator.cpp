@@ -1,0 +1,121 @@
+#include "navigation/CVXIconCreator.h"
+
+#include "navigation/options/CVXButtonOptions.h"
+#include "platform/foundation/NSException.h"
+#include "platform/uikit/UIGraphics.h"
+
+namespace {
+
+UIColorPtr resolvedFor(const UIColorPtr& color, UIUserInterfaceStyle style) {
+    return color ? color->resolvedColorWithTraitCollection(UITraitCollection(style)) : nullptr;
+}
+
+UIImage::Parts partsOf(const UIImage& image) {
+    UIImage::Parts parts;
+    parts.image = image.CGImage();
+    parts.scale = image.scale();
+    parts.renderingMode = image.renderingMode();
+    parts.tintColor = image.tintColor();
+    parts.name = image.name();
+    parts.symbol = image.isSymbolImage();
+    return parts;
+}
+
+}  // namespace
+
+// ---- CVXDynamicIconImage ------------------------------------------------------------------
+
+CVXDynamicIconImage::CVXDynamicIconImage(const UIImage& light, std::shared_ptr<UIImage> dark)
+    : UIImage(partsOf(light)), dark_(std::move(dark)) {}
+
+std::shared_ptr<UIImage> CVXDynamicIconImage::imageWithTraitCollection(const UITraitCollection& traits) {
+    if (traits.isDark() && dark_)
+        return dark_;
+    return self<UIImage>();
+}
+
+// ---- CVXBaseIconCreator -------------------------------------------------------------------
+
+std::shared_ptr<UIImage> CVXBaseIconCreator::create(const CVXButtonOptions& options) {
+    return options.isEnabled() ? createEnabledIcon(options) : createDisabledIcon(options);
+}
+
+std::shared_ptr<UIImage> CVXBaseIconCreator::createEnabledIcon(const CVXButtonOptions& options) {
+    return createIcon(options, options.resolveColor(),
+                      options.iconBackground->color->withDefault(UIColor::clearColor()));
+}
+
+std::shared_ptr<UIImage> CVXBaseIconCreator::createDisabledIcon(const CVXButtonOptions& options) {
+    return createIcon(options, resolveDisabledIconColor(options), resolveDisabledBackgroundColor(options));
+}
+
+UIColorPtr CVXBaseIconCreator::resolveDisabledIconColor(const CVXButtonOptions& options) const {
+    if (!options.enabled->withDefault(true) && options.disabledColor->hasValue())
+        return options.disabledColor->get();
+    return options.color->withDefault(nullptr);
+}
+
+UIColorPtr CVXBaseIconCreator::resolveDisabledBackgroundColor(const CVXButtonOptions& options) const {
+    const auto& background = *options.iconBackground;
+    if (!options.enabled->withDefault(true) && background.disabledColor->hasValue())
+        return background.disabledColor->get();
+    return background.color->withDefault(nullptr);
+}
+
+CGSize CVXBaseIconCreator::resolveIconSize(const CVXButtonOptions& options) const {
+    const auto icon = options.icon->get();
+    const CGSize iconSize = icon ? icon->size() : CGSizeZero;
+    const auto& background = *options.iconBackground;
+    return {static_cast<float>(background.width->withDefault(iconSize.width)),
+            static_cast<float>(background.height->withDefault(iconSize.height))};
+}
+
+std::shared_ptr<UIImage> CVXBaseIconCreator::createIcon(const CVXButtonOptions&, const UIColorPtr&,
+                                                        const UIColorPtr&) {
+    NSException::raise(NSInternalInconsistencyException, "createIcon should be implemented by subclass");
+}
+
+std::shared_ptr<UIImage> CVXBaseIconCreator::drawIcon(const CVXButtonOptions& options,
+                                                      const UIColorPtr& tintColor,
+                                                      const UIColorPtr& backgroundColor) {
+    const CGFloat cornerRadius = static_cast<float>(options.iconBackground->cornerRadius->withDefault(0.0));
+    auto drawn = iconDrawer_->draw(options.icon->get(), tintColor, backgroundColor, resolveIconSize(options),
+                                   cornerRadius);
+    return CVXImageWithInsets(drawn, options.iconInsets->UIEdgeInsets());
+}
+
+// ---- Subclasses --------------------------------------------------------------------------
+
+std::shared_ptr<UIImage> CVXDynamicIconCreator::createIcon(const CVXButtonOptions& options,
+                                                           const UIColorPtr& tintColor,
+                                                           const UIColorPtr& backgroundColor) {
+    auto dark = drawIcon(options, resolvedFor(tintColor, UIUserInterfaceStyle::Dark),
+                         resolvedFor(backgroundColor, UIUserInterfaceStyle::Dark));
+    auto light = drawIcon(options, resolvedFor(tintColor, UIUserInterfaceStyle::Light),
+                          resolvedFor(backgroundColor, UIUserInterfaceStyle::Light));
+    if (!light)
+        return nullptr;
+    return std::make_shared<CVXDynamicIconImage>(*light, dark);
+}
+
+std::shared_ptr<UIImage> CVXIconCreator::createIcon(const CVXButtonOptions& options,
+                                                    const UIColorPtr& tintColor,
+                                                    const UIColorPtr& backgroundColor) {
+    return drawIcon(options, tintColor, backgroundColor);
+}
+
+std::shared_ptr<UIImage> CVXImageWithInsets(const std::shared_ptr<UIImage>& image,
+                                            const UIEdgeInsets& insets) {
+    if (!image)
+        return nullptr;
+    if (insets.top == 0 && insets.left == 0 && insets.bottom == 0 && insets.right == 0)
+        return image;
+    const CGSize size = image->size();
+    UIGraphicsBeginImageContextWithOptions(
+        CGSizeMake(insets.left + size.width + insets.right, insets.top + size.height + insets.bottom), false,
+        image->scale());
+    image->drawAtPoint(CGPointMake(insets.left, insets.top));
+    auto result = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return result ? result->imageWithRenderingMode(image->renderingMode()) : nullptr;
+}
