@@ -1,7 +1,7 @@
 #include "navigation/options/CVXScreenTransition.h"
 
-#include "navigation/options/AnimationDefaults.h"
 #include "navigation/options/AnimationListDurations.h"
+#include "navigation/options/CVXUtils.h"
 
 bool CVXScreenTransition::hasCustomAnimation() const {
     return topBar->hasAnimation() || content->hasAnimation() || bottomTabs->hasAnimation() ||
@@ -9,7 +9,7 @@ bool CVXScreenTransition::hasCustomAnimation() const {
 }
 
 bool CVXScreenTransition::shouldWaitForRender() const {
-    return waitForRender->withDefault(animation_defaults::waitForRender()) || hasCustomAnimation();
+    return waitForRender->withDefault(CVXUtils::getDefaultWaitForRender()) || hasCustomAnimation();
 }
 
 double CVXScreenTransition::maxDuration() const {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "navigation/options/AnimationDefaults.h"
+#include "navigation/options/CVXUtils.h"
 
 bool TransitionOptions::hasAnimation() const {
     return x->hasAnimation() || y->hasAnimation() || alpha->hasAnimation() || scaleX->hasAnimation() ||
@@ -11,7 +11,7 @@ bool TransitionOptions::hasAnimation() const {
 }
 
 bool TransitionOptions::shouldWaitForRender() const {
-    return waitForRender->withDefault(animation_defaults::waitForRender()) || hasAnimation();
+    return waitForRender->withDefault(CVXUtils::getDefaultWaitForRender()) || hasAnimation();
 }
 
 double TransitionOptions::maxDuration() const {

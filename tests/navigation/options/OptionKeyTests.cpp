@@ -18,7 +18,7 @@ ScriptValue OptionKey::good() const {
         case KeyKind::Color:
             return 0xFF112233u;
         case KeyKind::Image:
-            return "icon.png";
+            return std::string(CVX_FIXTURES_DIR) + "/navigation_options/icon.png";
         case KeyKind::Dictionary:
             return {{"top", 4}};
         case KeyKind::Enum:
@@ -39,7 +39,7 @@ ScriptValue OptionKey::wrong() const {
         case KeyKind::Enum:
             return 12;
         case KeyKind::Color:
-            return "red";
+            return ScriptValue::array({255, 0, 0});
         case KeyKind::Image:
             return 12;
         case KeyKind::Dictionary:
