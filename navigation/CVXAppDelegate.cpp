@@ -1,0 +1,44 @@
+#include "navigation/CVXAppDelegate.h"
+
+#include "navigation/CVXTurboEventEmitter.h"
+#include "navigation/CVXTurboModule.h"
+#include "navigation/Corvex.h"
+#include "platform/foundation/NSException.h"
+#include "platform/runtime/RCTComponentViewFactory.h"
+#include "platform/runtime/RCTFeatureFlags.h"
+
+bool CVXAppDelegate::applicationDidFinishLaunchingWithOptions(
+    const std::shared_ptr<UIApplication>& application, const UIApplicationLaunchOptions& launchOptions) {
+    // The navigation modules must be registered before the host makes its first instance.
+    CVXTurboModule::registerModule();
+    RCTRegisterModule<CVXTurboEventEmitter>(CVXTurboEventEmitter::kName);
+
+    setDependencyProvider(std::make_shared<RCTDependencyProvider>());
+    setRuntimeFactory(
+        RCTRuntimeFactory::create(std::weak_ptr<RCTRuntimeFactoryDelegate>(self<RCTAppDelegate>())));
+    runtimeFactory()->setRootViewFactory(createRootViewFactory());
+    RCTComponentViewFactory::currentComponentViewFactory().setThirdPartyComponentsProvider(
+        std::weak_ptr<RCTComponentViewFactoryComponentProvider>(self<RCTAppDelegate>()));
+    RCTAppSetupPrepareApp(application, newArchEnabled());
+    RCTFeatureFlags::setEnabled(RCTFeatureNewArchitecture, true);
+    RCTFeatureFlags::setEnabled(RCTFeatureTurboModuleInterop, true);
+    RCTFeatureFlags::setEnabled(RCTFeatureTurboModuleInteropBridgeProxy, true);
+    auto factory = rootViewFactory();
+    factory->setHost(factory->createHost(launchOptions));
+    Corvex::bootstrapWithHost(factory->host());
+    return true;
+}
+
+std::shared_ptr<RCTBridgeModule> CVXAppDelegate::getModuleInstanceFromClass(
+    const RCTModuleClass& moduleClass) {
+    return RCTAppSetupDefaultModuleFromClass(moduleClass, dependencyProvider());
+}
+
+NSURLPtr CVXAppDelegate::sourceURLForBridge(const std::shared_ptr<NSObject>&) {
+    NSException::raise(NSInternalInconsistencyException,
+                       "Subclasses must implement a valid sourceURLForBridge method");
+}
+
+void CVXAppDelegate::_setUpFeatureFlags() {
+    RCTFeatureFlags::applyOverrides(RCTFeatureFlags::bridgelessOverrides());
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/RCTBridgeModule.h"
+
+// The navigation module the scripts call, known to them as "CVXTurboModule". Each
+// command moves to the main queue and goes to the process-wide command executor; the
+// executor's completion settles the promise. A command that arrives before the
+// navigation graph exists reaches no executor and is never settled.
+//
+//   setRoot(commandId, layout)                      → the new root's component id
+//   setDefaultOptions(options), mergeOptions(componentId, options)   (no result)
+//   push(commandId, componentId, layout)             → the pushed screen's component id
+//   pop / popTo / popToRoot(commandId, componentId, options)  → componentId
+//   setStackRoot(commandId, componentId, [layout])   → componentId
+//   getLaunchArgs(commandId)                         → the process's arguments
+//   getConstants()                                   → { topBarHeight, statusBarHeight,
+//                                                       bottomTabsHeight, backButtonId }
+//
+// Failures reject with the code as a decimal string, the message and an error in the
+// domain "com.corvexkit".
+class CVXTurboModule : public RCTBridgeModule {
+public:
+    static constexpr const char* kName = "CVXTurboModule";
+    // Registers the module class with the runtime (once; later calls do nothing).
+    static void registerModule();
+
+    void exportMethods(RCTMethodExporter& exporter) override;
+    ScriptValue constantsToExport() override;
+    // Navigation work is main-thread work.
+    dispatch_queue_t methodQueue() override;
+
+    void setRoot(std::string commandId, ScriptValue layout, RCTPromiseResolveBlock resolve,
+                 RCTPromiseRejectBlock reject);
+    void setDefaultOptions(ScriptValue options);
+    void mergeOptions(std::string componentId, ScriptValue options);
+    void push(std::string commandId, std::string componentId, ScriptValue layout,
+              RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
+    void pop(std::string commandId, std::string componentId, ScriptValue options,
+             RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
+    void popTo(std::string commandId, std::string componentId, ScriptValue options,
+               RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
+    void popToRoot(std::string commandId, std::string componentId, ScriptValue options,
+                   RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
+    void setStackRoot(std::string commandId, std::string componentId, ScriptValue children,
+                      RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
+    // Answers at once, on the calling thread, also before bootstrap.
+    void getLaunchArgs(std::string commandId, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
+    ScriptValue getConstants();
+
+    // The process's command line, program first.
+    static std::vector<std::string> launchArguments();
+};

@@ -1,0 +1,54 @@
+#include "navigation/Corvex.h"
+
+#include <mutex>
+
+#include "navigation/CVXSplashScreenViewController.h"
+#include "navigation/CVXTurboManager.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIWindow.h"
+
+std::shared_ptr<Corvex> Corvex::sharedInstance() {
+    static std::once_flag once;
+    static std::shared_ptr<Corvex>* instance = nullptr;
+    std::call_once(once, [] { instance = new std::shared_ptr<Corvex>(std::make_shared<Corvex>()); });
+    return *instance;
+}
+
+void Corvex::bootstrapWithHost(const std::shared_ptr<RCTHost>& host) {
+    sharedInstance()->bootstrap(host);
+}
+
+void Corvex::registerExternalHostComponent(const std::string& name,
+                                           CVXExternalComponentStore::Creator callback) {
+    if (auto manager = sharedInstance()->turboManager())
+        manager->registerExternalComponent(name, std::move(callback));
+}
+
+UIViewControllerPtr Corvex::findViewController(const std::string& componentId) {
+    auto manager = sharedInstance()->turboManager();
+    return manager ? manager->findComponentForId(componentId) : nullptr;
+}
+
+std::shared_ptr<RCTHost> Corvex::getHost() {
+    auto manager = sharedInstance()->turboManager();
+    return manager ? manager->host() : nullptr;
+}
+
+void Corvex::bootstrap(const std::shared_ptr<RCTHost>& host) {
+    auto window = mainWindow();
+    turboManager_ = CVXTurboManager::create(host, window);
+    CVXSplashScreenViewController::showOnWindow(mainWindow());
+}
+
+std::shared_ptr<UIWindow> Corvex::mainWindow() {
+    auto delegate = UIApplication::sharedApplication()->delegate();
+    if (!delegate) {
+        if (!ownWindow_)
+            ownWindow_ = UIWindow::create(UIScreen::mainScreen()->bounds());
+        return ownWindow_;
+    }
+    if (!delegate->window())
+        delegate->setWindow(UIWindow::create(UIScreen::mainScreen()->bounds()));
+    return delegate->window();
+}
