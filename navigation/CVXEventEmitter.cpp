@@ -1,9 +1,7 @@
 #include "navigation/CVXEventEmitter.h"
 
-#include <cmath>
-
 #include "navigation/CVXTurboEventEmitter.h"
-#include "platform/foundation/NSDate.h"
+#include "navigation/options/CVXUtils.h"
 #include "platform/runtime/RCTHost.h"
 
 namespace {
@@ -11,10 +9,6 @@ namespace {
 ScriptValue componentPayload(const std::string& componentId, const std::string& componentName,
                              const std::string& componentType) {
     return {{"componentId", componentId}, {"componentName", componentName}, {"componentType", componentType}};
-}
-
-long long currentTimestamp() {
-    return static_cast<long long>(std::trunc(NSDate::date().timeIntervalSince1970() * 1000));
 }
 
 }  // namespace
@@ -74,8 +68,9 @@ void CVXEventEmitter::sendBottomTabPressed(long tabIndex) {
 
 void CVXEventEmitter::sendOnNavigationCommandCompletion(const std::string& commandName,
                                                         const std::string& commandId) {
-    send(CVXCommandCompleted,
-         {{"commandId", commandId}, {"commandName", commandName}, {"completionTime", currentTimestamp()}});
+    send(CVXCommandCompleted, {{"commandId", commandId},
+                               {"commandName", commandName},
+                               {"completionTime", CVXUtils::getCurrentTimestamp()}});
 }
 
 void CVXEventEmitter::sendOnSearchBarUpdated(const std::string& componentId, const std::string& text,
