@@ -2,33 +2,28 @@
 #include <filesystem>
 #include <string>
 
+#include "app/AppDelegate.h"
+#include "app/AppShell.h"
+#include "navigation/Corvex.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/PlatformSettings.h"
-#include "platform/runtime/RCTBridgeModule.h"
 #include "platform/runtime/RCTHost.h"
+#include "platform/uikit/UIApplication.h"
 
 namespace {
 constexpr const char* defaultAppPackage = "examples/demo";
 
-// What the demo bundle asks the native side: the app's name and identifier.
-class RCTDemoInfo : public RCTBridgeModule {
-public:
-    void exportMethods(RCTMethodExporter& e) override { e.method("appInfo", &RCTDemoInfo::appInfo); }
-    dispatch_queue_t methodQueue() override { return dispatch_get_main_queue(); }
-    void appInfo(RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
-        auto bundle = NSBundle::mainBundle();
-        resolve({{"name", bundle->stringForInfoDictionaryKey("CFBundleDisplayName").value_or("")},
-                 {"bundleIdentifier", bundle->bundleIdentifier().value_or("")}});
-    }
-};
-
 void printUsage(const char* program) {
-    std::fprintf(stderr, "usage: %s [APP_DIR]\n  APP_DIR  an app package folder with an Info.plist (default: %s)\n",
+    std::fprintf(stderr,
+                 "usage: %s [APP_DIR]\n  APP_DIR  an app package folder with an Info.plist (default: %s)\n",
                  program, defaultAppPackage);
 }
 }  // namespace
 
+// The application entry: the app package is the main bundle; the application launches
+// with AppDelegate and the main run loop runs until the scripts finish (AppShell.finish)
+// or nothing is left to do.
 int main(int argc, char** argv) {
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
         printUsage(argv[0]);
@@ -44,23 +39,27 @@ int main(int argc, char** argv) {
     PlatformSettings::update([&](PlatformSettings& settings) { settings.mainBundlePath = bundlePath; });
 
     auto bundle = NSBundle::mainBundle();
-    std::string name = bundle->stringForInfoDictionaryKey("CFBundleDisplayName")
-                           .value_or(bundle->stringForInfoDictionaryKey("CFBundleName").value_or("(unnamed)"));
+    std::string name =
+        bundle->stringForInfoDictionaryKey("CFBundleDisplayName")
+            .value_or(bundle->stringForInfoDictionaryKey("CFBundleName").value_or("(unnamed)"));
     std::printf("App: %s\n", name.c_str());
     std::printf("Bundle identifier: %s\n", bundle->bundleIdentifier().value_or("(none)").c_str());
     std::printf("Package: %s\n", bundlePath.c_str());
     std::fflush(stdout);
 
-    // The script runtime on the package's main bundle; the loop runs until the scripts are done.
-    auto mainBundleURL = bundle->URLForResource("index", "js", "assets/bundles");
-    if (!mainBundleURL) {
-        std::fprintf(stderr, "corvex-app: no assets/bundles/index.js in %s\n", bundlePath.c_str());
-    }
-    auto host = RCTHost::create([mainBundleURL] { return mainBundleURL; });
-    host->addModuleClass(RCTModuleClassOf<RCTDemoInfo>("RCTDemoInfo"));
-    host->start();
+    AppShell::registerModule();
+    auto application = UIApplication::sharedApplication();
+    application->setDelegate(std::make_shared<AppDelegate>());
+    application->launchWithOptions();
 
     NSRunLoop::mainRunLoop().run();
-    host->invalidate();
-    return 0;
+
+    auto code = AppShell::exitCode();
+    if (!code)
+        std::printf("\nThe app has nothing left to do.\n");
+    std::fflush(stdout);
+    // The script thread ends before the process tears its globals down.
+    if (auto host = Corvex::getHost())
+        host->invalidate();
+    return code.value_or(0);
 }

@@ -1,15 +1,130 @@
-// The demo app's main bundle. It talks to the native side through the runtime: a log line,
-// a native module's promise, and a component the app can show.
+// The example app: a few screens in a stack, driven through the navigation module once
+// the app has launched. After each command the app shell prints the command, its result
+// and the window's controller tree; the events the navigation library sends are printed
+// as they arrive.
+'use strict';
+
 console.log('Demo bundle loaded');
 
-const { DemoInfo } = NativeModules;
-DemoInfo.appInfo().then(
-  (info) => console.log('Native module DemoInfo answered: ' + info.name + ' (' + info.bundleIdentifier + ')'),
-  (error) => console.error('DemoInfo.appInfo failed: ' + error.message),
-);
+const navigation = NativeModules.CVXTurboModule;
+const shell = NativeModules.AppShell;
+const events = new NativeEventEmitter(NativeModules.CVXTurboEventEmitter);
 
-AppRegistry.registerComponent('Home', () => (props) => ({
+// ---- Components ------------------------------------------------------------------------
+
+function screen(title, lines) {
+  return function (props) {
+    return {
+      type: 'view',
+      props: { testID: props.componentId, style: { padding: 16 } },
+      children: [
+        { type: 'text', props: { text: title, style: { fontSize: 24 } } },
+      ].concat(lines.map(function (line) { return { type: 'text', props: { text: line } }; })),
+    };
+  };
+}
+
+AppRegistry.registerComponent('demo.Home', () => screen('Home', ['Welcome to the demo.']));
+AppRegistry.registerComponent('demo.Details', () => screen('Details', ['A screen with a title component', 'and script buttons.']));
+AppRegistry.registerComponent('demo.Settings', () => screen('Settings', ['Notifications: on']));
+AppRegistry.registerComponent('demo.Welcome', () => screen('Welcome back', ['A new stack root.']));
+// Bar components: the title of the details screen and its save button.
+AppRegistry.registerComponent('demo.Title', () => (props) => ({
   type: 'view',
-  props: { nativeID: 'home', style: { backgroundColor: '#FFFFFF', padding: 16 } },
-  children: [{ type: 'text', props: { nativeID: 'greeting', text: 'Hello from the demo bundle' } }],
+  props: { style: { width: 160, height: 32 } },
+  children: [{ type: 'text', props: { text: 'Details', style: { fontSize: 17 } } }],
 }));
+AppRegistry.registerComponent('demo.SaveButton', () => (props) => ({
+  type: 'button',
+  props: { text: 'Save', style: { width: 44, height: 32 } },
+}));
+
+// ---- Navigation ------------------------------------------------------------------------
+
+let nextCommand = 1;
+function commandId(name) { return name + nextCommand++; }
+
+function component(id, name, options) {
+  return { type: 'Component', id: id, data: { name: name, options: options || {} }, children: [] };
+}
+
+const detailsOptions = {
+  topBar: {
+    title: { component: { name: 'demo.Title', componentId: 'DetailsTitle', alignment: 'center' } },
+    rightButtons: [
+      { id: 'save', component: { name: 'demo.SaveButton', componentId: 'SaveButton' } },
+      { id: 'share', text: 'Share' },
+    ],
+  },
+};
+
+async function step(name, run) {
+  try {
+    const result = await run();
+    shell.report(name, result === undefined ? null : result);
+  } catch (error) {
+    shell.report(name + ' (rejected)', { code: error.code, message: error.message });
+  }
+}
+
+async function main() {
+  shell.report('launched (splash screen)', null);
+  navigation.setDefaultOptions({ topBar: { backButton: { title: 'Back' } } });
+
+  await step('setRoot', () => navigation.setRoot(commandId('setRoot'), {
+    root: {
+      type: 'Stack', id: 'MainStack', data: { options: {} },
+      children: [component('Home', 'demo.Home', { topBar: { title: { text: 'Home' } } })],
+    },
+  }));
+
+  await step('push Details', () => navigation.push(commandId('push'), 'Home',
+    component('Details', 'demo.Details', detailsOptions)));
+
+  // Merge options has no result: the report is queued behind it on the main thread.
+  navigation.mergeOptions('Details', {
+    topBar: { rightButtons: [
+      { id: 'save', component: { name: 'demo.SaveButton', componentId: 'SaveButton' } },
+      { id: 'edit', text: 'Edit' },
+    ] },
+  });
+  await step('mergeOptions Details', () => Promise.resolve(null));
+
+  await step('push Settings', () => navigation.push(commandId('push'), 'Details',
+    component('Settings', 'demo.Settings', { topBar: { title: { text: 'Settings' } } })));
+
+  await step('pop Settings', () => navigation.pop(commandId('pop'), 'Settings', {}));
+
+  await step('pop NoSuchScreen', () => navigation.pop(commandId('pop'), 'NoSuchScreen', {}));
+
+  await step('push Settings again', () => navigation.push(commandId('push'), 'Details',
+    component('Settings2', 'demo.Settings', { topBar: { title: { text: 'Settings' } } })));
+
+  await step('popToRoot', () => navigation.popToRoot(commandId('popToRoot'), 'Settings2', {}));
+
+  await step('setStackRoot Welcome', () => navigation.setStackRoot(commandId('setStackRoot'), 'Home', [
+    component('Welcome', 'demo.Welcome', { topBar: { title: { text: 'Welcome' } } }),
+  ]));
+}
+
+function describe(body) {
+  if (!body) return '';
+  const copy = Object.assign({}, body);
+  delete copy.completionTime;  // changes with every run
+  return ' ' + JSON.stringify(copy);
+}
+
+['CVX.CommandCompleted', 'CVX.ComponentWillAppear', 'CVX.ComponentDidAppear', 'CVX.ComponentDidDisappear',
+ 'CVX.ScreenPopped', 'CVX.NavigationButtonPressed'].forEach(function (name) {
+  events.addListener(name, function (body) { shell.print('  event ' + name + describe(body)); });
+});
+
+let launched = false;
+events.addListener('CVX.AppLaunched', function () {
+  shell.print('  event CVX.AppLaunched');
+  if (launched) return;
+  launched = true;
+  main().then(
+    function () { shell.print('\nDone.'); shell.finish(0); },
+    function (error) { shell.print('The demo failed: ' + (error && error.stack || error)); shell.finish(1); });
+});

@@ -1,0 +1,20 @@
+#include "app/AppDelegate.h"
+
+#include "app/BundleURLProvider.h"
+#include "app/InfoPlistReader.h"
+#include "platform/foundation/NSLog.h"
+
+bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr<UIApplication>& application,
+                                                           const UIApplicationLaunchOptions& launchOptions) {
+    CVXAppDelegate::applicationDidFinishLaunchingWithOptions(application, launchOptions);
+    return true;
+}
+
+NSURLPtr AppDelegate::bundleURL() {
+    auto entryPoint = InfoPlistReader::sharedInstance().getJsEntryPoint();
+    if (!entryPoint || entryPoint->empty()) {
+        NSLog("The Info.plist names no script entry point (JsEntryPoint)");
+        return nullptr;
+    }
+    return BundleURLProvider::jsBundleURLForBundleRoot(*entryPoint);
+}

@@ -1,0 +1,90 @@
+#include "app/AppShell.h"
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIControllerTreeDump.h"
+#include "platform/uikit/UIWindow.h"
+
+RCT_EXPORT_MODULE(AppShell);
+
+namespace {
+
+std::mutex mutex;
+AppShell::Output output;
+std::optional<int> finishedWith;
+
+void write(const std::string& text) {
+    AppShell::Output sink;
+    {
+        std::lock_guard lock(mutex);
+        sink = output;
+    }
+    if (sink) {
+        sink(text);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+void AppShell::registerModule() {
+    RCTRegisterModule<AppShell>(kName);
+}
+
+AppShell::Output AppShell::setOutput(Output sink) {
+    std::lock_guard lock(mutex);
+    std::swap(output, sink);
+    return sink;
+}
+
+std::optional<int> AppShell::exitCode() {
+    std::lock_guard lock(mutex);
+    return finishedWith;
+}
+
+void AppShell::resetExitCode() {
+    std::lock_guard lock(mutex);
+    finishedWith.reset();
+}
+
+void AppShell::exportMethods(RCTMethodExporter& exporter) {
+    exporter.method("report", &AppShell::report);
+    exporter.method("print", &AppShell::print);
+    exporter.method("finish", &AppShell::finish);
+}
+
+dispatch_queue_t AppShell::methodQueue() {
+    return dispatch_get_main_queue();
+}
+
+void AppShell::report(std::string command, ScriptValue result) {
+    std::string text =
+        "\n== " + command + " -> " + (result.is_discarded() ? "undefined" : result.dump()) + "\n";
+    auto window = UIApplication::sharedApplication()->keyWindow();
+    if (!window) {
+        auto delegate = UIApplication::sharedApplication()->delegate();
+        window = delegate ? delegate->window() : nullptr;
+    }
+    text += window ? UIControllerTreeDump(window) : std::string("(no window)\n");
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    write(text);
+}
+
+void AppShell::print(std::string text) {
+    write(text + "\n");
+}
+
+void AppShell::finish(double code) {
+    {
+        std::lock_guard lock(mutex);
+        finishedWith = std::isfinite(code) ? static_cast<int>(code) : 1;
+    }
+    NSRunLoop::mainRunLoop().stop();
+}
