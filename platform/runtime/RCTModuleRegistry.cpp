@@ -123,7 +123,7 @@ void RCTModuleRegistry::invalidate() {
         }
     }
     for (auto& [module, queue] : made) {
-        auto call = [module] {
+        auto call = [module = module] {
             try {
                 module->invalidate();
             } catch (const std::exception& e) {
