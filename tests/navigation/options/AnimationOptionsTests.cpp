@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/options/CVXSharedElementAnimationOptions.h"
+#include "navigation/options/CVXTransitionStateHolder.h"
 #include "navigation/options/Interpolators/AccelerateInterpolator.h"
 #include "navigation/options/Interpolators/LinearInterpolator.h"
 #include "navigation/options/Interpolators/SpringInterpolator.h"
@@ -318,4 +320,49 @@ TEST(AnimationOptionsTest, ConsumedWaitForRenderIsStillReadButNotCarried) {
     tree->animations->push->waitForRender->consume();
     EXPECT_FALSE(tree->animations->push->shouldWaitForRender()) << "withDefault ignores consumption";
     EXPECT_TRUE(tree->copy()->animations->push->shouldWaitForRender());
+}
+
+TEST(AnimationOptionsTest, OlderSharedElementAnimationDefaults) {
+    auto missing = CVXSharedElementAnimationOptions::create(nullptr);
+    EXPECT_FALSE(missing->hasValue());
+    EXPECT_EQ(missing->duration(), 0.7);
+    EXPECT_EQ(missing->springDamping(), 0.85);
+    EXPECT_EQ(missing->springVelocity(), 0.8);
+
+    NSLogCapture log;
+    const ScriptValue map = {{"animations", ScriptValue::array()}, {"duration", 0.4}, {"springDamping", "x"}};
+    auto given = CVXSharedElementAnimationOptions::create(&map);
+    EXPECT_TRUE(given->hasValue()) << "present, even empty";
+    EXPECT_EQ(given->duration(), 0.4);
+    EXPECT_EQ(given->springDamping(), 0.85);
+    EXPECT_TRUE(log.contains("\"springDamping\""));
+}
+
+TEST(AnimationOptionsTest, OlderTransitionStateHolderReadsAgainWithDefaults) {
+    CVXTransitionStateHolder holder({{"duration", 0.5},
+                                     {"alpha", {{"from", 0}}},
+                                     {"x", {{"from", 10}, {"to", 20}}},
+                                     {"y", {{"to", 30}}},
+                                     {"interpolation", "decelerate"},
+                                     {"fromId", "a"},
+                                     {"interactivePop", true}});
+    EXPECT_EQ(holder.duration, 0.5);
+    EXPECT_EQ(holder.springDamping, 0.85);
+    EXPECT_EQ(holder.springVelocity, 0.8);
+    EXPECT_EQ(holder.startAlpha, 0);
+    EXPECT_EQ(holder.endAlpha, 1);
+    EXPECT_EQ(holder.startPoint(), (CGPoint{10, 0}));
+    EXPECT_EQ(holder.endPoint(), (CGPoint{20, 30}));
+    EXPECT_EQ(holder.animationOptions, UIViewAnimationOptionCurveEaseOut);
+    EXPECT_EQ(holder.fromId, "a");
+    EXPECT_TRUE(holder.interactivePop);
+
+    holder.mergeWith({{"interpolation", "accelerate"}, {"startDelay", 0.1}});
+    EXPECT_EQ(holder.animationOptions, UIViewAnimationOptionCurveEaseIn);
+    EXPECT_EQ(holder.startDelay, 0.1);
+    EXPECT_EQ(holder.duration, 1) << "what the map lacks returns to its default";
+    EXPECT_EQ(holder.startPoint(), (CGPoint{0, 0}));
+    EXPECT_FALSE(holder.fromId.has_value());
+    holder.mergeWith({{"interpolation", "spring"}});
+    EXPECT_EQ(holder.animationOptions, 0u);
 }
