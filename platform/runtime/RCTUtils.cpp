@@ -5,6 +5,9 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSThread.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIWindow.h"
 
 bool RCTIsMainQueue() {
     return NSThread::isMainThread();
@@ -83,4 +86,21 @@ std::string RCTFileURLStringFromPath(const std::string& path) {
     std::error_code ec;
     auto absolute = std::filesystem::absolute(path, ec);
     return "file://" + (ec ? path : absolute.lexically_normal().string());
+}
+
+std::shared_ptr<UIWindow> RCTKeyWindow() {
+    auto application = UIApplication::sharedApplication();
+    if (auto key = application->keyWindow()) return key;
+    auto windows = application->windows();
+    return windows.empty() ? nullptr : windows.front();
+}
+
+std::shared_ptr<UIViewController> RCTPresentedViewController() {
+    auto window = RCTKeyWindow();
+    if (!window) return nullptr;
+    auto controller = window->rootViewController();
+    while (controller && controller->presentedViewController()) {
+        controller = controller->presentedViewController();
+    }
+    return controller;
 }

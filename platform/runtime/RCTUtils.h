@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,3 +14,10 @@ bool RCTIsMainQueue();
 std::optional<std::string> RCTFilePathFromURLString(const std::string& url);
 // "file://" + the absolute form of a path.
 std::string RCTFileURLStringFromPath(const std::string& path);
+
+class UIViewController;
+class UIWindow;
+// The application's key window (else its first window), and the controller presented
+// on top of that window's root: the root when nothing is presented.
+std::shared_ptr<UIWindow> RCTKeyWindow();
+std::shared_ptr<UIViewController> RCTPresentedViewController();
