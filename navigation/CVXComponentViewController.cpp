@@ -226,7 +226,8 @@ std::shared_ptr<CVXPreviewAction> CVXComponentViewController::convertAction(cons
 
 std::vector<std::shared_ptr<CVXPreviewActionItem>> CVXComponentViewController::previewActionItems() {
     std::vector<std::shared_ptr<CVXPreviewActionItem>> items;
-    const auto& actions = resolveOptions()->preview->actions;
+    const auto resolved = resolveOptions();
+    const auto& actions = resolved->preview->actions;
     if (!actions || !actions->is_array())
         return items;
     for (const ScriptValue& action : *actions) {
