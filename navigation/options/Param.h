@@ -31,9 +31,17 @@ public:
     // Whether an object is stored, the script's null marker included, consumed or not.
     virtual bool isSet() const = 0;
     virtual bool hasValue() const { return isSet() && !consumed_; }
-    void consume() { consumed_ = true; }
+    // An object that holds nothing stays as it is, so that one empty object of a class
+    // can stand in every tree (sharedEmpty).
+    void consume() {
+        if (isSet())
+            consumed_ = true;
+    }
     bool consumed() const { return consumed_; }
-    void setConsumed(bool consumed) { consumed_ = consumed; }
+    void setConsumed(bool consumed) {
+        if (isSet())
+            consumed_ = consumed;
+    }
 
     // A new object of the same class with the same stored value and consumed flag.
     virtual std::shared_ptr<Param> copyParam() const = 0;
@@ -256,6 +264,15 @@ public:
         return value() ? value() : defaultValue;
     }
 };
+
+// The empty object of a value class that the parsers hand out for a missing entry: one
+// per class and process. It holds nothing and never changes (see consume), so sharing
+// it is the same as making a new one each time, without the allocation.
+template <class P>
+const std::shared_ptr<P>& sharedEmpty() {
+    static const std::shared_ptr<P> empty = std::make_shared<P>();
+    return empty;
+}
 
 // Absent variants: their type holding nothing.
 class NullBool : public ParamClass<NullBool, Bool> {};

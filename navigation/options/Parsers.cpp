@@ -34,7 +34,7 @@ std::shared_ptr<Value> parseChecked(const ScriptValue& map, std::string_view key
         return std::make_shared<Value>(std::optional<ScriptValue>(std::in_place, *value));
     if (value)
         logWrongType(key, expected, *value);
-    return std::make_shared<Absent>();
+    return sharedEmpty<Absent>();
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ std::shared_ptr<TimeInterval> TimeIntervalParser::parse(const ScriptValue& map, 
 std::shared_ptr<Color> ColorParser::parse(const ScriptValue& map, std::string_view key) {
     const ScriptValue* value = entry(map, key);
     if (!value)
-        return std::make_shared<NullColor>();
+        return sharedEmpty<NullColor>();
     if (value->is_string() && value->get_ref<const std::string&>() == "NoColor")
         return std::make_shared<NoColor>();
     return Color::withColor(options_platform::convertColor(*value));
@@ -92,7 +92,7 @@ std::shared_ptr<Color> ColorParser::parse(const ScriptValue& map, std::string_vi
 std::shared_ptr<Image> ImageParser::parse(const ScriptValue& map, std::string_view key) {
     const ScriptValue* value = entry(map, key);
     if (!value)
-        return std::make_shared<NullImage>();
+        return sharedEmpty<NullImage>();
     if (auto system = script::stringForKey(*value, "system")) {
         if (CVXImageRef image = options_platform::systemImageNamed(*system))
             return Image::withValue(image);
@@ -106,6 +106,6 @@ std::shared_ptr<SideMenuOpenMode> SideMenuOpenGestureModeParser::parse(const Scr
                                                                        std::string_view key) {
     const ScriptValue* value = entry(map, key);
     if (!value)
-        return std::make_shared<SideMenuOpenMode>();
+        return sharedEmpty<SideMenuOpenMode>();
     return SideMenuOpenMode::withValue(ScriptValue(CVXConvert::KXOpenDrawerGestureMode(*value)));
 }

@@ -91,7 +91,7 @@ public:
             return std::make_shared<E>(std::optional<ScriptValue>(std::in_place, *value));
         if (value && !value->is_null())
             options_parse::logWrongType(key, "a string", *value);
-        return std::make_shared<E>();
+        return sharedEmpty<E>();
     }
 };
 

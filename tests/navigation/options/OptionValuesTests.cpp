@@ -263,6 +263,9 @@ TEST(OptionValues, CopyKeepsClassValueAndConsumedFlag) {
 
     std::shared_ptr<Text> absent = TextParser::parse(map("{}"), "k");
     EXPECT_EQ(absent->copy()->className(), "NullText");
+    absent->consume();
+    EXPECT_FALSE(absent->consumed()) << "an empty value never changes";
+    EXPECT_FALSE(TextParser::parse(map("{}"), "k")->consumed());
     std::shared_ptr<Color> none = ColorParser::parse(map(R"({"k": "NoColor"})"), "k");
     EXPECT_TRUE(none->copy()->hasValue());
     EXPECT_EQ(none->copy()->className(), "NoColor");
