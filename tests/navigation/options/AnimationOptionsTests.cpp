@@ -58,7 +58,13 @@ std::vector<OptionKey> animationKeys() {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Animations, OptionKeyTest, testing::ValuesIn(animationKeys()), keyTestName);
+TEST(AnimationOptionsTest, EveryKeyParsesMergesAndCopies) {
+    expectEveryKeyParsesMergesAndCopies(animationKeys());
+}
+
+TEST(AnimationOptionsTest, WrongJsonTypesAreLoggedAndAbsent) {
+    expectWrongTypesLoggedAndAbsent(animationKeys());
+}
 
 namespace {
 

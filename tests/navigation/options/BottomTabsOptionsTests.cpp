@@ -75,7 +75,13 @@ std::vector<OptionKey> tabAndMenuKeys() {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(TabsAndMenus, OptionKeyTest, testing::ValuesIn(tabAndMenuKeys()), keyTestName);
+TEST(TabAndMenuOptionsTest, EveryKeyParsesMergesAndCopies) {
+    expectEveryKeyParsesMergesAndCopies(tabAndMenuKeys());
+}
+
+TEST(TabAndMenuOptionsTest, WrongJsonTypesAreLoggedAndAbsent) {
+    expectWrongTypesLoggedAndAbsent(tabAndMenuKeys());
+}
 
 namespace {
 

@@ -1,14 +1,15 @@
 #pragma once
 
 // One row per options key: where it sits in the root map, what kind of value it takes,
-// and how to reach its value object in a tree. Each subtree's test file instantiates
-// the key tests of OptionKeyTests.cpp with its own table.
+// and how to reach its value object in a tree. Each subtree's test file runs the checks
+// of OptionKeyTests.cpp over its own table.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "navigation/options/CVXNavigationOptions.h"
 
@@ -24,17 +25,15 @@ struct OptionKey {
     ScriptValue wrong() const;
 };
 
-inline void PrintTo(const OptionKey& key, std::ostream* out) {
-    *out << key.path;
-}
-
 // {"a": {"b": value}} for the path "a.b".
 ScriptValue mapAt(const std::string& path, const ScriptValue& value);
 
-// A test name from a path: "topBar.title.fontSize" → "topBar_title_fontSize".
-std::string keyTestName(const testing::TestParamInfo<OptionKey>& info);
-
-class OptionKeyTest : public testing::TestWithParam<OptionKey> {};
+// For every row: a tree from {path: good} holds a value there and a tree from no map an
+// empty one; a merge hands over the very value object and never empties a field; a copy
+// and a resolution with defaults share it, and a copy leaves out a consumed one.
+void expectEveryKeyParsesMergesAndCopies(const std::vector<OptionKey>& keys);
+// For every row: a value of a wrong JSON type is logged and leaves the field absent.
+void expectWrongTypesLoggedAndAbsent(const std::vector<OptionKey>& keys);
 
 #define OPTION_KEY(path, kind, expression)                                                       \
     OptionKey {                                                                                  \

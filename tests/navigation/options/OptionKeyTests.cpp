@@ -55,24 +55,13 @@ ScriptValue mapAt(const std::string& path, const ScriptValue& value) {
     return {{path.substr(0, dot), mapAt(path.substr(dot + 1), value)}};
 }
 
-std::string keyTestName(const testing::TestParamInfo<OptionKey>& info) {
-    std::string name = info.param.path;
-    for (char& c : name)
-        if (c == '.')
-            c = '_';
-    return name;
-}
-
 namespace {
 
 std::shared_ptr<CVXNavigationOptions> treeWith(const OptionKey& key) {
     return CVXNavigationOptions::create(mapAt(key.path, key.good()));
 }
 
-}  // namespace
-
-TEST_P(OptionKeyTest, ParsesPresentAndMissing) {
-    const OptionKey& key = GetParam();
+void expectParsesPresentAndMissing(const OptionKey& key) {
     auto field = key.field(*treeWith(key));
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->hasValue());
@@ -82,22 +71,10 @@ TEST_P(OptionKeyTest, ParsesPresentAndMissing) {
     EXPECT_FALSE(missing->hasValue());
 }
 
-TEST_P(OptionKeyTest, WrongJsonTypeIsLoggedAndAbsent) {
-    const OptionKey& key = GetParam();
-    NSLogCapture log;
-    auto field = key.field(*CVXNavigationOptions::create(mapAt(key.path, key.wrong())));
-    ASSERT_NE(field, nullptr);
-    EXPECT_FALSE(field->hasValue());
-    EXPECT_FALSE(log.lines().empty());
-}
-
-TEST_P(OptionKeyTest, MergeTakesThePresentObjectAndNeverEmpties) {
-    const OptionKey& key = GetParam();
+void expectMergeTakesThePresentObject(const OptionKey& key) {
     auto withValue = treeWith(key);
-    auto empty = CVXNavigationOptions::create(ScriptValue::object());
-
     auto stored = key.field(*withValue);
-    withValue->mergeOptions(empty);
+    withValue->mergeOptions(CVXNavigationOptions::create(ScriptValue::object()));
     EXPECT_EQ(key.field(*withValue), stored) << "a merge without the key keeps the value";
 
     auto receiver = CVXNavigationOptions::create(ScriptValue::object());
@@ -105,18 +82,37 @@ TEST_P(OptionKeyTest, MergeTakesThePresentObjectAndNeverEmpties) {
     EXPECT_EQ(key.field(*receiver), stored) << "a merge hands over the very value object";
 }
 
-TEST_P(OptionKeyTest, CopySharesTheValueAndDropsAConsumedOne) {
-    const OptionKey& key = GetParam();
+void expectCopySharesAndDropsConsumed(const OptionKey& key) {
     auto tree = treeWith(key);
     auto stored = key.field(*tree);
-
-    auto copy = tree->copy();
-    EXPECT_EQ(key.field(*copy), stored);
+    EXPECT_EQ(key.field(*tree->copy()), stored);
     auto completed = CVXNavigationOptions::create(ScriptValue::object())->withDefault(tree);
     EXPECT_EQ(key.field(*completed), stored) << "a default fills in what the tree lacks";
 
     stored->consume();
-    auto later = tree->copy();
-    EXPECT_NE(key.field(*later), stored);
-    EXPECT_FALSE(key.field(*later)->hasValue());
+    auto later = key.field(*tree->copy());
+    EXPECT_NE(later, stored);
+    EXPECT_FALSE(later->hasValue());
+}
+
+}  // namespace
+
+void expectEveryKeyParsesMergesAndCopies(const std::vector<OptionKey>& keys) {
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.path);
+        expectParsesPresentAndMissing(key);
+        expectMergeTakesThePresentObject(key);
+        expectCopySharesAndDropsConsumed(key);
+    }
+}
+
+void expectWrongTypesLoggedAndAbsent(const std::vector<OptionKey>& keys) {
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.path + " = " + key.wrong().dump());
+        NSLogCapture log;
+        auto field = key.field(*CVXNavigationOptions::create(mapAt(key.path, key.wrong())));
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(field->hasValue());
+        EXPECT_FALSE(log.lines().empty());
+    }
 }

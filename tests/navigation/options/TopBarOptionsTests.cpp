@@ -107,7 +107,13 @@ std::vector<OptionKey> topBarKeys() {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(TopBar, OptionKeyTest, testing::ValuesIn(topBarKeys()), keyTestName);
+TEST(TopBarOptionsTest, EveryKeyParsesMergesAndCopies) {
+    expectEveryKeyParsesMergesAndCopies(topBarKeys());
+}
+
+TEST(TopBarOptionsTest, WrongJsonTypesAreLoggedAndAbsent) {
+    expectWrongTypesLoggedAndAbsent(topBarKeys());
+}
 
 namespace {
 
