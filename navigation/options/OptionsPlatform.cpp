@@ -1,9 +1,8 @@
 #include "navigation/options/OptionsPlatform.h"
 
-#include "platform/foundation/NSBundle.h"
-#include "platform/foundation/PlatformSettings.h"
 #include "platform/runtime/RCTConvert.h"
 #include "platform/runtime/RCTLog.h"
+#include "platform/uikit/UIApplication.h"
 
 namespace options_platform {
 
@@ -24,26 +23,8 @@ void logError(const std::string& message) {
 }
 
 unsigned long applicationSupportedOrientations() {
-    unsigned long mask = 0;
-    auto listed = NSBundle::mainBundle()->objectForInfoDictionaryKey("UISupportedInterfaceOrientations");
-    if (listed && listed->array()) {
-        for (const PlistValue& element : *listed->array()) {
-            const std::string* name = element.string();
-            if (!name)
-                continue;
-            if (*name == "UIInterfaceOrientationPortrait")
-                mask |= 2;
-            if (*name == "UIInterfaceOrientationPortraitUpsideDown")
-                mask |= 4;
-            if (*name == "UIInterfaceOrientationLandscapeRight")
-                mask |= 8;
-            if (*name == "UIInterfaceOrientationLandscapeLeft")
-                mask |= 16;
-        }
-    }
-    if (mask)
-        return mask;
-    return PlatformSettings::current().idiom == UIUserInterfaceIdiom::Pad ? 30 : 26;
+    auto application = UIApplication::sharedApplication();
+    return application->supportedInterfaceOrientationsForWindow(application->keyWindow());
 }
 
 }  // namespace options_platform

@@ -27,9 +27,8 @@ CVXImageRef systemImageNamed(const std::string& name);
 // The runtime's error log.
 void logError(const std::string& message);
 
-// The interface orientations the application supports: its Info.plist's
-// "UISupportedInterfaceOrientations", else all but upside down on a phone and all on
-// a tablet.
+// The interface orientations the application supports for its key window (its
+// delegate's answer, else its Info.plist's, else the device's default).
 unsigned long applicationSupportedOrientations();
 
 }  // namespace options_platform

@@ -9,6 +9,7 @@
 #include "navigation/options/CVXNavigationOptions.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/PlatformSettings.h"
+#include "platform/uikit/UIApplication.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ std::shared_ptr<CVXLayoutOptions> layout(const char* json) {
 class AppOrientations : public testing::Test {
 protected:
     void TearDown() override {
+        UIApplication::resetSharedApplication();
         PlatformSettings::reset();
         if (!folder_.empty())
             std::filesystem::remove_all(folder_);
@@ -70,6 +72,19 @@ TEST_F(AppOrientations, ApplicationDefaultsWithoutTheKeyDependOnTheIdiom) {
     EXPECT_EQ(layout("{}")->supportedOrientations(), 26u);
     PlatformSettings::update([](PlatformSettings& s) { s.idiom = UIUserInterfaceIdiom::Pad; });
     EXPECT_EQ(layout("{}")->supportedOrientations(), 30u);
+}
+
+TEST_F(AppOrientations, TheApplicationDelegateAnswersFirst) {
+    struct Delegate : UIApplicationDelegate {
+        UIInterfaceOrientationMask applicationSupportedInterfaceOrientationsForWindow(
+            const std::shared_ptr<UIApplication>&, const std::shared_ptr<UIWindow>&) override {
+            return UIInterfaceOrientationMaskPortraitUpsideDown;
+        }
+    };
+    supports({"UIInterfaceOrientationPortrait"});
+    UIApplication::sharedApplication()->setDelegate(std::make_shared<Delegate>());
+    EXPECT_EQ(layout(R"({"orientation": "default"})")->supportedOrientations(), 4u);
+    EXPECT_EQ(layout(R"({"orientation": "portrait"})")->supportedOrientations(), 2u);
 }
 
 TEST(ScreenOptions, InsetsAreTakenTogetherInALayoutMerge) {
