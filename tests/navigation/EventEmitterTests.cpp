@@ -109,6 +109,8 @@ TEST(EventEmitter, AppLaunchedRaisedBeforeAnyListenerArrivesOnceWhenTheFirstList
     EXPECT_TRUE(module->appLaunchedEventDeferred());
 
     script.listen("CVX.AppLaunched");
+    // The owed event goes out on the module's queue, right after the listener is counted.
+    ASSERT_TRUE(script.waitUntil([&] { return !script.eventsNamed("CVX.AppLaunched").empty(); }));
     script.drain();
     ASSERT_EQ(script.eventsNamed("CVX.AppLaunched").size(), 1u);
     EXPECT_TRUE(script.eventsNamed("CVX.AppLaunched")[0].is_null());

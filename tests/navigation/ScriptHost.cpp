@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "navigation/CVXEventEmitter.h"
 #include "navigation/CVXTurboEventEmitter.h"
 #include "platform/foundation/NSRunLoop.h"
@@ -84,6 +86,10 @@ const ScriptHost::Received& ScriptHost::received() const {
 
 bool ScriptHost::waitForEvents(size_t count) {
     return NSRunLoop::mainRunLoop().runUntil([&] { return sinkList().size() >= count; });
+}
+
+bool ScriptHost::waitUntil(const std::function<bool()>& done) {
+    return NSRunLoop::mainRunLoop().runUntil(done);
 }
 
 void ScriptHost::drain() {

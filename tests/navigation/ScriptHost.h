@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,6 +33,8 @@ public:
     const Received& received() const;
     // Runs the main loop until `count` events have arrived; answers whether they did.
     bool waitForEvents(size_t count);
+    // Runs the main loop until `done` holds; answers whether it did.
+    bool waitUntil(const std::function<bool()>& done);
     // Sends a marker event and waits for it, so that everything sent before has
     // arrived; the marker is taken off the list.
     void drain();
