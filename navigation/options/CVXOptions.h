@@ -36,7 +36,7 @@ class CVXOptions : public NSObject {};
 //                                 Merge: the receiver's sub-object merges the other's.
 //   whole(key, &C::f)             a sub-object taken whole, by reference, when the
 //                                 other's answers hasValue (the class defines hasValue).
-//   raw(key, &C::f, accepts)      the entry itself, shared; null when missing or of a
+//   raw(key, &C::f, accepts, what) the entry itself, shared; null when missing or of a
 //                                 kind `accepts` refuses. Merge: replaced when the
 //                                 other's is not null.
 //   list(key, &C::f [, parser])   a list of options objects, shared whole; null when
