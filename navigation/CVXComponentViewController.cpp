@@ -6,26 +6,16 @@
 #include "navigation/CVXLayoutInfo.h"
 #include "navigation/CVXReactView.h"
 #include "navigation/UIViewController+LayoutProtocol.h"
+#include "navigation/Utils/UIView+Utils.h"
 #include "navigation/options/CVXNavigationOptions.h"
 #include "platform/uikit/UIBarAppearance.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIScreen.h"
-#include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UITabBar.h"
 #include "platform/uikit/UITabBarController.h"
 
 namespace {
-
-// Leaves every scroll view of the tree where it is, ending any momentum.
-void stopMomentumScrollViews(const std::shared_ptr<UIView>& view) {
-    if (!view)
-        return;
-    if (auto scrollView = std::dynamic_pointer_cast<UIScrollView>(view))
-        scrollView->setContentOffset(scrollView->contentOffset(), false);
-    for (const auto& subview : std::vector<std::shared_ptr<UIView>>(view->subviews()))
-        stopMomentumScrollViews(subview);
-}
 
 CVXPreviewActionStyle previewActionStyle(const ScriptValue& action) {
     const auto style = script::stringForKey(action, "style");

@@ -1,8 +1,8 @@
 #include "navigation/CVXIconCreator.h"
 
+#include "navigation/Utils/UIImage+utils.h"
 #include "navigation/options/CVXButtonOptions.h"
 #include "platform/foundation/NSException.h"
-#include "platform/uikit/UIGraphics.h"
 
 namespace {
 
@@ -81,7 +81,11 @@ std::shared_ptr<UIImage> CVXBaseIconCreator::drawIcon(const CVXButtonOptions& op
     const CGFloat cornerRadius = static_cast<float>(options.iconBackground->cornerRadius->withDefault(0.0));
     auto drawn = iconDrawer_->draw(options.icon->get(), tintColor, backgroundColor, resolveIconSize(options),
                                    cornerRadius);
-    return CVXImageWithInsets(drawn, options.iconInsets->UIEdgeInsets());
+    if (!drawn)
+        return nullptr;
+    // The enlarged image keeps the drawn one's rendering: a background never takes a tint.
+    return imageWithInsets(*drawn, options.iconInsets->UIEdgeInsets())
+        ->imageWithRenderingMode(drawn->renderingMode());
 }
 
 // ---- Subclasses --------------------------------------------------------------------------
@@ -102,20 +106,4 @@ std::shared_ptr<UIImage> CVXIconCreator::createIcon(const CVXButtonOptions& opti
                                                     const UIColorPtr& tintColor,
                                                     const UIColorPtr& backgroundColor) {
     return drawIcon(options, tintColor, backgroundColor);
-}
-
-std::shared_ptr<UIImage> CVXImageWithInsets(const std::shared_ptr<UIImage>& image,
-                                            const UIEdgeInsets& insets) {
-    if (!image)
-        return nullptr;
-    if (insets.top == 0 && insets.left == 0 && insets.bottom == 0 && insets.right == 0)
-        return image;
-    const CGSize size = image->size();
-    UIGraphicsBeginImageContextWithOptions(
-        CGSizeMake(insets.left + size.width + insets.right, insets.top + size.height + insets.bottom), false,
-        image->scale());
-    image->drawAtPoint(CGPointMake(insets.left, insets.top));
-    auto result = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return result ? result->imageWithRenderingMode(image->renderingMode()) : nullptr;
 }

@@ -71,8 +71,3 @@ public:
     std::shared_ptr<UIImage> createIcon(const CVXButtonOptions& options, const UIColorPtr& tintColor,
                                         const UIColorPtr& backgroundColor) override;
 };
-
-// A new transparent image larger by the insets, with the image drawn at (left, top), at
-// the image's scale.
-std::shared_ptr<UIImage> CVXImageWithInsets(const std::shared_ptr<UIImage>& image,
-                                            const UIEdgeInsets& insets);

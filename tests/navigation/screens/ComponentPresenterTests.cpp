@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "navigation/CVXComponentPresenter.h"
+#include "navigation/CVXReactTitleView.h"
 #include "navigation/CVXReactView.h"
+#include "navigation/TopBarTitlePresenter.h"
 #include "navigation/UIViewController+CVXOptions.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/UIImageView.h"
@@ -337,4 +339,17 @@ TEST_F(ComponentPresenter, EarlierVersionsHaveNoScrollEdgeEffects) {
     screen->view()->addSubview(scroll);
     show(UINavigationController::create(screen));
     EXPECT_FALSE(scroll->topEdgeEffect());
+}
+
+TEST_F(ComponentPresenter, ReleasingAScreenReleasesItsBarComponents) {
+    std::shared_ptr<CVXReactView> title;
+    {
+        auto screen = makeScreen(
+            "s1", {{"topBar", {{"title", {{"component", {{"name", "Title"}, {"componentId", "t1"}}}}}}}});
+        title = presenterOf(screen)->topBarTitlePresenter()->customTitleView();
+        ASSERT_TRUE(title);
+        EXPECT_EQ(registry->findComponent("t1", "s1"), title);
+    }
+    // The view itself still lives here, but the screen's entries are gone.
+    EXPECT_FALSE(registry->findComponent("t1", "s1"));
 }
