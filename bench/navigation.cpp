@@ -1,0 +1,262 @@
+// Navigation commands as the scripts issue them, from the call in the script to the
+// resolved promise: a push and a pop on a short stack and on a stack of 100 screens (the
+// cost should not grow with the depth). And start-up: from process start to the first set
+// root completed, beside a process that only creates a JavaScript context and evaluates
+// the same bundle.
+//
+// The app runs on the real clock with push and pop animations turned off, so what is
+// measured is the engine's work (building the screen, rendering its script component,
+// the stack change, the events and the promise), not the length of an animation.
+#include <JavaScriptCore/JavaScript.h>
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "navigation/Corvex.h"
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/PlatformSettings.h"
+#include "platform/runtime/RCTBridgeModule.h"
+#include "platform/runtime/RCTHost.h"
+#include "platform/runtime/RCTInstance.h"
+#include "platform/uikit/UIApplication.h"
+
+extern char** environ;
+
+namespace {
+
+const char* const kBundle = R"JS('use strict';
+const nav = NativeModules.CVXTurboModule;
+const sink = NativeModules.BenchSink;
+const emitter = new NativeEventEmitter(NativeModules.CVXTurboEventEmitter);
+AppRegistry.registerComponent('Screen', () => (props) => ({
+  type: 'view', props: { style: { padding: 8 } },
+  children: [{ type: 'text', props: { text: 'Screen ' + props.componentId } }],
+}));
+function component(id) { return { type: 'Component', id: id, data: { name: 'Screen', options: {} }, children: [] }; }
+let next = 1;
+function report(id) { return [function () { sink.done(id); }, function (e) { sink.failed(id + ': ' + e.message); }]; }
+globalThis.push = function (target, id) { nav.push('push' + next++, target, component(id)).then(...report(id)); };
+globalThis.pop = function (id) { nav.pop('pop' + next++, id, {}).then(...report(id)); };
+globalThis.setDepth = function (target, count, key) {
+  const children = [];
+  for (let i = 0; i < count; i++) children.push(component('D' + i));
+  nav.setStackRoot('setStackRoot' + next++, target, children).then(...report(key));
+};
+emitter.addListener('CVX.AppLaunched', function () {
+  nav.setDefaultOptions({ animations: { push: { enabled: false }, pop: { enabled: false },
+                                        setStackRoot: { enabled: false } } });
+  nav.setRoot('setRoot', { root: { type: 'Stack', id: 'Stack', children: [component('S0')] } })
+    .then(...report('root'));
+});
+)JS";
+
+// Tells the native side which commands have completed.
+std::mutex doneMutex;
+std::set<std::string> doneIds;
+std::string failure;
+bool stopOnRoot = false;
+
+class BenchSink : public RCTBridgeModule {
+public:
+    void exportMethods(RCTMethodExporter& exporter) override {
+        exporter.method("done", &BenchSink::done);
+        exporter.method("failed", &BenchSink::failed);
+    }
+    dispatch_queue_t methodQueue() override { return dispatch_get_main_queue(); }
+    void done(std::string id) {
+        {
+            std::lock_guard lock(doneMutex);
+            doneIds.insert(id);
+        }
+        if (stopOnRoot && id == "root")
+            NSRunLoop::mainRunLoop().stop();
+    }
+    void failed(std::string message) {
+        std::lock_guard lock(doneMutex);
+        failure = message;
+    }
+};
+
+bool isDone(const std::string& id) {
+    std::lock_guard lock(doneMutex);
+    return doneIds.count(id) > 0 || !failure.empty();
+}
+
+// The app package: an Info.plist naming the entry point, and the bundle.
+std::string writePackage() {
+    auto dir = std::filesystem::temp_directory_path() / ("cvx-bench-navigation-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "assets" / "bundles");
+    std::ofstream(dir / "Info.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>CFBundleIdentifier</key><string>com.corvex.bench</string>"
+           "<key>JsEntryPoint</key><string>index</string></dict></plist>\n";
+    std::ofstream(dir / "assets" / "bundles" / "index.js") << kBundle;
+    return dir.string();
+}
+
+void launch(const std::string& package) {
+    RCTRegisterModule<BenchSink>("BenchSink");
+    PlatformSettings::update([&](PlatformSettings& settings) { settings.mainBundlePath = package; });
+    auto application = UIApplication::sharedApplication();
+    application->setDelegate(std::make_shared<AppDelegate>());
+    application->launchWithOptions();
+}
+
+// The app launched once for the command benchmarks, with its first root set.
+struct RunningApp {
+    RunningApp() {
+        package = writePackage();
+        launch(package);
+        ok = NSRunLoop::mainRunLoop().runUntil([] { return isDone("root"); }, 60) && failure.empty();
+    }
+    ~RunningApp() { std::filesystem::remove_all(package); }
+
+    // Runs a script call and waits for the promise it reports under `id`.
+    double issue(const std::string& source, const std::string& id) {
+        auto instance = Corvex::getHost()->instance();
+        auto start = std::chrono::steady_clock::now();
+        instance->evaluateScript(source, "bench.js");
+        NSRunLoop::mainRunLoop().runUntil([&] { return isDone(id); }, 60);
+        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::lock_guard lock(doneMutex);
+        doneIds.erase(id);
+        return seconds;
+    }
+
+    std::string package;
+    bool ok = false;
+};
+
+RunningApp& app() {
+    static RunningApp* running = new RunningApp();
+    return *running;
+}
+
+// state.range(0): screens in the stack below the pushed one.
+void BM_PushPop(benchmark::State& state) {
+    auto& running = app();
+    if (!running.ok) {
+        state.SkipWithError(("the app did not start: " + failure).c_str());
+        return;
+    }
+    const long depth = state.range(0);
+    // A stack of `depth` screens, D0 .. D(depth-1).
+    running.issue("setDepth('Stack', " + std::to_string(depth) + ", 'depth')", "depth");
+    const std::string top = "D" + std::to_string(depth - 1);
+    double pushes = 0, pops = 0;
+    long n = 0;
+    for (auto _ : state) {
+        std::string id = "P" + std::to_string(n++);
+        double push = running.issue("push('" + top + "', '" + id + "')", id);
+        double pop = running.issue("pop('" + id + "')", id);
+        pushes += push;
+        pops += pop;
+        state.SetIterationTime(push + pop);
+    }
+    if (!failure.empty())
+        state.SkipWithError(failure.c_str());
+    state.counters["push_ms"] = benchmark::Counter(pushes * 1000 / std::max(1L, n));
+    state.counters["pop_ms"] = benchmark::Counter(pops * 1000 / std::max(1L, n));
+}
+BENCHMARK(BM_PushPop)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// Runs this program again in a child mode and answers its wall time in seconds.
+double runChild(const char* mode, bool& ok) {
+    char self[4096] = {};
+    ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length <= 0) {
+        ok = false;
+        return 0;
+    }
+    char* argv[] = {self, const_cast<char*>(mode), nullptr};
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0) {
+        ok = false;
+        return 0;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_StartupToFirstSetRoot(benchmark::State& state) {
+    for (auto _ : state) {
+        bool ok = false;
+        state.SetIterationTime(runChild("--child-startup", ok));
+        if (!ok)
+            state.SkipWithError("the app did not reach its first set root");
+    }
+}
+BENCHMARK(BM_StartupToFirstSetRoot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_StartupBareJavaScriptContext(benchmark::State& state) {
+    for (auto _ : state) {
+        bool ok = false;
+        state.SetIterationTime(runChild("--child-bare", ok));
+        if (!ok)
+            state.SkipWithError("the bundle did not evaluate");
+    }
+}
+BENCHMARK(BM_StartupBareJavaScriptContext)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The start-up child: launch, first set root, exit.
+int childStartup() {
+    auto package = writePackage();
+    stopOnRoot = true;
+    launch(package);
+    NSRunLoop::mainRunLoop().run();
+    bool ok = isDone("root") && failure.empty();
+    if (auto host = Corvex::getHost())
+        host->invalidate();
+    std::filesystem::remove_all(package);
+    std::fflush(stdout);
+    _exit(ok ? 0 : 1);
+}
+
+// The bare child: a context and the same bundle, with just enough of the runtime's
+// globals stubbed for it to evaluate.
+int childBare() {
+    JSGlobalContextRef context = JSGlobalContextCreate(nullptr);
+    const std::string source = std::string(R"JS(
+globalThis.NativeModules = new Proxy({}, { get() { return new Proxy({}, { get() { return function () {
+  return { then() {} }; }; } }); } });
+globalThis.NativeEventEmitter = class { addListener() { return { remove() {} }; } };
+globalThis.AppRegistry = { registerComponent(name, provider) { return name; } };
+)JS") + kBundle;
+    JSStringRef script = JSStringCreateWithUTF8CString(source.c_str());
+    JSValueRef exception = nullptr;
+    JSEvaluateScript(context, script, nullptr, nullptr, 1, &exception);
+    JSStringRelease(script);
+    JSGlobalContextRelease(context);
+    _exit(exception ? 1 : 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--child-startup") == 0)
+        return childStartup();
+    if (argc == 2 && std::strcmp(argv[1], "--child-bare") == 0)
+        return childBare();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::fflush(stdout);
+    // The app's threads are left to the exit.
+    _exit(0);
+}
