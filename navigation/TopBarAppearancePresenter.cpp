@@ -3,23 +3,14 @@
 #include "navigation/CVXBarDesign.h"
 #include "navigation/CVXFontAttributesCreator.h"
 #include "navigation/Utils/UIColor+CVXUtils.h"
+#include "navigation/Utils/UIImage+utils.h"
 #include "navigation/options/CVXNavigationOptions.h"
 #include "platform/uikit/NSMutableParagraphStyle.h"
-#include "platform/uikit/UIGraphicsImageRenderer.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UINavigationController.h"
 
 namespace {
-
-// A 1 × 1 image at scale 1 filled with the colour.
-std::shared_ptr<UIImage> imageFilledWith(const UIColorPtr& color) {
-    UIGraphicsImageRenderer renderer(CGSizeMake(1, 1), 1, false);
-    return renderer.imageWithActions([&](CGContext& context) {
-        context.setFillColor(color->CGColor());
-        context.fillRect(CGRectMake(0, 0, 1, 1));
-    });
-}
 
 std::optional<std::string> textOf(const std::shared_ptr<Text>& value) {
     return value->withDefault(std::optional<std::string>());
@@ -82,7 +73,7 @@ void TopBarAppearancePresenter::applyBackgroundToAppearance(
             appearance->setBackgroundEffect(nullptr);
             appearance->setShadowColor(nullptr);
             appearance->setBackgroundColor(color);
-            appearance->setBackgroundImage(imageFilledWith(color));
+            appearance->setBackgroundImage(imageWithSize(CGSizeMake(1, 1), color));
         } else {
             appearance->configureWithOpaqueBackground();
             appearance->setBackgroundColor(color);

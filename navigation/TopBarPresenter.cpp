@@ -6,6 +6,7 @@
 #include "navigation/UINavigationController+CVXOptions.h"
 #include "navigation/UIViewController+LayoutProtocol.h"
 #include "navigation/Utils/UIColor+CVXUtils.h"
+#include "navigation/Utils/UIImage+utils.h"
 #include "navigation/options/CVXNavigationOptions.h"
 #include "platform/uikit/UIFont.h"
 #include "platform/uikit/UIImage.h"
@@ -109,7 +110,7 @@ void TopBarPresenter::setBackButtonOptions(const std::shared_ptr<CVXBackButtonOp
             image = color ? image->imageWithTintColor(color, UIImageRenderingMode::AlwaysOriginal)
                           : image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal);
     } else if (color && image) {
-        image = image->imageWithTintColor(color, UIImageRenderingMode::AlwaysOriginal);
+        image = withTintColor(*image, color)->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal);
     }
 
     if (options->iconBackground->hasValue() && image) {
