@@ -165,7 +165,7 @@ TEST_F(BarDesignRules, ButtonViewsReportOnlyGrowingWidths) {
     EXPECT_FALSE(view->needsLayout());
 }
 
-TEST_F(BarDesignRules, DISABLED_ButtonViewsCentreTheirContent) {
+TEST_F(BarDesignRules, ButtonViewsCentreTheirContent) {
     BarDesign design(26, std::nullopt, *dir);
     auto holder = UIView::create(CGRectMake(0, 0, 80, 44));
     auto view = std::dynamic_pointer_cast<CVXReactButtonView>(registry->createComponentIfNotExists(

@@ -205,7 +205,7 @@ TEST_F(ComponentScreen, TheSearchBarReportsTextFocusAndCancel) {
     EXPECT_TRUE(waitForLine("CVX.SearchBarCancelPressed s1"));
 }
 
-TEST_F(ComponentScreen, DISABLED_PreviewActionsBecomeItemsThatReportTheirIds) {
+TEST_F(ComponentScreen, PreviewActionsBecomeItemsThatReportTheirIds) {
     const ScriptValue actions = ScriptValue::array(
         {{{"id", "delete"}, {"title", "Delete"}, {"style", "destructive"}},
          {{"id", "more"},
