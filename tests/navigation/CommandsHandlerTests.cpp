@@ -32,6 +32,12 @@ public:
 
 using Commands = LaunchedAppTest<FixtureAppDelegate>;
 
+// The same scripts in a package without launch images.
+class WithoutSplash : public LaunchedAppTest<FixtureAppDelegate> {
+protected:
+    WithoutSplash() { package = "navigation-app-no-splash"; }
+};
+
 bool hasCommandCompleted(const ScriptValue& events) {
     return !AppScriptDriver::bodies(events, "CVX.CommandCompleted").empty();
 }
@@ -230,4 +236,15 @@ TEST(NavigationModule, BeforeBootstrapCommandsReachNothingButLaunchArgumentsAnsw
         "c", [&](const ScriptValue& value) { args = value; }, reject);
     ASSERT_TRUE(args.is_array());
     EXPECT_EQ(args.size(), CVXTurboModule::launchArguments().size());
+}
+
+TEST_F(WithoutSplash, TheWindowHasNoRootUntilTheScriptsSetOneAndThenShows) {
+    EXPECT_EQ(window()->rootViewController(), nullptr);
+    EXPECT_TRUE(window()->isHidden());
+    ASSERT_EQ(setRootStack({"A"})["value"], "Stack");
+    EXPECT_TRUE(std::dynamic_pointer_cast<UINavigationController>(window()->rootViewController()));
+    EXPECT_FALSE(window()->isHidden());
+    EXPECT_TRUE(window()->isKeyWindow());
+    // Found by id: the window is among the application's windows now.
+    EXPECT_TRUE(Corvex::findViewController("A"));
 }

@@ -105,7 +105,7 @@ template <class D>
 class LaunchedAppTest : public testing::Test {
 protected:
     void SetUp() override {
-        sandbox = std::make_unique<PlatformSandbox>(PlatformSandbox::fixtureApp("navigation-app"));
+        sandbox = std::make_unique<PlatformSandbox>(PlatformSandbox::fixtureApp(package));
         UIApplication::resetSharedApplication();
         application = UIApplication::sharedApplication();
         delegate = std::make_shared<D>();
@@ -151,6 +151,8 @@ protected:
         return script.run("nav.setRoot('setRoot', {root: stack('Stack', [" + children + "])})");
     }
 
+    // The app package under tests/fixtures/apps that is the main bundle.
+    std::string package = "navigation-app";
     std::unique_ptr<PlatformSandbox> sandbox;
     std::shared_ptr<UIApplication> application;
     std::shared_ptr<D> delegate;
