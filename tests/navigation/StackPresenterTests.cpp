@@ -292,18 +292,25 @@ TEST_F(StackPresenter, ABackgroundComponentWithoutAnIdIsNotShown) {
     EXPECT_FALSE(nc->stackPresenter()->topBarBackgroundReactView());
 }
 
-TEST_F(StackPresenter, ARenderedStackIsReadyOnceItsTopScreenIs) {
-    auto nc = show(stack("stack", {screen("s1")}, backgroundComponent("BarBackground", "bg")));
-    int ready = 0;
+TEST_F(StackPresenter, ARenderedStackIsReadyOnlyOnceItsBackgroundComponentHasAppeared) {
+    auto s1 = screen("s1");
+    auto nc = show(stack("stack", {s1}, backgroundComponent("BarBackground", "bg")));
+    struct Report {
+        bool screenMounted;
+        bool backgroundMounted;
+    };
+    std::vector<Report> reports;
     nc->setWaitForRender(true);
-    nc->setReactViewReadyCallback([&] { ++ready; });
+    nc->setReactViewReadyCallback([&] {
+        auto screenView = s1->reactView();
+        auto background = nc->stackPresenter()->topBarBackgroundReactView();
+        reports.push_back({screenView && screenView->isMounted(), background && background->isMounted()});
+    });
     nc->render();
-    EXPECT_EQ(ready, 0);
-    ASSERT_TRUE(waitUntil([&] { return ready > 0; }));
-    ASSERT_TRUE(waitUntil([&] {
-        auto view = nc->stackPresenter()->topBarBackgroundReactView();
-        return view && view->isMounted();
-    }));
+    EXPECT_TRUE(reports.empty());
+    ASSERT_TRUE(waitUntil([&] { return !reports.empty(); }));
     script->drain();
-    EXPECT_EQ(ready, 1);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].screenMounted);
+    EXPECT_TRUE(reports[0].backgroundMounted);
 }
