@@ -1,8 +1,12 @@
 #include "platform/quartz/CGImage.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/quartz/CairoSupport.h"
 
@@ -181,9 +185,27 @@ CGImageRef CGImageCreateWithPNGData(const std::vector<uint8_t>& bytes) {
 }
 
 CGImageRef CGImageCreateWithPNGFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Paths can come from scripts: only a regular file is read, so a device or a pipe can
+    // neither block the caller nor feed it without end. Non-blocking, so opening a pipe
+    // with no writer cannot hang before the check.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return CGImageCreateWithPNGData(bytes);
+    struct stat status {};
+    std::vector<uint8_t> bytes;
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+              static_cast<uint64_t>(status.st_size) <= CGImage::kMaximumFileBytes;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(status.st_size));
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += ok ? static_cast<size_t>(n) : 0;
+        }
+    }
+    ::close(fd);
+    return ok ? CGImageCreateWithPNGData(bytes) : nullptr;
 }

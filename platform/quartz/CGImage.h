@@ -26,6 +26,8 @@ public:
     // The most pixels accepted in one image (256 MB of pixel data), so that a small file
     // that declares a huge picture cannot exhaust memory.
     static constexpr size_t kMaximumPixels = size_t(1) << 26;
+    // The largest image file read: as much as the largest image's raw pixels.
+    static constexpr size_t kMaximumFileBytes = kMaximumPixels * 4;
 
     // nullptr when a side is 0 or beyond the limits, when bytesPerRow is below width × 4,
     // or when `data` is shorter than height × bytesPerRow. bytesPerRow 0 means packed rows.

@@ -194,9 +194,11 @@ void RCTSurface::mount(std::shared_ptr<RCTViewNode> tree, uint64_t renderSerial)
     if (!host)
         return;
     auto root = view();
-    host->surfacePresenter()->mountTree(rootTag_, root, tree.get());
-    mountedTree_ = std::move(tree);
-    relayout();
+    RCTViewNode* node = tree.get();
+    host->surfacePresenter()->mountTree(rootTag_, root, node, [&] {
+        mountedTree_ = std::move(tree);
+        relayout();
+    });
     NSNotificationCenter::defaultCenter().postNotificationName(RCTContentDidAppearNotification,
                                                                self<RCTSurface>());
     addStage(RCTSurfaceStageSurfaceDidMount);

@@ -112,13 +112,15 @@ std::shared_ptr<UIView> RCTSurfacePresenter::makeView(RCTViewNode& node) {
     return view;
 }
 
-void RCTSurfacePresenter::mountTree(long rootTag, const std::shared_ptr<UIView>& rootView,
-                                    RCTViewNode* tree) {
+void RCTSurfacePresenter::mountTree(long rootTag, const std::shared_ptr<UIView>& rootView, RCTViewNode* tree,
+                                    const std::function<void()>& mounted) {
     for (auto& observer : liveObservers()) observer->willMountComponentsWithRootTag(rootTag);
     unmountTree(rootView);
     registerView(rootTag, rootView);
     if (tree)
         rootView->addSubview(makeView(*tree));
+    if (mounted)
+        mounted();
     for (auto& observer : liveObservers()) observer->didMountComponentsWithRootTag(rootTag);
 }
 

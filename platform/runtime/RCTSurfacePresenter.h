@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,7 +35,10 @@ public:
 
     // Runtime internals, main thread. Replaces the content of a surface's root view with
     // views for the tree (nothing when tree is null), telling the observers.
-    void mountTree(long rootTag, const std::shared_ptr<UIView>& rootView, RCTViewNode* tree);
+    // Mounts the tree under the root view. `mounted` runs once the views exist and before the
+    // did-mount observers hear of it, so an observer finds the new tree stored and laid out.
+    void mountTree(long rootTag, const std::shared_ptr<UIView>& rootView, RCTViewNode* tree,
+                   const std::function<void()>& mounted = {});
     void unmountTree(const std::shared_ptr<UIView>& rootView);
     void registerView(long tag, const std::shared_ptr<UIView>& view);
     // Sets the frames (and scroll content sizes) of mounted views from a laid-out tree.

@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "platform/quartz/CGContext.h"
+#include "support/TempDirectory.h"
 
 namespace {
 
@@ -247,6 +250,16 @@ TEST(PNG, DamagedOrOversizedInputIsRefused) {
     }
     EXPECT_FALSE(CGImageCreateWithPNGData(huge));
     EXPECT_FALSE(CGImageCreateWithPNGFile("/nonexistent/file.png"));
+}
+
+// Image paths can come from scripts: anything but a regular file is refused at once, so
+// an endless device or a pipe nobody writes to cannot hang or exhaust the reader.
+TEST(CGImageData, OnlyRegularFilesAreRead) {
+    TempDirectory dir;
+    auto fifo = dir.join("pipe.png");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/urandom"), fifo, dir.path()})
+        EXPECT_FALSE(CGImageCreateWithPNGFile(path)) << path;
     EXPECT_TRUE(CGImagePNGData(nullptr).empty());
 }
 

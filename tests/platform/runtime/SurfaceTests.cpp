@@ -138,6 +138,31 @@ TEST_F(SurfaceTest, MountsARegisteredComponentIntoTaggedViews) {
     EXPECT_EQ(badge->frame(), CGRectMake(0, title->frame().size.height, 200, 10));
 }
 
+// Observers that size themselves from the surface at did-mount must see the new tree
+// already stored and laid out, not the one it replaced.
+TEST_F(SurfaceTest, DidMountObserversSeeTheNewTreeLaidOut) {
+    struct SizeAtMount : RCTSurfacePresenterObserver {
+        std::shared_ptr<RCTSurface> surface;
+        std::vector<CGSize> sizes;
+        std::vector<CGRect> contentFrames;
+        void didMountComponentsWithRootTag(long) override {
+            sizes.push_back(surface->sizeThatFits(std::nullopt, std::nullopt));
+            auto& subviews = surface->view()->subviews();
+            contentFrames.push_back(subviews.empty() ? CGRectZero : subviews[0]->frame());
+        }
+    };
+    ASSERT_TRUE(startAndWaitForLoad());
+    auto observer = std::make_shared<SizeAtMount>();
+    host->surfacePresenter()->addObserver(observer);
+    observer->surface = host->createSurface("Card", {{"title", "Hi"}});
+    ASSERT_TRUE(waitForAppearances(1));
+    ASSERT_EQ(observer->sizes.size(), 1u);
+    EXPECT_EQ(observer->sizes[0].width, 200);
+    EXPECT_EQ(observer->sizes[0].height, 100);
+    EXPECT_EQ(observer->contentFrames[0], CGRectMake(0, 0, 200, 100));
+    EXPECT_EQ(observer->surface->intrinsicSize().width, 200);
+}
+
 TEST_F(SurfaceTest, NewPropertiesMountAgainWithFreshNotices) {
     ASSERT_TRUE(startAndWaitForLoad());
     auto surface = host->createSurface("Card", {{"title", "Hi"}});
