@@ -13,6 +13,17 @@ int hexValue(char c) {
     return -1;
 }
 
+// The byte that a "%XX" at text[i] stands for; nullopt when no well-formed escape starts there.
+std::optional<char> escapedByteAt(const std::string& text, size_t i) {
+    if (text[i] != '%' || i + 2 >= text.size())
+        return std::nullopt;
+    int high = hexValue(text[i + 1]);
+    int low = hexValue(text[i + 2]);
+    if (high < 0 || low < 0)
+        return std::nullopt;
+    return static_cast<char>(high << 4 | low);
+}
+
 // Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates,
 // nothing beyond U+10FFFF.
 bool isValidUTF8(const std::string& text) {
@@ -81,16 +92,27 @@ std::optional<std::string> stringByRemovingPercentEncoding(const std::string& te
             out.push_back(text[i]);
             continue;
         }
-        if (i + 2 >= text.size())
+        auto byte = escapedByteAt(text, i);
+        if (!byte)
             return std::nullopt;
-        int high = hexValue(text[i + 1]);
-        int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out.push_back(static_cast<char>(high << 4 | low));
+        out.push_back(*byte);
         i += 2;
     }
     if (!isValidUTF8(out))
         return std::nullopt;
+    return out;
+}
+
+std::string stringByDecodingWellFormedPercentEscapes(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (auto byte = escapedByteAt(text, i)) {
+            out.push_back(*byte);
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
     return out;
 }

@@ -17,32 +17,6 @@
 namespace {
 const char kExcludedAttribute[] = "user.NSURLIsExcludedFromBackup";
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Byte-wise: file paths need not be UTF-8. Escapes were checked when the URL was parsed.
-std::string decodeBytes(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hexValue(text[i + 1]) << 4 | hexValue(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
 std::shared_ptr<NSURL> makeURL(URLParts parts) {
     std::string text = parts.string();
     return std::make_shared<NSURL>(std::move(parts), std::move(text));
@@ -108,11 +82,12 @@ std::optional<std::string> NSURL::host() const {
     std::string host = *parts_.host;
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
         return host.substr(1, host.size() - 2);
-    return decodeBytes(host);
+    return stringByDecodingWellFormedPercentEscapes(host);
 }
 
 std::string NSURL::path() const {
-    std::string path = decodeBytes(parts_.path);
+    // Byte-wise: file paths need not be UTF-8. The escapes were checked when the URL was parsed.
+    std::string path = stringByDecodingWellFormedPercentEscapes(parts_.path);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSString+NSURLUtilities.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIViewController.h"
@@ -22,37 +23,6 @@ void RCTExecuteOnMainQueue(std::function<void()> block) {
         dispatch_async(dispatch_get_main_queue(), std::move(block));
     }
 }
-
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecoded(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                out.push_back(static_cast<char>(high * 16 + low));
-                i += 2;
-                continue;
-            }
-        }
-        out.push_back(text[i]);
-    }
-    return out;
-}
-
-}  // namespace
 
 std::optional<std::string> RCTFilePathFromURLString(const std::string& url) {
     if (url.empty())
@@ -79,7 +49,7 @@ std::optional<std::string> RCTFilePathFromURLString(const std::string& url) {
     auto cut = rest.find_first_of("?#");
     if (cut != std::string::npos)
         rest = rest.substr(0, cut);
-    return percentDecoded(rest);
+    return stringByDecodingWellFormedPercentEscapes(rest);
 }
 
 std::string RCTFileURLStringFromPath(const std::string& path) {
@@ -90,14 +60,16 @@ std::string RCTFileURLStringFromPath(const std::string& path) {
 
 std::shared_ptr<UIWindow> RCTKeyWindow() {
     auto application = UIApplication::sharedApplication();
-    if (auto key = application->keyWindow()) return key;
+    if (auto key = application->keyWindow())
+        return key;
     auto windows = application->windows();
     return windows.empty() ? nullptr : windows.front();
 }
 
 std::shared_ptr<UIViewController> RCTPresentedViewController() {
     auto window = RCTKeyWindow();
-    if (!window) return nullptr;
+    if (!window)
+        return nullptr;
     auto controller = window->rootViewController();
     while (controller && controller->presentedViewController()) {
         controller = controller->presentedViewController();

@@ -307,4 +307,26 @@ TEST(PercentEncoding, RemovesEscapesOrAnswersNil) {
     }
 }
 
+TEST(PercentEncoding, DecodesWellFormedEscapesAsBytesAndKeepsTheRest) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    std::vector<Case> cases = {
+        {"/tmp/a%20b", "/tmp/a b"},
+        {"%e9t%C3%A9", "\xe9t\xc3\xa9"},
+        {"%FF", "\xff"},
+        {"%2525", "%25"},
+        {"100%", "100%"},
+        {"%4", "%4"},
+        {"a%zzb", "a%zzb"},
+        {"%%41", "%A"},
+        {"%", "%"},
+        {"", ""},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(stringByDecodingWellFormedPercentEscapes(test.text), test.expected) << test.text;
+    }
+}
+
 }  // namespace
