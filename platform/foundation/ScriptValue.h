@@ -30,5 +30,8 @@ const ScriptValue* arrayForKey(const ScriptValue& map, std::string_view key);
 
 // A short name of a value's JSON type for error messages ("string", "map", ...).
 const char* typeName(const ScriptValue& value);
+// The type as a phrase for messages that say what was passed ("a string", "an array",
+// "null"); "nothing" for a missing value (a discarded one).
+const char* describeType(const ScriptValue& value);
 
 }  // namespace script

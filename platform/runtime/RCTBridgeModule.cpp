@@ -18,29 +18,6 @@ const char* RCTMethodKindName(RCTMethodKind kind) {
     return "void";
 }
 
-namespace rct_detail {
-
-std::string describeArgument(const ScriptValue& value) {
-    if (value.is_discarded())
-        return "nothing";
-    switch (value.type()) {
-        case ScriptValue::value_t::null:
-            return "null";
-        case ScriptValue::value_t::boolean:
-            return "a boolean";
-        case ScriptValue::value_t::string:
-            return "a string";
-        case ScriptValue::value_t::object:
-            return "a map";
-        case ScriptValue::value_t::array:
-            return "an array";
-        default:
-            return value.is_number() ? "a number" : "a value";
-    }
-}
-
-}  // namespace rct_detail
-
 void RCTMethodExporter::add(RCTMethodInfo info) {
     for (auto& existing : methods_) {
         if (existing.name == info.name) {

@@ -161,8 +161,6 @@ struct ElementOr<I, Tuple, true> {
     using type = std::tuple_element_t<I, Tuple>;
 };
 
-std::string describeArgument(const ScriptValue& value);
-
 template <class T>
 T convertArgument(const std::vector<ScriptValue>& arguments, size_t index, const std::string& method) {
     static const ScriptValue missing(ScriptValue::value_t::discarded);
@@ -170,7 +168,7 @@ T convertArgument(const std::vector<ScriptValue>& arguments, size_t index, const
     auto converted = RCTArgument<T>::from(value);
     if (!converted) {
         throw RCTArgumentError(method + ": argument " + std::to_string(index + 1) + " must be " +
-                               RCTArgument<T>::expected + ", got " + describeArgument(value));
+                               RCTArgument<T>::expected + ", got " + script::describeType(value));
     }
     return std::move(*converted);
 }

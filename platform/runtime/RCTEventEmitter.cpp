@@ -21,7 +21,7 @@ void RCTEventEmitter::sendEventWithName(const std::string& name, const ScriptVal
     }
     if (!body.is_null() && !body.is_object()) {
         RCTLogError("Event `%s` of %s dropped: its body must be a map or null, not %s", name.c_str(),
-                    moduleName().c_str(), rct_detail::describeArgument(body).c_str());
+                    moduleName().c_str(), script::describeType(body));
         return;
     }
     if (listenerCount_.load() <= 0) {

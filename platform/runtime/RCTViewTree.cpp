@@ -13,25 +13,6 @@ namespace {
 // Deep enough for any real screen; keeps a hostile tree from exhausting the stack.
 constexpr int kMaxDepth = 128;
 
-const char* describe(const ScriptValue& value) {
-    switch (value.type()) {
-        case ScriptValue::value_t::null:
-            return "null";
-        case ScriptValue::value_t::boolean:
-            return "a boolean";
-        case ScriptValue::value_t::string:
-            return "a string";
-        case ScriptValue::value_t::object:
-            return "a map";
-        case ScriptValue::value_t::array:
-            return "an array";
-        case ScriptValue::value_t::discarded:
-            return "nothing";
-        default:
-            return "a number";
-    }
-}
-
 std::optional<RCTViewType> builtInType(const std::string& name) {
     if (name == "view")
         return RCTViewType::View;
@@ -59,7 +40,8 @@ bool readStyle(const ScriptValue& style, const std::string& path, std::string& e
         if (!value || value->is_null())
             continue;
         if (!value->is_number() || !std::isfinite(value->get<double>())) {
-            return fail(error, path + "." + key, std::string("must be a number, got ") + describe(*value));
+            return fail(error, path + "." + key,
+                        std::string("must be a number, got ") + script::describeType(*value));
         }
         bool size = std::string_view(key) == "width" || std::string_view(key) == "height" ||
                     std::string_view(key) == "padding" || std::string_view(key) == "fontSize";
@@ -79,12 +61,12 @@ bool readNode(const ScriptValue& value, RCTViewNode& node, const std::string& pa
     if (depth > kMaxDepth)
         return fail(error, path, "is nested deeper than " + std::to_string(kMaxDepth) + " levels");
     if (!value.is_object())
-        return fail(error, path, std::string("must be a map, got ") + describe(value));
+        return fail(error, path, std::string("must be a map, got ") + script::describeType(value));
     const auto* type = script::valueForKey(value, "type");
     if (!type || !type->is_string()) {
         return fail(error, path + ".type",
                     std::string("must be a string, got ") +
-                        describe(type ? *type : ScriptValue(ScriptValue::value_t::discarded)));
+                        script::describeType(type ? *type : ScriptValue(ScriptValue::value_t::discarded)));
     }
     node.typeName = type->get<std::string>();
     if (auto builtIn = builtInType(node.typeName)) {
@@ -99,12 +81,14 @@ bool readNode(const ScriptValue& value, RCTViewNode& node, const std::string& pa
 
     if (const auto* props = script::valueForKey(value, "props"); props && !props->is_null()) {
         if (!props->is_object())
-            return fail(error, path + ".props", std::string("must be a map, got ") + describe(*props));
+            return fail(error, path + ".props",
+                        std::string("must be a map, got ") + script::describeType(*props));
         node.props = *props;
     }
     if (const auto* style = script::valueForKey(node.props, "style"); style && !style->is_null()) {
         if (!style->is_object()) {
-            return fail(error, path + ".props.style", std::string("must be a map, got ") + describe(*style));
+            return fail(error, path + ".props.style",
+                        std::string("must be a map, got ") + script::describeType(*style));
         }
         if (!readStyle(*style, path + ".props.style", error))
             return false;
@@ -114,7 +98,7 @@ bool readNode(const ScriptValue& value, RCTViewNode& node, const std::string& pa
         nativeID && !nativeID->is_null()) {
         if (!nativeID->is_string()) {
             return fail(error, path + ".props.nativeID",
-                        std::string("must be a string, got ") + describe(*nativeID));
+                        std::string("must be a string, got ") + script::describeType(*nativeID));
         }
         node.nativeID = nativeID->get<std::string>();
     }
@@ -122,7 +106,7 @@ bool readNode(const ScriptValue& value, RCTViewNode& node, const std::string& pa
         const auto* entry = script::valueForKey(node.props, key);
         if (entry && !entry->is_null() && !entry->is_string()) {
             return fail(error, path + ".props." + key,
-                        std::string("must be a string, got ") + describe(*entry));
+                        std::string("must be a string, got ") + script::describeType(*entry));
         }
     }
     if (const auto* text = script::valueForKey(node.props, "text"); text && !text->is_null()) {
@@ -131,21 +115,22 @@ bool readNode(const ScriptValue& value, RCTViewNode& node, const std::string& pa
         } else if (text->is_number()) {
             node.text = text->is_number_integer() ? std::to_string(text->get<long long>()) : text->dump();
         } else {
-            return fail(error, path + ".props.text", std::string("must be a string, got ") + describe(*text));
+            return fail(error, path + ".props.text",
+                        std::string("must be a string, got ") + script::describeType(*text));
         }
     }
     if (node.type == RCTViewType::Image) {
         const auto* source = script::valueForKey(node.props, "source");
         if (source && !source->is_null() && !source->is_object() && !source->is_string()) {
             return fail(error, path + ".props.source",
-                        std::string("must be a map or a string, got ") + describe(*source));
+                        std::string("must be a map or a string, got ") + script::describeType(*source));
         }
     }
 
     if (const auto* children = script::valueForKey(value, "children"); children && !children->is_null()) {
         if (!children->is_array()) {
             return fail(error, path + ".children",
-                        std::string("must be an array, got ") + describe(*children));
+                        std::string("must be an array, got ") + script::describeType(*children));
         }
         size_t index = 0;
         for (const auto& child : *children) {

@@ -29,6 +29,25 @@ TEST(ScriptValue, MissingAndNullStayApart) {
     EXPECT_EQ(script::valueForKey(ScriptValue::array(), "x"), nullptr) << "not a map";
 }
 
+TEST(ScriptValue, DescribesTypesForMessages) {
+    struct Case {
+        ScriptValue value;
+        const char* phrase;
+    } cases[] = {
+        {ScriptValue(), "null"},
+        {ScriptValue(ScriptValue::value_t::discarded), "nothing"},
+        {true, "a boolean"},
+        {3, "a number"},
+        {-3, "a number"},
+        {0.5, "a number"},
+        {"x", "a string"},
+        {ScriptValue::object(), "a map"},
+        {ScriptValue::array(), "an array"},
+        {ScriptValue::binary({1, 2}), "a value"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(script::describeType(c.value), c.phrase) << c.value.dump();
+}
+
 TEST(NSError, LocalizedDescriptionFallsBackToReasonThenDomainAndCode) {
     EXPECT_EQ(NSError("d", 1, {{NSLocalizedDescriptionKey, "Broken"}}).localizedDescription(), "Broken");
     NSError withReason("d", 1, {{NSLocalizedFailureReasonErrorKey, "No such file"}});
