@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/foundation/Dispatch.h"
@@ -147,19 +148,23 @@ struct RCTInstanceNatives {
         return fromScriptValue(ctx, names);
     }
 
+    // Runs native work; an exception that escapes it comes back as a message (empty: none).
+    static std::string runGuarded(const std::string& label, const std::function<void()>& work) {
+        try {
+            work();
+            return {};
+        } catch (const std::exception& e) {
+            return "Exception in native method " + label + ": " + e.what();
+        } catch (...) {
+            return "Exception in native method " + label;
+        }
+    }
+
     // Runs on the module's queue and waits; exceptions come back as a message.
     static ScriptValue runOnModuleQueue(const RCTModuleRegistry::Entry& entry, const std::string& label,
                                         const std::function<ScriptValue()>& work, std::string& error) {
         ScriptValue result;
-        auto guarded = [&] {
-            try {
-                result = work();
-            } catch (const std::exception& e) {
-                error = "Exception in native method " + label + ": " + e.what();
-            } catch (...) {
-                error = "Exception in native method " + label;
-            }
-        };
+        auto guarded = [&] { error = runGuarded(label, [&] { result = work(); }); };
         if (entry.onScriptThread) {
             guarded();
         } else {
@@ -235,98 +240,111 @@ struct RCTInstanceNatives {
         return true;
     }
 
-    static JSValueRef call(RCTInstance::Context& context, JSContextRef ctx, size_t argc,
-                           const JSValueRef argv[], JSValueRef* exception) {
+    struct PreparedCall {
         const RCTModuleRegistry::Entry* entry = nullptr;
         const RCTMethodInfo* method = nullptr;
-        std::vector<ScriptValue> arguments;
-        if (!resolveMethod(context, ctx, argc, argv, exception, entry, method, arguments))
-            return undefined(ctx);
-        std::string label = entry->name + "." + method->name;
-        if (method->kind == RCTMethodKind::Sync) {
-            *exception = makeError(ctx, label + " is a synchronous method", "TypeError");
-            return undefined(ctx);
-        }
+        std::string label;
         RCTMethodInfo::Invocation invocation;
+    };
+
+    // The method the arguments name, checked to be of the kind the caller expects (synchronous
+    // or not) and given its converted arguments; nullopt with a thrown error otherwise.
+    static std::optional<PreparedCall> prepareCall(RCTInstance::Context& context, JSContextRef ctx,
+                                                   size_t argc, const JSValueRef argv[],
+                                                   JSValueRef* exception, bool sync) {
+        PreparedCall call;
+        std::vector<ScriptValue> arguments;
+        if (!resolveMethod(context, ctx, argc, argv, exception, call.entry, call.method, arguments))
+            return std::nullopt;
+        call.label = call.entry->name + "." + call.method->name;
+        if ((call.method->kind == RCTMethodKind::Sync) != sync) {
+            *exception = makeError(
+                ctx, call.label + (sync ? " is not a synchronous method" : " is a synchronous method"),
+                "TypeError");
+            return std::nullopt;
+        }
         try {
-            invocation = method->prepare(arguments);
+            call.invocation = call.method->prepare(arguments);
         } catch (const RCTArgumentError& e) {
-            *exception = makeError(ctx, entry->name + "." + e.what(), "TypeError");
-            return undefined(ctx);
+            *exception = makeError(ctx, call.entry->name + "." + e.what(), "TypeError");
+            return std::nullopt;
         }
+        return call;
+    }
+
+    // Runs an asynchronous method's invocation. A failure is logged and reaches the caller:
+    // a promise is rejected; for the other kinds `report` hands the message to the scripts.
+    static void invokeReportingFailure(RCTBridgeModule& module, const RCTMethodInfo::Invocation& invocation,
+                                       const RCTMethodBlocks& blocks, RCTMethodKind kind,
+                                       const std::string& label,
+                                       const std::function<void(const std::string&)>& report) {
+        std::string message = runGuarded(label, [&] { invocation(module, blocks); });
+        if (message.empty())
+            return;
+        RCTLogError("%s", message.c_str());
+        if (kind == RCTMethodKind::Promise) {
+            blocks.reject("E_NATIVE_EXCEPTION", message, nullptr);
+        } else {
+            report(message);
+        }
+    }
+
+    static JSValueRef call(RCTInstance::Context& context, JSContextRef ctx, size_t argc,
+                           const JSValueRef argv[], JSValueRef* exception) {
+        auto prepared = prepareCall(context, ctx, argc, argv, exception, false);
+        if (!prepared)
+            return undefined(ctx);
         double callId = numberArgument(ctx, argc, argv, 3);
-        auto blocks = makeBlocks(context.owner, method->kind,
-                                 std::isnan(callId) ? 0 : static_cast<int64_t>(callId), label);
-        auto kind = method->kind;
-        auto module = entry->module;
-        std::weak_ptr<RCTInstance> weak = context.owner->weakSelf<RCTInstance>();
-        if (entry->onScriptThread) {
-            std::string message;
-            try {
-                invocation(*module, blocks);
-                return undefined(ctx);
-            } catch (const std::exception& e) {
-                message = "Exception in native method " + label + ": " + e.what();
-            } catch (...) {
-                message = "Exception in native method " + label;
-            }
-            RCTLogError("%s", message.c_str());
-            if (kind == RCTMethodKind::Promise) {
-                blocks.reject("E_NATIVE_EXCEPTION", message, nullptr);
-            } else {
-                *exception = makeError(ctx, message);
-            }
+        auto kind = prepared->method->kind;
+        auto blocks = makeBlocks(context.owner, kind, std::isnan(callId) ? 0 : static_cast<int64_t>(callId),
+                                 prepared->label);
+        auto module = prepared->entry->module;
+        if (prepared->entry->onScriptThread) {
+            invokeReportingFailure(*module, prepared->invocation, blocks, kind, prepared->label,
+                                   [&](const std::string& message) { *exception = makeError(ctx, message); });
             return undefined(ctx);
         }
-        dispatch_async(entry->queue, [module, invocation, blocks, kind, label, weak] {
-            std::string message;
-            try {
-                invocation(*module, blocks);
-                return;
-            } catch (const std::exception& e) {
-                message = "Exception in native method " + label + ": " + e.what();
-            } catch (...) {
-                message = "Exception in native method " + label;
-            }
-            RCTLogError("%s", message.c_str());
-            if (kind == RCTMethodKind::Promise) {
-                blocks.reject("E_NATIVE_EXCEPTION", message, nullptr);
-            } else if (auto instance = weak.lock()) {
-                instance->reportErrorToScripts(message);
-            }
+        std::weak_ptr<RCTInstance> weak = context.owner->weakSelf<RCTInstance>();
+        dispatch_async(prepared->entry->queue, [module, invocation = prepared->invocation, blocks, kind,
+                                                label = prepared->label, weak] {
+            invokeReportingFailure(*module, invocation, blocks, kind, label,
+                                   [&weak](const std::string& message) {
+                                       if (auto instance = weak.lock())
+                                           instance->reportErrorToScripts(message);
+                                   });
         });
         return undefined(ctx);
     }
 
     static JSValueRef callSync(RCTInstance::Context& context, JSContextRef ctx, size_t argc,
                                const JSValueRef argv[], JSValueRef* exception) {
-        const RCTModuleRegistry::Entry* entry = nullptr;
-        const RCTMethodInfo* method = nullptr;
-        std::vector<ScriptValue> arguments;
-        if (!resolveMethod(context, ctx, argc, argv, exception, entry, method, arguments))
+        auto prepared = prepareCall(context, ctx, argc, argv, exception, true);
+        if (!prepared)
             return undefined(ctx);
-        std::string label = entry->name + "." + method->name;
-        if (method->kind != RCTMethodKind::Sync) {
-            *exception = makeError(ctx, label + " is not a synchronous method", "TypeError");
-            return undefined(ctx);
-        }
-        RCTMethodInfo::Invocation invocation;
-        try {
-            invocation = method->prepare(arguments);
-        } catch (const RCTArgumentError& e) {
-            *exception = makeError(ctx, entry->name + "." + e.what(), "TypeError");
-            return undefined(ctx);
-        }
         std::string error;
-        auto module = entry->module;
+        auto module = prepared->entry->module;
         ScriptValue result = runOnModuleQueue(
-            *entry, label, [&] { return invocation(*module, RCTMethodBlocks{}); }, error);
+            *prepared->entry, prepared->label,
+            [&] { return prepared->invocation(*module, RCTMethodBlocks{}); }, error);
         if (!error.empty()) {
             RCTLogError("%s", error.c_str());
             *exception = makeError(ctx, error);
             return undefined(ctx);
         }
         return fromScriptValue(ctx, result);
+    }
+
+    // Settles the scripts' promise of a call, on the script thread, while the instance lives.
+    static void settlePromise(const std::weak_ptr<RCTInstance>& weak, int64_t callId, bool fulfilled,
+                              ScriptValue value) {
+        auto instance = weak.lock();
+        if (!instance)
+            return;
+        instance->perform([callId, fulfilled, value = std::move(value)](RCTInstance::Context& context) {
+            callEntry(context, context.settle,
+                      {JSValueMakeNumber(context.ctx, static_cast<double>(callId)),
+                       JSValueMakeBoolean(context.ctx, fulfilled), fromScriptValue(context.ctx, value)});
+        });
     }
 
     static RCTMethodBlocks makeBlocks(RCTInstance* owner, RCTMethodKind kind, int64_t callId,
@@ -340,14 +358,7 @@ struct RCTInstanceNatives {
                     RCTLogWarn("%s settled its promise twice; the resolve is ignored", label.c_str());
                     return;
                 }
-                if (auto instance = weak.lock()) {
-                    instance->perform([callId, result](RCTInstance::Context& context) {
-                        callEntry(
-                            context, context.settle,
-                            {JSValueMakeNumber(context.ctx, static_cast<double>(callId)),
-                             JSValueMakeBoolean(context.ctx, true), fromScriptValue(context.ctx, result)});
-                    });
-                }
+                settlePromise(weak, callId, true, result);
             };
             blocks.reject = [weak, callId, answered, label](const std::string& code,
                                                             const std::string& message,
@@ -366,14 +377,7 @@ struct RCTInstanceNatives {
                 } else {
                     info["userInfo"] = nullptr;
                 }
-                if (auto instance = weak.lock()) {
-                    instance->perform([callId, info](RCTInstance::Context& context) {
-                        callEntry(
-                            context, context.settle,
-                            {JSValueMakeNumber(context.ctx, static_cast<double>(callId)),
-                             JSValueMakeBoolean(context.ctx, false), fromScriptValue(context.ctx, info)});
-                    });
-                }
+                settlePromise(weak, callId, false, std::move(info));
             };
         } else if (kind == RCTMethodKind::Callback) {
             blocks.callback = [weak, callId, answered, label](const ScriptValue& arguments) {
