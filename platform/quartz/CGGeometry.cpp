@@ -2,19 +2,23 @@
 
 #include <cstdio>
 
-namespace {
-std::string number(CGFloat value) {
+std::string CGFloatListDescription(std::initializer_list<CGFloat> values) {
+    std::string out = "{";
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
+    for (CGFloat value : values) {
+        std::snprintf(buffer, sizeof buffer, "%g", value);
+        if (out.size() > 1)
+            out += ", ";
+        out += buffer;
+    }
+    return out + "}";
 }
-}  // namespace
 
 std::string NSStringFromCGPoint(const CGPoint& p) {
-    return "{" + number(p.x) + ", " + number(p.y) + "}";
+    return CGFloatListDescription({p.x, p.y});
 }
 std::string NSStringFromCGSize(const CGSize& s) {
-    return "{" + number(s.width) + ", " + number(s.height) + "}";
+    return CGFloatListDescription({s.width, s.height});
 }
 std::string NSStringFromCGRect(const CGRect& r) {
     return "{" + NSStringFromCGPoint(r.origin) + ", " + NSStringFromCGSize(r.size) + "}";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -183,6 +184,9 @@ inline CGRect CGRectIntegral(const CGRect& r) {
     return CGRectMake(x1, y1, x2 - x1, y2 - y1);
 }
 
+// "{a, b, ...}", each number in its shortest form ("%g"): how the geometry types of this
+// layer and the ones above write themselves.
+std::string CGFloatListDescription(std::initializer_list<CGFloat> values);
 std::string NSStringFromCGPoint(const CGPoint& p);
 std::string NSStringFromCGSize(const CGSize& s);
 std::string NSStringFromCGRect(const CGRect& r);

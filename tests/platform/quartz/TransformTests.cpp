@@ -24,6 +24,14 @@ void expectNear(const CGAffineTransform& a, const CGAffineTransform& b) {
     EXPECT_NEAR(a.ty, b.ty, 1e-9);
 }
 
+TEST(Geometry, WritesItselfWithNumbersInTheirShortestForm) {
+    EXPECT_EQ(NSStringFromCGPoint({1.5, -2}), "{1.5, -2}");
+    EXPECT_EQ(NSStringFromCGSize({320, 0.25}), "{320, 0.25}");
+    EXPECT_EQ(NSStringFromCGRect(CGRectMake(0, 20, 375, 44)), "{{0, 20}, {375, 44}}");
+    EXPECT_EQ(CGFloatListDescription({}), "{}");
+    EXPECT_EQ(CGFloatListDescription({1e7, 1.0 / 3}), "{1e+07, 0.333333}");
+}
+
 TEST(AffineTransform, ConcatAppliesTheFirstThenTheSecond) {
     CGAffineTransform scale = CGAffineTransformMakeScale(2, 2);
     CGAffineTransform move = CGAffineTransformMakeTranslation(10, 0);
