@@ -154,6 +154,21 @@ void UIGestureRecognizer::touchesCancelled(const std::vector<UITouchPtr>&, const
     }
 }
 
+void UIGestureRecognizer::changeIfBegun() {
+    using S = UIGestureRecognizerState;
+    if (state_ == S::Began || state_ == S::Changed)
+        setState(S::Changed);
+}
+
+void UIGestureRecognizer::endOrFail() {
+    using S = UIGestureRecognizerState;
+    if (state_ == S::Began || state_ == S::Changed) {
+        setState(S::Ended);
+    } else if (state_ == S::Possible) {
+        setState(S::Failed);
+    }
+}
+
 void UIGestureRecognizer::reset() {
     state_ = UIGestureRecognizerState::Possible;
     touches_.clear();

@@ -97,6 +97,12 @@ protected:
     const std::vector<UITouchPtr>& touches() const { return touches_; }
     void fireActions();
 
+    // The common steps of continuous recognisers (pan, long press). The touches moved: a
+    // gesture that has begun changes; nothing happens before it began or after it ended.
+    void changeIfBegun();
+    // The touches lifted: a gesture that has begun ends; one still possible fails.
+    void endOrFail();
+
 private:
     std::vector<Action> actions_;
     UIGestureRecognizerState state_ = UIGestureRecognizerState::Possible;

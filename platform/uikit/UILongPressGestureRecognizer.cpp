@@ -23,37 +23,20 @@ void UILongPressGestureRecognizer::touchesBegan(const std::vector<UITouchPtr>& t
 void UILongPressGestureRecognizer::touchesMoved(const std::vector<UITouchPtr>& touches,
                                                 const UIEventPtr& event) {
     UIGestureRecognizer::touchesMoved(touches, event);
-    CGPoint p = locationInView(nullptr);
-    switch (state()) {
-        case UIGestureRecognizerState::Possible:
-            if (std::hypot(p.x - start_.x, p.y - start_.y) > allowableMovement_) {
-                setState(UIGestureRecognizerState::Failed);
-            }
-            break;
-        case UIGestureRecognizerState::Began:
-        case UIGestureRecognizerState::Changed:
-            setState(UIGestureRecognizerState::Changed);
-            break;
-        default:
-            break;
+    if (state() != UIGestureRecognizerState::Possible) {
+        changeIfBegun();
+        return;
     }
+    CGPoint p = locationInView(nullptr);
+    if (std::hypot(p.x - start_.x, p.y - start_.y) > allowableMovement_)
+        setState(UIGestureRecognizerState::Failed);
 }
 
 void UILongPressGestureRecognizer::touchesEnded(const std::vector<UITouchPtr>& touches,
                                                 const UIEventPtr& event) {
     UIGestureRecognizer::touchesEnded(touches, event);
     pressing_ = false;
-    switch (state()) {
-        case UIGestureRecognizerState::Possible:
-            setState(UIGestureRecognizerState::Failed);
-            break;
-        case UIGestureRecognizerState::Began:
-        case UIGestureRecognizerState::Changed:
-            setState(UIGestureRecognizerState::Ended);
-            break;
-        default:
-            break;
-    }
+    endOrFail();
 }
 
 void UILongPressGestureRecognizer::reset() {

@@ -55,34 +55,17 @@ void UIPanGestureRecognizer::touchesMoved(const std::vector<UITouchPtr>& touches
         velocity_ = {(current_.x - previous.x) / dt, (current_.y - previous.y) / dt};
     }
     lastTime_ = now;
-    switch (state()) {
-        case UIGestureRecognizerState::Possible:
-            if (std::hypot(current_.x - start_.x, current_.y - start_.y) >= kHysteresis) {
-                setState(UIGestureRecognizerState::Began);
-            }
-            break;
-        case UIGestureRecognizerState::Began:
-        case UIGestureRecognizerState::Changed:
-            setState(UIGestureRecognizerState::Changed);
-            break;
-        default:
-            break;
+    if (state() != UIGestureRecognizerState::Possible) {
+        changeIfBegun();
+        return;
     }
+    if (std::hypot(current_.x - start_.x, current_.y - start_.y) >= kHysteresis)
+        setState(UIGestureRecognizerState::Began);
 }
 
 void UIPanGestureRecognizer::touchesEnded(const std::vector<UITouchPtr>& touches, const UIEventPtr& event) {
     UIGestureRecognizer::touchesEnded(touches, event);
-    switch (state()) {
-        case UIGestureRecognizerState::Possible:
-            setState(UIGestureRecognizerState::Failed);
-            break;
-        case UIGestureRecognizerState::Began:
-        case UIGestureRecognizerState::Changed:
-            setState(UIGestureRecognizerState::Ended);
-            break;
-        default:
-            break;
-    }
+    endOrFail();
 }
 
 void UIPanGestureRecognizer::reset() {
