@@ -40,6 +40,24 @@ std::string itemTitle(const std::shared_ptr<UIBarButtonItem>& item) {
 
 }  // namespace
 
+// ---- Shared with the tab bar ---------------------------------------------------------
+
+std::shared_ptr<UIView> uibar::addBackgroundView(UIView& bar) {
+    auto background = UIView::create(bar.bounds());
+    background->setRuntimeClassName("_UIBarBackground");
+    background->setUserInteractionEnabled(false);
+    bar.addSubview(background);
+    return background;
+}
+
+std::function<void()> uibar::relayoutHandler(const std::shared_ptr<UIView>& bar) {
+    std::weak_ptr<UIView> weak = bar;
+    return [weak] {
+        if (auto view = weak.lock())
+            view->setNeedsLayout();
+    };
+}
+
 // ---- Button views ----------------------------------------------------------------------
 
 std::shared_ptr<UINavigationBarButtonView> UINavigationBarButtonView::create(
@@ -75,15 +93,7 @@ UINavigationBar::UINavigationBar() : standardAppearance_(std::make_shared<UINavi
 
 std::shared_ptr<UINavigationBar> UINavigationBar::create(CGRect frame) {
     auto bar = std::make_shared<UINavigationBar>();
-    auto& proxy = UINavigationBar::appearance();
-    proxy.applyTo(*bar);
-    if (auto color = proxy.barTintColor())
-        bar->setBarTintColor(color);
-    bar->setFrame(frame);
-    bar->backgroundView_ = UIView::create(bar->bounds());
-    bar->backgroundView_->setRuntimeClassName("_UIBarBackground");
-    bar->backgroundView_->setUserInteractionEnabled(false);
-    bar->addSubview(bar->backgroundView_);
+    bar->backgroundView_ = uibar::setUp(*bar, frame);
     bar->contentView_ = std::make_shared<UINavigationBarContentView>();
     bar->contentView_->setFrame(CGRectMake(0, 0, frame.size.width, UINavigationBarContentHeight));
     bar->addSubview(bar->contentView_);
@@ -127,13 +137,8 @@ std::shared_ptr<UINavigationItem> UINavigationBar::backItem() const {
 }
 
 void UINavigationBar::watchItems() {
-    std::weak_ptr<UINavigationBar> weak = self<UINavigationBar>();
-    for (auto& item : items_) {
-        item->setChangeHandler([weak] {
-            if (auto bar = weak.lock())
-                bar->setNeedsLayout();
-        });
-    }
+    auto relayout = uibar::relayoutHandler(self<UINavigationBar>());
+    for (auto& item : items_) item->setChangeHandler(relayout);
 }
 
 bool UINavigationBar::simulateBackButtonPress() {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "platform/uikit/UIAppearance.h"
 #include "platform/uikit/UIBarAppearance.h"
 #include "platform/uikit/UIView.h"
 
-class UIAppearanceProxy;
 class UIBarButtonItem;
 class UIImage;
 class UINavigationBar;
@@ -34,6 +35,28 @@ public:
     virtual void navigationBarDidPopItem(const std::shared_ptr<UINavigationBar>& bar,
                                          const std::shared_ptr<UINavigationItem>& item) {}
 };
+
+// What the navigation bar and the tab bar share.
+namespace uibar {
+
+// Puts the bar's background view ("_UIBarBackground", not interactive) at its back.
+std::shared_ptr<UIView> addBackgroundView(UIView& bar);
+// A new bar takes its class's appearance-proxy values (the bar tint too) and its frame,
+// and gets its background view, which this answers.
+template <class Bar>
+std::shared_ptr<UIView> setUp(Bar& bar, CGRect frame) {
+    auto& proxy = Bar::appearance();
+    proxy.applyTo(bar);
+    if (auto color = proxy.barTintColor())
+        bar.setBarTintColor(color);
+    bar.setFrame(frame);
+    return addBackgroundView(bar);
+}
+
+// The change handler a bar gives its items: it lays the bar out again. Holds the bar weakly.
+std::function<void()> relayoutHandler(const std::shared_ptr<UIView>& bar);
+
+}  // namespace uibar
 
 // The view that shows one bar button (a back button or an item's button) in the bar's
 // content view. Reports the platform's private class name "_UIButtonBarButton".

@@ -105,15 +105,7 @@ UITabBar::UITabBar() : standardAppearance_(std::make_shared<UITabBarAppearance>(
 
 std::shared_ptr<UITabBar> UITabBar::create(CGRect frame) {
     auto bar = std::make_shared<UITabBar>();
-    auto& proxy = UITabBar::appearance();
-    proxy.applyTo(*bar);
-    if (auto color = proxy.barTintColor())
-        bar->setBarTintColor(color);
-    bar->setFrame(frame);
-    bar->backgroundView_ = UIView::create(bar->bounds());
-    bar->backgroundView_->setRuntimeClassName("_UIBarBackground");
-    bar->backgroundView_->setUserInteractionEnabled(false);
-    bar->addSubview(bar->backgroundView_);
+    bar->backgroundView_ = uibar::setUp(*bar, frame);
     return bar;
 }
 
@@ -132,13 +124,8 @@ void UITabBar::setItems(std::vector<std::shared_ptr<UITabBarItem>> items, bool a
 }
 
 void UITabBar::watchItems() {
-    std::weak_ptr<UITabBar> weak = self<UITabBar>();
-    for (auto& item : items_) {
-        item->setChangeHandler([weak] {
-            if (auto bar = weak.lock())
-                bar->setNeedsLayout();
-        });
-    }
+    auto relayout = uibar::relayoutHandler(self<UITabBar>());
+    for (auto& item : items_) item->setChangeHandler(relayout);
 }
 
 void UITabBar::setSelectedItem(const std::shared_ptr<UITabBarItem>& item) {
