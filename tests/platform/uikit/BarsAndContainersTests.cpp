@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/uikit/UIAppearance.h"
 #include "platform/uikit/UIBarButtonItem.h"
 #include "platform/uikit/UIBlurEffect.h"
 #include "platform/uikit/UIMenu.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UISearchController.h"
 #include "platform/uikit/UISplitViewController.h"
+#include "platform/uikit/UITabBar.h"
+#include "platform/uikit/UITabBarItem.h"
 #include "platform/uikit/UIView.h"
 #include "tests/platform/uikit/ControllerTestSupport.h"
 
@@ -67,6 +70,45 @@ TEST(UIBarButtonItemTest, KindsTitlesAndPerStateAttributes) {
     auto menu = UIMenu::menuWithTitle("History", {UIAction::actionWithTitle("Back", nullptr, nullptr)});
     item->setMenu(menu);
     EXPECT_EQ(item->menu()->children().size(), 1u);
+}
+
+TEST(UIBarsTest, TakeTheirProxyTintKeepAPassiveBackgroundAndRelayOutWhenAnItemChanges) {
+    auto tint = UIColor::colorWithWhite(0.5, 1);
+    UINavigationBar::appearance().setBarTintColor(tint);
+    auto navBar = UINavigationBar::create(CGRectMake(0, 0, 320, 44));
+    auto tabBar = UITabBar::create(CGRectMake(0, 0, 320, 49));
+    UIAppearanceProxy::resetAll();
+    EXPECT_EQ(navBar->barTintColor(), tint);
+    EXPECT_EQ(tabBar->barTintColor(), nullptr) << "each bar class has its own proxy";
+    for (std::shared_ptr<UIView> bar : {std::shared_ptr<UIView>(navBar), std::shared_ptr<UIView>(tabBar)}) {
+        ASSERT_FALSE(bar->subviews().empty());
+        auto background = bar->subviews().front();
+        EXPECT_EQ(background->runtimeClassName(), "_UIBarBackground");
+        EXPECT_FALSE(background->isUserInteractionEnabled());
+        EXPECT_EQ(background->frame(), bar->bounds());
+    }
+
+    auto navItem = std::make_shared<UINavigationItem>("One");
+    auto tabItem = UITabBarItem::create();
+    navBar->setItems({navItem});
+    tabBar->setItems({tabItem});
+    // Adding the tab buttons in the first pass asks for a second one.
+    for (int pass = 0; pass < 2; ++pass) {
+        navBar->layoutIfNeeded();
+        tabBar->layoutIfNeeded();
+    }
+    EXPECT_FALSE(navBar->needsLayout());
+    EXPECT_FALSE(tabBar->needsLayout());
+    navItem->setTitle("Two");
+    tabItem->setTitle("Two");
+    EXPECT_TRUE(navBar->needsLayout());
+    EXPECT_TRUE(tabBar->needsLayout());
+    // The items hold their bars weakly: a change after the bar is gone is harmless.
+    navBar.reset();
+    tabBar.reset();
+    navItem->setTitle("Three");
+    tabItem->setTitle("Three");
+    NSRunLoop::mainRunLoop().runPending();
 }
 
 TEST(UINavigationItemTest, CustomButtonViewsLiveInTheBar) {
