@@ -4,7 +4,6 @@
 #include "navigation/CVXTurboModule.h"
 #include "navigation/Corvex.h"
 #include "platform/foundation/NSException.h"
-#include "platform/runtime/RCTComponentViewFactory.h"
 #include "platform/runtime/RCTFeatureFlags.h"
 
 bool CVXAppDelegate::applicationDidFinishLaunchingWithOptions(
@@ -13,19 +12,8 @@ bool CVXAppDelegate::applicationDidFinishLaunchingWithOptions(
     CVXTurboModule::registerModule();
     RCTRegisterModule<CVXTurboEventEmitter>(CVXTurboEventEmitter::kName);
 
-    setDependencyProvider(std::make_shared<RCTDependencyProvider>());
-    setRuntimeFactory(
-        RCTRuntimeFactory::create(std::weak_ptr<RCTRuntimeFactoryDelegate>(self<RCTAppDelegate>())));
-    runtimeFactory()->setRootViewFactory(createRootViewFactory());
-    RCTComponentViewFactory::currentComponentViewFactory().setThirdPartyComponentsProvider(
-        std::weak_ptr<RCTComponentViewFactoryComponentProvider>(self<RCTAppDelegate>()));
-    RCTAppSetupPrepareApp(application, newArchEnabled());
-    RCTFeatureFlags::setEnabled(RCTFeatureNewArchitecture, true);
-    RCTFeatureFlags::setEnabled(RCTFeatureTurboModuleInterop, true);
-    RCTFeatureFlags::setEnabled(RCTFeatureTurboModuleInteropBridgeProxy, true);
-    auto factory = rootViewFactory();
-    factory->setHost(factory->createHost(launchOptions));
-    Corvex::bootstrapWithHost(factory->host());
+    makeRuntimeAndHost(application, launchOptions);
+    Corvex::bootstrapWithHost(rootViewFactory()->host());
     return true;
 }
 

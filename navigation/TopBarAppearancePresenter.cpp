@@ -31,6 +31,18 @@ void truncateTail(NSStringAttributes& attributes) {
     attributes.setObject(style, NSParagraphStyleAttributeName);
 }
 
+// Title attributes built over the appearance's own, truncating at the tail.
+void applyTitleAttributes(const std::shared_ptr<UINavigationBarAppearance>& appearance,
+                          const CVXTitleOptions& options) {
+    if (!appearance)
+        return;
+    auto attributes = CVXFontAttributesCreator::createFromDictionary(
+        appearance->titleTextAttributes(), textOf(options.fontFamily), numberOf(options.fontSize),
+        textOf(options.fontWeight), options.color->withDefault(nullptr), true);
+    truncateTail(attributes);
+    appearance->setTitleTextAttributes(attributes);
+}
+
 }  // namespace
 
 std::shared_ptr<TopBarPresenter> TopBarPresenterCreator::createWithBoundedNavigationController(
@@ -234,26 +246,12 @@ void TopBarAppearancePresenter::setBackIndicatorImage(const std::shared_ptr<UIIm
 }
 
 void TopBarAppearancePresenter::setTitleAttributes(const std::shared_ptr<CVXTitleOptions>& options) {
-    auto appearance = getAppearance();
-    if (!appearance)
-        return;
-    auto attributes = CVXFontAttributesCreator::createFromDictionary(
-        appearance->titleTextAttributes(), textOf(options->fontFamily), numberOf(options->fontSize),
-        textOf(options->fontWeight), options->color->withDefault(nullptr), true);
-    truncateTail(attributes);
-    appearance->setTitleTextAttributes(attributes);
+    applyTitleAttributes(getAppearance(), *options);
 }
 
 void TopBarAppearancePresenter::setScrollEdgeTitleAttributes(
     const std::shared_ptr<CVXTitleOptions>& options) {
-    auto appearance = getScrollEdgeAppearance();
-    if (!appearance)
-        return;
-    auto attributes = CVXFontAttributesCreator::createFromDictionary(
-        appearance->titleTextAttributes(), textOf(options->fontFamily), numberOf(options->fontSize),
-        textOf(options->fontWeight), options->color->withDefault(nullptr), true);
-    truncateTail(attributes);
-    appearance->setTitleTextAttributes(attributes);
+    applyTitleAttributes(getScrollEdgeAppearance(), *options);
 }
 
 void TopBarAppearancePresenter::setLargeTitleAttributes(

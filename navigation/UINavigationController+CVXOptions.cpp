@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "navigation/Utils/UIView+Utils.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIBlurEffect.h"
@@ -41,17 +42,7 @@ double statusBarHeight() {
 }  // namespace
 
 void setRootBackgroundImage(UINavigationController& nc, const std::shared_ptr<UIImage>& image) {
-    auto view = nc.view();
-    std::shared_ptr<UIImageView> imageView;
-    if (!view->subviews().empty())
-        imageView = std::dynamic_pointer_cast<UIImageView>(view->subviews().front());
-    if (!imageView) {
-        imageView = UIImageView::create(view->bounds());
-        view->insertSubview(imageView, 0);
-    }
-    imageView->layer()->setMasksToBounds(true);
-    imageView->setImage(image);
-    imageView->setContentMode(UIViewContentMode::ScaleAspectFill);
+    setBackgroundImageView(*nc.view(), image);
 }
 
 void setNavigationBarTestId(UINavigationController& nc, const std::string& testId) {

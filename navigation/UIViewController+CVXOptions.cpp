@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "navigation/Utils/UIView+Utils.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/UIApplication.h"
@@ -37,17 +38,7 @@ void setBadgeBackgroundColor(const std::shared_ptr<UITabBarAppearance>& appearan
 void setBackgroundImage(UIViewController& vc, const std::shared_ptr<UIImage>& image) {
     if (!image)
         return;
-    auto view = vc.view();
-    std::shared_ptr<UIImageView> imageView;
-    if (!view->subviews().empty())
-        imageView = std::dynamic_pointer_cast<UIImageView>(view->subviews().front());
-    if (!imageView) {
-        imageView = UIImageView::create(view->bounds());
-        view->insertSubview(imageView, 0);
-    }
-    imageView->layer()->setMasksToBounds(true);
-    imageView->setImage(image);
-    imageView->setContentMode(UIViewContentMode::ScaleAspectFill);
+    setBackgroundImageView(*vc.view(), image);
 }
 
 void setSearchBarWithOptions(const UIViewControllerPtr& vc, const std::optional<std::string>& placeholder,

@@ -21,3 +21,16 @@ void stopMomentumScrollViews(const std::shared_ptr<UIView>& view) {
         scrollView->setContentOffset(scrollView->contentOffset(), false);
     for (const auto& subview : view->subviews()) stopMomentumScrollViews(subview);
 }
+
+void setBackgroundImageView(UIView& view, const std::shared_ptr<UIImage>& image) {
+    std::shared_ptr<UIImageView> imageView;
+    if (!view.subviews().empty())
+        imageView = std::dynamic_pointer_cast<UIImageView>(view.subviews().front());
+    if (!imageView) {
+        imageView = UIImageView::create(view.bounds());
+        view.insertSubview(imageView, 0);
+    }
+    imageView->layer()->setMasksToBounds(true);
+    imageView->setImage(image);
+    imageView->setContentMode(UIViewContentMode::ScaleAspectFill);
+}

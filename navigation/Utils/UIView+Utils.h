@@ -40,3 +40,9 @@ int viewType(const std::shared_ptr<UIView>& view);
 
 // Stops every running scroll deceleration in the view and its descendants.
 void stopMomentumScrollViews(const std::shared_ptr<UIView>& view);
+
+class UIImage;
+
+// Shows the image filling the view, aspect-filled and clipped, in an image view at the
+// back of the view: the back-most subview when it already is an image view, else a new one.
+void setBackgroundImageView(UIView& view, const std::shared_ptr<UIImage>& image);

@@ -32,6 +32,12 @@ std::shared_ptr<RCTRootViewFactory> RCTAppDelegate::createRootViewFactory() {
 
 bool RCTAppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr<NSObject>& application,
                                                               const ScriptValue& launchOptions) {
+    makeRuntimeAndHost(application, launchOptions);
+    return true;
+}
+
+void RCTAppDelegate::makeRuntimeAndHost(const std::shared_ptr<NSObject>& application,
+                                        const ScriptValue& launchOptions) {
     setDependencyProvider(std::make_shared<RCTDependencyProvider>());
     setRuntimeFactory(
         RCTRuntimeFactory::create(std::weak_ptr<RCTRuntimeFactoryDelegate>(self<RCTAppDelegate>())));
@@ -44,7 +50,6 @@ bool RCTAppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_
     RCTFeatureFlags::setEnabled(RCTFeatureTurboModuleInteropBridgeProxy, true);
     auto factory = rootViewFactory();
     factory->setHost(factory->createHost(launchOptions));
-    return true;
 }
 
 std::shared_ptr<RCTBridgeModule> RCTAppDelegate::getModuleInstanceFromClass(

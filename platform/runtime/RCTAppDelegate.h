@@ -80,6 +80,10 @@ public:
     std::shared_ptr<RCTBridgeModule> getModuleInstanceFromClass(const RCTModuleClass& moduleClass) override;
     std::map<std::string, ViewMaker> thirdPartyFabricComponents() override { return {}; }
 
+protected:
+    // The steps of the base's launch, for subclasses whose own launch goes around it.
+    void makeRuntimeAndHost(const std::shared_ptr<NSObject>& application, const ScriptValue& launchOptions);
+
 private:
     std::shared_ptr<RCTDependencyProvider> dependencyProvider_;
     std::shared_ptr<RCTRuntimeFactory> runtimeFactory_;
