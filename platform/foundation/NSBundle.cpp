@@ -9,6 +9,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
 #include "platform/foundation/NSString+NSPathUtilities.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/foundation/PlatformSettings.h"
 
 namespace {
@@ -45,17 +46,6 @@ bool exists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-// NSString's boolValue: skips spaces, signs and zeros, then YES on Y/y/T/t or 1-9.
-std::optional<bool> boolFromText(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-    while (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    while (i < text.size() && text[i] == '0') ++i;
-    if (i == text.size())
-        return false;
-    char c = text[i];
-    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
-}
 }  // namespace
 
 NSBundle::NSBundle(std::string path) : path_(std::move(path)) {
@@ -145,7 +135,7 @@ std::optional<bool> NSBundle::boolForInfoDictionaryKey(const std::string& key) c
     if (auto number = value.number())
         return *number != 0;
     if (auto* text = value.string())
-        return boolFromText(*text);
+        return boolValue(*text);
     return std::nullopt;
 }
 

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 
 namespace {
 // The in-process state of one defaults file, shared by every object that uses it.
@@ -88,53 +88,6 @@ struct LockFile {
             ::close(fd);
     }
 };
-
-// Skips spaces; the rest as NSString's numeric readers take it.
-std::string_view trimmedStart(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    return std::string_view(text).substr(i);
-}
-
-long integerFromText(const std::string& text) {
-    std::string_view rest = trimmedStart(text);
-    bool negative = false;
-    if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
-        negative = rest[0] == '-';
-        rest.remove_prefix(1);
-    }
-    unsigned long long magnitude = 0;
-    auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), magnitude);
-    if (end == rest.data())
-        return 0;
-    constexpr auto max = static_cast<unsigned long long>(std::numeric_limits<long>::max());
-    if (failure == std::errc::result_out_of_range || magnitude > max + (negative ? 1 : 0)) {
-        return negative ? std::numeric_limits<long>::min() : std::numeric_limits<long>::max();
-    }
-    return negative ? static_cast<long>(0 - magnitude) : static_cast<long>(magnitude);
-}
-
-double doubleFromText(const std::string& text) {
-    std::string_view rest = trimmedStart(text);
-    if (!rest.empty() && rest[0] == '+')
-        rest.remove_prefix(1);
-    double value = 0;
-    auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-    if (end == rest.data())
-        return 0;
-    return value;
-}
-
-bool boolFromText(const std::string& text) {
-    std::string_view rest = trimmedStart(text);
-    size_t i = 0;
-    while (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) ++i;
-    while (i < rest.size() && rest[i] == '0') ++i;
-    if (i == rest.size())
-        return false;
-    char c = rest[i];
-    return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
-}
 
 long integerFromReal(double value) {
     if (std::isnan(value))
@@ -217,7 +170,7 @@ long NSUserDefaults::integerForKey(const std::string& key) const {
     if (auto flag = value->boolean())
         return *flag ? 1 : 0;
     if (auto* text = value->string())
-        return integerFromText(*text);
+        return integerValue(*text);
     return 0;
 }
 
@@ -230,7 +183,7 @@ double NSUserDefaults::doubleForKey(const std::string& key) const {
     if (auto flag = value->boolean())
         return *flag ? 1 : 0;
     if (auto* text = value->string())
-        return doubleFromText(*text);
+        return doubleValue(*text);
     return 0;
 }
 
@@ -243,7 +196,7 @@ bool NSUserDefaults::boolForKey(const std::string& key) const {
     if (auto number = value->number())
         return *number != 0;
     if (auto* text = value->string())
-        return boolFromText(*text);
+        return boolValue(*text);
     return false;
 }
 
