@@ -4,6 +4,7 @@
 
 #include "navigation/CVXSplashScreenViewController.h"
 #include "navigation/CVXTurboManager.h"
+#include "navigation/Utils/UIRefreshControl+CVXStable.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
@@ -11,7 +12,13 @@
 std::shared_ptr<Corvex> Corvex::sharedInstance() {
     static std::once_flag once;
     static std::shared_ptr<Corvex>* instance = nullptr;
-    std::call_once(once, [] { instance = new std::shared_ptr<Corvex>(std::make_shared<Corvex>()); });
+    std::call_once(once, [] {
+        // The application reaches the library here first (bootstrap), before any script
+        // view exists that could make a refresh control: the process-wide replacements go
+        // in now.
+        cvx_installStableRefreshControl();
+        instance = new std::shared_ptr<Corvex>(std::make_shared<Corvex>());
+    });
     return *instance;
 }
 
