@@ -62,17 +62,6 @@ void cancel(const std::shared_ptr<Run>& run) {
     dispatch_async(dispatch_get_main_queue(), [run] { reportStop(run, false); });
 }
 
-CGRect boundingBox(const CGPoint (&points)[4]) {
-    CGFloat minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
-    for (const CGPoint& p : points) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
-}
-
 }  // namespace
 
 CALayer::~CALayer() {
@@ -117,11 +106,7 @@ CGPoint CALayer::fromSuperlayer(const CGPoint& point) const {
 }
 
 CGRect CALayer::frame() const {
-    CGRect b = CGRectStandardize(bounds_);
-    CGPoint corners[4] = {toSuperlayer(b.origin), toSuperlayer({CGRectGetMaxX(b), b.origin.y}),
-                          toSuperlayer({b.origin.x, CGRectGetMaxY(b)}),
-                          toSuperlayer({CGRectGetMaxX(b), CGRectGetMaxY(b)})};
-    return boundingBox(corners);
+    return CGRectMapCorners(bounds_, [this](const CGPoint& p) { return toSuperlayer(p); });
 }
 
 void CALayer::setFrame(const CGRect& rect) {
@@ -164,25 +149,11 @@ CGPoint CALayer::convertPointFromLayer(const CGPoint& point, const std::shared_p
 }
 
 CGRect CALayer::convertRectToLayer(const CGRect& rect, const std::shared_ptr<CALayer>& layer) const {
-    if (CGRectIsNull(rect))
-        return rect;
-    CGRect r = CGRectStandardize(rect);
-    CGPoint corners[4] = {convertPointToLayer(r.origin, layer),
-                          convertPointToLayer({CGRectGetMaxX(r), r.origin.y}, layer),
-                          convertPointToLayer({r.origin.x, CGRectGetMaxY(r)}, layer),
-                          convertPointToLayer({CGRectGetMaxX(r), CGRectGetMaxY(r)}, layer)};
-    return boundingBox(corners);
+    return CGRectMapCorners(rect, [&](const CGPoint& p) { return convertPointToLayer(p, layer); });
 }
 
 CGRect CALayer::convertRectFromLayer(const CGRect& rect, const std::shared_ptr<CALayer>& layer) const {
-    if (CGRectIsNull(rect))
-        return rect;
-    CGRect r = CGRectStandardize(rect);
-    CGPoint corners[4] = {convertPointFromLayer(r.origin, layer),
-                          convertPointFromLayer({CGRectGetMaxX(r), r.origin.y}, layer),
-                          convertPointFromLayer({r.origin.x, CGRectGetMaxY(r)}, layer),
-                          convertPointFromLayer({CGRectGetMaxX(r), CGRectGetMaxY(r)}, layer)};
-    return boundingBox(corners);
+    return CGRectMapCorners(rect, [&](const CGPoint& p) { return convertPointFromLayer(p, layer); });
 }
 
 // --- the layer tree

@@ -78,23 +78,7 @@ inline CGSize CGSizeApplyAffineTransform(const CGSize& s, const CGAffineTransfor
 }
 // The smallest rectangle holding the transformed corners.
 inline CGRect CGRectApplyAffineTransform(const CGRect& r, const CGAffineTransform& t) {
-    if (CGRectIsNull(r))
-        return r;
-    CGRect s = CGRectStandardize(r);
-    CGPoint corners[4] = {s.origin,
-                          {s.origin.x + s.size.width, s.origin.y},
-                          {s.origin.x, s.origin.y + s.size.height},
-                          {s.origin.x + s.size.width, s.origin.y + s.size.height}};
-    CGFloat minX = std::numeric_limits<CGFloat>::infinity(), minY = minX;
-    CGFloat maxX = -minX, maxY = -minX;
-    for (const CGPoint& corner : corners) {
-        CGPoint p = CGPointApplyAffineTransform(corner, t);
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
-    }
-    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
+    return CGRectMapCorners(r, [&](const CGPoint& p) { return CGPointApplyAffineTransform(p, t); });
 }
 
 std::string NSStringFromCGAffineTransform(const CGAffineTransform& t);

@@ -184,6 +184,29 @@ inline CGRect CGRectIntegral(const CGRect& r) {
     return CGRectMake(x1, y1, x2 - x1, y2 - y1);
 }
 
+// The smallest rectangle holding the four corners of r, each mapped by `map`: a rectangle
+// through a transform or into another coordinate space. The null rectangle stays null.
+template <class Map>
+CGRect CGRectMapCorners(const CGRect& r, Map map) {
+    if (CGRectIsNull(r))
+        return r;
+    CGRect s = CGRectStandardize(r);
+    const CGPoint corners[4] = {s.origin,
+                                {s.origin.x + s.size.width, s.origin.y},
+                                {s.origin.x, s.origin.y + s.size.height},
+                                {s.origin.x + s.size.width, s.origin.y + s.size.height}};
+    CGFloat minX = std::numeric_limits<CGFloat>::infinity(), minY = minX;
+    CGFloat maxX = -minX, maxY = -minX;
+    for (const CGPoint& corner : corners) {
+        CGPoint p = map(corner);
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
+}
+
 // "{a, b, ...}", each number in its shortest form ("%g"): how the geometry types of this
 // layer and the ones above write themselves.
 std::string CGFloatListDescription(std::initializer_list<CGFloat> values);

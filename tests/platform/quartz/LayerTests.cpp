@@ -219,6 +219,10 @@ TEST(Layer, ConvertsBetweenLayersThroughTransforms) {
     EXPECT_NEAR(back.y, 0, 1e-9);
     expectRectNear(b->convertRectToLayer(b->bounds(), root), CGRectMake(70, 70, 40, 40));
     expectRectNear(root->convertRectToLayer(CGRectMake(70, 70, 40, 40), b), CGRectMake(0, 0, 20, 20));
+    // From the other side, and with a flipped (negative-size) rectangle.
+    expectRectNear(b->convertRectFromLayer(CGRectMake(110, 110, -40, -40), root), CGRectMake(0, 0, 20, 20));
+    EXPECT_TRUE(CGRectIsNull(b->convertRectFromLayer(CGRectNull, root)));
+    EXPECT_TRUE(CGRectIsNull(b->convertRectToLayer(CGRectNull, other)));
 }
 
 }  // namespace
