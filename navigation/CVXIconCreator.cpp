@@ -3,6 +3,7 @@
 #include "navigation/Utils/UIImage+utils.h"
 #include "navigation/options/CVXButtonOptions.h"
 #include "platform/foundation/NSException.h"
+#include "platform/uikit/UIImageAsset.h"
 
 namespace {
 
@@ -10,29 +11,7 @@ UIColorPtr resolvedFor(const UIColorPtr& color, UIUserInterfaceStyle style) {
     return color ? color->resolvedColorWithTraitCollection(UITraitCollection(style)) : nullptr;
 }
 
-UIImage::Parts partsOf(const UIImage& image) {
-    UIImage::Parts parts;
-    parts.image = image.CGImage();
-    parts.scale = image.scale();
-    parts.renderingMode = image.renderingMode();
-    parts.tintColor = image.tintColor();
-    parts.name = image.name();
-    parts.symbol = image.isSymbolImage();
-    return parts;
-}
-
 }  // namespace
-
-// ---- CVXDynamicIconImage ------------------------------------------------------------------
-
-CVXDynamicIconImage::CVXDynamicIconImage(const UIImage& light, std::shared_ptr<UIImage> dark)
-    : UIImage(partsOf(light)), dark_(std::move(dark)) {}
-
-std::shared_ptr<UIImage> CVXDynamicIconImage::imageWithTraitCollection(const UITraitCollection& traits) {
-    if (traits.isDark() && dark_)
-        return dark_;
-    return self<UIImage>();
-}
 
 // ---- CVXBaseIconCreator -------------------------------------------------------------------
 
@@ -97,9 +76,9 @@ std::shared_ptr<UIImage> CVXDynamicIconCreator::createIcon(const CVXButtonOption
                          resolvedFor(backgroundColor, UIUserInterfaceStyle::Dark));
     auto light = drawIcon(options, resolvedFor(tintColor, UIUserInterfaceStyle::Light),
                           resolvedFor(backgroundColor, UIUserInterfaceStyle::Light));
-    if (!light)
-        return nullptr;
-    return std::make_shared<CVXDynamicIconImage>(*light, dark);
+    if (light && dark)
+        light->imageAsset()->registerImage(dark, UITraitCollection(UIUserInterfaceStyle::Dark));
+    return light;
 }
 
 std::shared_ptr<UIImage> CVXIconCreator::createIcon(const CVXButtonOptions& options,

@@ -8,20 +8,6 @@
 
 class CVXButtonOptions;
 
-// A drawn icon for the light interface style that carries the variant drawn for the dark
-// style; imageWithTraitCollection answers the one for the traits.
-class CVXDynamicIconImage : public UIImage {
-public:
-    CVXDynamicIconImage(const UIImage& light, std::shared_ptr<UIImage> dark);
-
-    const std::shared_ptr<UIImage>& darkImage() const { return dark_; }
-    // The dark variant for dark traits, else this image.
-    std::shared_ptr<UIImage> imageWithTraitCollection(const UITraitCollection& traits);
-
-private:
-    std::shared_ptr<UIImage> dark_;
-};
-
 // Makes the icon image of a bar button drawn on its icon background: the enabled icon in
 // the button's colour on the background colour (clear by default), the disabled icon in
 // the disabled colours.
@@ -56,7 +42,8 @@ private:
 };
 
 // Draws a light and a dark variant, from the colours resolved for each interface style,
-// and answers a CVXDynamicIconImage.
+// and answers the light one with the dark one registered in its image asset: the views
+// that draw it pick the variant of their own interface style.
 class CVXDynamicIconCreator : public CVXBaseIconCreator {
 public:
     using CVXBaseIconCreator::CVXBaseIconCreator;

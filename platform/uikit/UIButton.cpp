@@ -182,7 +182,7 @@ void UIButton::layoutSubviews() {
 
 void UIButton::drawRect(CGRect) {
     if (auto background = currentBackgroundImage()) {
-        background->drawInRect(bounds());
+        background->imageWithTraitCollection(traitCollection())->drawInRect(bounds());
     }
 }
 

@@ -10,6 +10,8 @@
 #include "platform/quartz/CGContext.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIGraphics.h"
+#include "platform/uikit/UIImageAsset.h"
+#include "platform/uikit/UITraitCollection.h"
 
 namespace {
 
@@ -290,6 +292,29 @@ std::shared_ptr<UIImage> UIImage::imageFilledWithColor(const std::shared_ptr<UIC
     p.renderingMode = UIImageRenderingMode::AlwaysOriginal;
     p.tintColor = nullptr;
     return std::make_shared<UIImage>(std::move(p));
+}
+
+std::shared_ptr<UIImageAsset> UIImage::imageAsset() const {
+    std::lock_guard lock(assetMutex_);
+    if (!asset_) {
+        // The asset answers this image as its own; it keeps it weakly, so the image,
+        // though const here, is never changed through it.
+        asset_ = std::make_shared<UIImageAsset>(std::const_pointer_cast<UIImage>(self<UIImage>()));
+    }
+    return asset_;
+}
+
+std::shared_ptr<UIImage> UIImage::imageWithTraitCollection(const UITraitCollection& traits) const {
+    std::shared_ptr<UIImageAsset> asset;
+    {
+        std::lock_guard lock(assetMutex_);
+        asset = asset_;
+    }
+    if (asset) {
+        if (auto variant = asset->registeredImageWithTraitCollection(traits))
+            return variant;
+    }
+    return std::const_pointer_cast<UIImage>(self<UIImage>());
 }
 
 void UIImage::drawInRect(CGRect rect) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 
 class NSBundle;
 class UIColor;
+class UIImageAsset;
+class UITraitCollection;
 
 enum class UIImageRenderingMode { Automatic = 0, AlwaysOriginal = 1, AlwaysTemplate = 2 };
 
@@ -61,6 +64,13 @@ public:
     // image's alpha: the shape filled. Rendering mode AlwaysOriginal.
     std::shared_ptr<UIImage> imageFilledWithColor(const std::shared_ptr<UIColor>& color) const;
 
+    // The image's variants for the interface styles, made on first use. Images derived
+    // from this one (rendering mode, tint, filled) start with assets of their own.
+    std::shared_ptr<UIImageAsset> imageAsset() const;
+    // The variant registered in the asset for the traits; this image when there is none.
+    // Views draw what this answers for their own traits.
+    std::shared_ptr<UIImage> imageWithTraitCollection(const UITraitCollection& traits) const;
+
     // Draws into the current UIGraphics context (nothing without one). A template image
     // draws in `tint` when given, else in its own tint colour, else black.
     void drawInRect(CGRect rect) const;
@@ -89,6 +99,8 @@ private:
     std::shared_ptr<UIColor> tintColor_;
     std::string name_;
     bool symbol_;
+    mutable std::mutex assetMutex_;
+    mutable std::shared_ptr<UIImageAsset> asset_;
 };
 
 using UIImagePtr = std::shared_ptr<UIImage>;

@@ -84,9 +84,11 @@ void UIImageView::drawRect(CGRect rect) {
     auto image = displayedImage();
     if (!image)
         return;
+    const UITraitCollection traits = traitCollection();
+    image = image->imageWithTraitCollection(traits);
     CGRect target = imageRectForContentMode(contentMode(), image->size(), bounds());
     if (image->isTemplate()) {
-        image->drawInRect(target, tintColor()->resolvedColorWithTraitCollection(traitCollection()));
+        image->drawInRect(target, tintColor()->resolvedColorWithTraitCollection(traits));
     } else {
         image->drawInRect(target);
     }

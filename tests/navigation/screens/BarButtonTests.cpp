@@ -9,7 +9,9 @@
 #include "navigation/options/CVXButtonOptions.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/PlatformSettings.h"
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UIImageAsset.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "tests/navigation/screens/ScreenFixture.h"
 
@@ -343,16 +345,62 @@ TEST_F(BarButtons, TheDynamicIconHasADarkVariant) {
         UIColor::colorWithLight(UIColor::colorWithWhite(1, 1), UIColor::colorWithWhite(0, 1)));
     options->iconBackground->width = Number::withValue(ScriptValue(24));
     CVXDynamicIconCreator creator(std::make_shared<CVXIconDrawer>());
-    auto image = std::dynamic_pointer_cast<CVXDynamicIconImage>(creator.create(*options));
+    // The light image, with the dark one registered in its asset.
+    auto image = creator.create(*options);
     ASSERT_TRUE(image);
-    ASSERT_TRUE(image->darkImage());
     EXPECT_EQ(decodedPixel(image, 10, 10), kRed);
     EXPECT_EQ(decodedPixel(image, 0, 10), (CGPixel{255, 255, 255, 255}));
-    auto dark = image->imageWithTraitCollection(UITraitCollection(UIUserInterfaceStyle::Dark));
-    EXPECT_EQ(dark, image->darkImage());
+    auto dark = image->imageAsset()->imageWithTraitCollection(UITraitCollection(UIUserInterfaceStyle::Dark));
+    ASSERT_TRUE(dark);
+    EXPECT_NE(dark, image);
+    EXPECT_EQ(dark->size(), image->size());
     EXPECT_EQ(decodedPixel(dark, 10, 10), kBlue);
     EXPECT_EQ(decodedPixel(dark, 0, 10), (CGPixel{0, 0, 0, 255}));
     EXPECT_EQ(image->imageWithTraitCollection(UITraitCollection(UIUserInterfaceStyle::Light)), image);
+
+    // The plain creator draws one image, in the colours as they resolve now (light).
+    auto plain = CVXIconCreator(std::make_shared<CVXIconDrawer>()).create(*options);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->imageWithTraitCollection(UITraitCollection(UIUserInterfaceStyle::Dark)), plain);
+}
+
+TEST_F(BarButtons, TheBarShowsTheDrawnIconOfItsInterfaceStyle) {
+    const std::string icon = writeIcon("icon", CGSizeMake(20, 20));
+    auto options = button({{"id", "a"}, {"icon", icon}, {"iconBackground", {{"color", 0xFFFF0000u}}}});
+    options->color = Color::withColor(
+        UIColor::colorWithLight(UIColor::colorWithRed(1, 0, 0, 1), UIColor::colorWithRed(0, 0, 1, 1)));
+    options->iconBackground->color = Color::withColor(
+        UIColor::colorWithLight(UIColor::colorWithWhite(1, 1), UIColor::colorWithWhite(0, 1)));
+    options->iconBackground->width = Number::withValue(ScriptValue(24));
+    auto item = CVXButtonBuilder(registry).build(options, "s1", nullptr);
+    ASSERT_TRUE(item && item->customView());
+
+    auto root = std::make_shared<UIViewController>();
+    root->navigationItem()->setRightBarButtonItem(item);
+    auto nav = UINavigationController::create(root);
+    show(nav);
+    auto bar = nav->navigationBar();
+    bar->layoutIfNeeded();
+    const CGRect frame = item->customView()->convertRect(item->customView()->bounds(), bar);
+    ASSERT_EQ(frame.size, CGSizeMake(24, 20));
+    // The icon's middle (tint) and the background's left edge.
+    const CGPoint iconMiddle = {CGRectGetMidX(frame), CGRectGetMidY(frame)};
+    const CGPoint edge = {frame.origin.x + 0.5, CGRectGetMidY(frame)};
+    auto pixel = [&](CGPoint point) {
+        return bar->renderImage(1)->CGImage()->pixelAt(static_cast<size_t>(point.x),
+                                                       static_cast<size_t>(point.y));
+    };
+    EXPECT_EQ(pixel(iconMiddle), kRed);
+    EXPECT_EQ(pixel(edge), (CGPixel{255, 255, 255, 255}));
+
+    UIApplication::sharedApplication()->setOverrideUserInterfaceStyle(UIUserInterfaceStyle::Dark);
+    EXPECT_EQ(pixel(iconMiddle), kBlue);
+    EXPECT_EQ(pixel(edge), (CGPixel{0, 0, 0, 255}));
+    UIApplication::sharedApplication()->setOverrideUserInterfaceStyle(UIUserInterfaceStyle::Unspecified);
+    EXPECT_EQ(pixel(iconMiddle), kRed);
+
+    nav->setOverrideUserInterfaceStyle(UIUserInterfaceStyle::Dark);
+    EXPECT_EQ(pixel(iconMiddle), kBlue);
 }
 
 TEST_F(BarButtons, ADisabledDrawnIconShowsForTheDisabledState) {
