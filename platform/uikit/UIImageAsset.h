@@ -15,7 +15,9 @@ class UIImage;
 //
 // The image holds its asset; the asset holds the registered variants but only a weak
 // reference to the image it belongs to, so that neither keeps the other alive. An image
-// registered in its own asset is kept as that weak reference for the same reason.
+// registered in its own asset is kept as that weak reference for the same reason. (Two
+// images registered in each other's assets would still hold each other: register the
+// variants in one image's asset.)
 // Registration is safe from any thread.
 class UIImageAsset : public NSObject {
 public:
