@@ -633,34 +633,12 @@ CGPoint UIView::convertPointFromView(CGPoint point, const std::shared_ptr<UIView
     return view->convertPointToView(point, std::const_pointer_cast<UIView>(self<UIView>()));
 }
 
-namespace {
-template <class Convert>
-CGRect convertCorners(CGRect rect, Convert convert) {
-    if (CGRectIsNull(rect))
-        return rect;
-    CGRect r = CGRectStandardize(rect);
-    CGPoint corners[4] = {r.origin,
-                          {r.origin.x + r.size.width, r.origin.y},
-                          {r.origin.x, r.origin.y + r.size.height},
-                          {r.origin.x + r.size.width, r.origin.y + r.size.height}};
-    CGFloat minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
-    for (auto& corner : corners) {
-        CGPoint p = convert(corner);
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
-    }
-    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
-}
-}  // namespace
-
 CGRect UIView::convertRectToView(CGRect rect, const std::shared_ptr<UIView>& view) const {
-    return convertCorners(rect, [&](CGPoint p) { return convertPointToView(p, view); });
+    return CGRectMapCorners(rect, [&](CGPoint p) { return convertPointToView(p, view); });
 }
 
 CGRect UIView::convertRectFromView(CGRect rect, const std::shared_ptr<UIView>& view) const {
-    return convertCorners(rect, [&](CGPoint p) { return convertPointFromView(p, view); });
+    return CGRectMapCorners(rect, [&](CGPoint p) { return convertPointFromView(p, view); });
 }
 
 std::shared_ptr<UIView> UIView::hitTest(CGPoint point, const UIEventPtr& event) {
