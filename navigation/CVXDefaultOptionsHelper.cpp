@@ -8,6 +8,7 @@ void CVXDefaultOptionsHelper::recursivelySetDefaultOptions(const CVXNavigationOp
         return;
     if (auto adopter = LayoutProtocol::adopter(rootViewController))
         adopter->setDefaultOptions(defaultOptions);
-    for (auto& child : rootViewController->childViewControllers())
-        recursivelySetDefaultOptions(defaultOptions, child);
+    // A copy: applying options may change the tree.
+    const auto children = rootViewController->childViewControllers();
+    for (const auto& child : children) recursivelySetDefaultOptions(defaultOptions, child);
 }

@@ -56,4 +56,8 @@ private:
     bool didCenterHorizontally_ = false;
     double lastReportedWidth_ = 0;
     IntrinsicSizeHandler intrinsicSizeHandler_;
+
+protected:
+    // Sizes itself after every mount of its surface.
+    bool observesEveryMount() const override { return true; }
 };

@@ -12,6 +12,7 @@ void CVXReactView::initWithHost(const std::shared_ptr<RCTHost>& host, const std:
                                 std::shared_ptr<CVXEventEmitter> eventEmitter,
                                 RCTSurfaceSizeMeasureMode sizeMeasureMode, std::function<void()> readyBlock) {
     auto surface = host->createSurface(moduleName, initialProperties);
+    presenter_ = host->surfacePresenter();
     host->surfacePresenter()->addObserver(self<CVXReactView>());
     initWithSurface(surface, sizeMeasureMode);
     readyBlock_ = std::move(readyBlock);
@@ -96,8 +97,12 @@ void CVXReactView::surfaceDidChangeStage(const std::shared_ptr<RCTSurface>& surf
 
 void CVXReactView::listenForContent() {
     // Every stage change registers once more; the first content-did-appear removes them all.
+    // Registered for this view's own surface (the view keeps it for life), so that the
+    // content of every other surface (one per screen in the stacks) is not handed to each
+    // waiting view only to be turned away.
     std::weak_ptr<CVXReactView> weak = self<CVXReactView>();
-    NSNotificationCenter::defaultCenter().addObserver(this, RCTContentDidAppearNotification, nullptr,
+    const NSObject* sender = surface().get();
+    NSNotificationCenter::defaultCenter().addObserver(this, RCTContentDidAppearNotification, sender,
                                                       [weak](const NSNotification& notification) {
                                                           if (auto view = weak.lock())
                                                               view->contentDidAppear(notification);
@@ -140,6 +145,12 @@ void CVXReactView::didMountComponentsWithRootTag(long rootTag) {
     mounted_ = true;
     if (pendingDidAppear_)
         componentDidAppear();
+    // Mounted for good: later mounts of this surface find nothing held back, so there is
+    // no reason to keep hearing of every surface's mounts (one per screen in the stacks).
+    if (!observesEveryMount()) {
+        if (auto presenter = presenter_.lock())
+            presenter->removeObserver(this);
+    }
 }
 
 void CVXReactView::componentWillAppear() {

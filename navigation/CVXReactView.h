@@ -81,6 +81,9 @@ protected:
     void initWithHost(const std::shared_ptr<RCTHost>& host, const std::string& moduleName,
                       const ScriptValue& initialProperties, std::shared_ptr<CVXEventEmitter> eventEmitter,
                       RCTSurfaceSizeMeasureMode sizeMeasureMode, std::function<void()> readyBlock);
+    // A view that acts on every mount of its surface answers YES and stays a mount
+    // observer; any other stops observing once its surface has mounted.
+    virtual bool observesEveryMount() const { return false; }
 
 private:
     void listenForContent();
@@ -90,6 +93,7 @@ private:
 
     std::function<void()> readyBlock_;
     std::shared_ptr<CVXEventEmitter> eventEmitter_;
+    std::weak_ptr<RCTSurfacePresenter> presenter_;
     bool mounted_ = false;
     bool pendingWillAppear_ = false;
     bool willAppear_ = false;

@@ -83,9 +83,10 @@ std::vector<UIViewControllerPtr> CVXStackController::popToRootViewControllerAnim
     // would take the snapshot and tear down twice.
     auto previousTop = topViewController();
     auto snapshot = snapshotTopView(animated);
-    auto stack = viewControllers();
-    auto popped = stack.empty() ? std::vector<UIViewControllerPtr>()
-                                : UINavigationController::popToViewController(stack.front(), animated);
+    // The root is held here: the stack it comes from changes during the pop.
+    auto root = viewControllers().empty() ? nullptr : viewControllers().front();
+    auto popped = root ? UINavigationController::popToViewController(root, animated)
+                       : std::vector<UIViewControllerPtr>();
     if (popped.empty()) {
         if (snapshot)
             snapshot->removeFromSuperview();
@@ -123,7 +124,7 @@ void CVXStackController::teardownPoppedControllers(const std::vector<UIViewContr
 }
 
 void CVXStackController::prepareForPop() {
-    auto stack = viewControllers();
+    const auto& stack = viewControllers();
     if (stack.size() < 2)
         return;
     auto below = stack[stack.size() - 2];

@@ -38,7 +38,7 @@ void StackControllerDelegate::navigationControllerWillShowViewController(
 void StackControllerDelegate::navigationControllerDidShowViewController(
     const std::shared_ptr<UINavigationController>& nc, const UIViewControllerPtr& vc, bool animated) {
     if (lastShown_) {
-        auto stack = nc->viewControllers();
+        const auto& stack = nc->viewControllers();
         if (std::find(stack.begin(), stack.end(), lastShown_) == stack.end()) {
             LayoutProtocol::screenPopped(lastShown_);
             LayoutProtocol::destroyReactView(lastShown_);

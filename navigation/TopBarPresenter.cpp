@@ -66,7 +66,7 @@ UIViewControllerPtr TopBarPresenter::previousViewControllerInStack() const {
     auto nc = navigationController();
     if (!nc)
         return nullptr;
-    auto stack = nc->viewControllers();
+    const auto& stack = nc->viewControllers();
     if (stack.size() > 1)
         return stack[stack.size() - 2];
     return nc->topViewController();

@@ -74,7 +74,7 @@ void popAnimated(const std::shared_ptr<UINavigationController>& nc, bool animate
 
 void popTo(const std::shared_ptr<UINavigationController>& nc, const UIViewControllerPtr& target,
            bool animated, CVXPopCompletionBlock completion, const RCTPromiseRejectBlock& rejection) {
-    auto children = nc->childViewControllers();
+    const auto& children = nc->childViewControllers();
     if (!target || std::find(children.begin(), children.end(), target) == children.end()) {
         CVXErrorHandler::reject(rejection, CVXErrorCodeComponentNotInStack, "component not found in stack");
         return;

@@ -16,7 +16,7 @@ namespace {
 // Behaviour shared by adopters and other controllers; `vc` is never null here.
 
 UIViewControllerPtr baseCurrentChild(const UIViewController& vc) {
-    auto children = vc.childViewControllers();
+    const auto& children = vc.childViewControllers();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (LayoutProtocol::layoutInfo(*it))
             return *it;
@@ -70,7 +70,9 @@ double baseBottomTabsHeight(const UIViewControllerPtr& vc, const UIViewControlle
 
 void baseDestroyChildren(const UIViewControllerPtr& vc) {
     LayoutProtocol::destroy(vc->presentedViewController());
-    for (const auto& child : vc->childViewControllers()) LayoutProtocol::destroy(child);
+    // A copy: tearing a child down may change the list.
+    const auto children = vc->childViewControllers();
+    for (const auto& child : children) LayoutProtocol::destroy(child);
 }
 
 void basePrepareForTransition(const UIViewControllerPtr& vc) {

@@ -6,10 +6,12 @@ bool isLastInStack(const UIViewController& vc) {
     auto nav = vc.navigationController();
     if (!nav)
         return false;
-    auto children = nav->childViewControllers();
+    const auto& children = nav->childViewControllers();
     return !children.empty() && children.back().get() == &vc;
 }
 
 void forEachChild(const UIViewController& vc, const std::function<void(const UIViewControllerPtr&)>& block) {
-    for (const auto& child : vc.childViewControllers()) block(child);
+    // A copy: the block may change the list.
+    const auto children = vc.childViewControllers();
+    for (const auto& child : children) block(child);
 }

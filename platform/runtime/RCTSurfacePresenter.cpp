@@ -26,6 +26,10 @@ void RCTSurfacePresenter::addObserver(const std::shared_ptr<RCTSurfacePresenterO
     if (!observer)
         return;
     std::lock_guard lock(mutex_);
+    // Held weakly, as in a weak hash table: an observer that went away without removing
+    // itself leaves no entry behind (each hosted view of a screen adds itself once, so
+    // the list would otherwise grow with every screen ever shown).
+    std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });
     for (auto& existing : observers_) {
         if (existing.lock() == observer)
             return;
@@ -62,6 +66,13 @@ std::shared_ptr<UIView> RCTSurfacePresenter::findComponentViewWithTag(long tag) 
 void RCTSurfacePresenter::registerView(long tag, const std::shared_ptr<UIView>& view) {
     std::lock_guard lock(mutex_);
     views_[tag] = view;
+    // A surface that goes away without unmounting leaves its views behind as dead entries
+    // (they answer no lookup). They are swept once the table has doubled since the last
+    // sweep, so it stays in proportion to the views alive.
+    if (views_.size() >= sweepViewsAt_) {
+        std::erase_if(views_, [](const auto& entry) { return entry.second.expired(); });
+        sweepViewsAt_ = std::max<size_t>(kMinimumViewSweep, views_.size() * 2);
+    }
 }
 
 void RCTSurfacePresenter::unregisterSubtree(const std::shared_ptr<UIView>& view) {

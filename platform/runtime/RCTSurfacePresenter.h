@@ -56,4 +56,6 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::weak_ptr<RCTSurfacePresenterObserver>> observers_;
     std::map<long, std::weak_ptr<UIView>> views_;
+    static constexpr size_t kMinimumViewSweep = 64;
+    size_t sweepViewsAt_ = kMinimumViewSweep;
 };

@@ -1,6 +1,7 @@
 #include "platform/uikit/UINavigationController.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSException.h"
@@ -33,6 +34,11 @@ private:
     std::weak_ptr<UINavigationController> nc_;
 };
 
+// A copy of a stack kept in small blocks. A deep stack copied into one block would be a
+// large allocation, and each of those makes the allocator sweep its caches of small
+// blocks, a cost that every push and pop on the deep stack would pay.
+using UIStackSnapshot = std::deque<UIViewControllerPtr>;
+
 // One push, pop or replacement of the stack while it is on screen.
 class UINavigationTransition {
 public:
@@ -40,7 +46,7 @@ public:
     UINavigationControllerOperation operation = UINavigationControllerOperation::None;
     UIViewControllerPtr fromVC;
     UIViewControllerPtr toVC;
-    std::vector<UIViewControllerPtr> oldStack;
+    UIStackSnapshot oldStack;
     std::vector<UIViewControllerPtr> removed;
     std::vector<UIViewControllerPtr> added;
     bool animated = false;
@@ -195,7 +201,27 @@ void UINavigationController::layoutContainer() {
 void UINavigationController::syncBarItems(bool animated) {
     if (!navigationBar_)
         return;
+    // When the stack differs from the bar by its top controller alone (a push or a pop),
+    // that one item is pushed or popped: the bar ends as if given the whole list, without
+    // a list as deep as the stack being built for it.
+    const auto& current = navigationBar_->items();
+    auto barMatchesStackUpTo = [&](size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            if (current[i] != stack_[i]->navigationItem())
+                return false;
+        }
+        return true;
+    };
+    if (current.size() + 1 == stack_.size() && barMatchesStackUpTo(current.size())) {
+        navigationBar_->pushNavigationItem(stack_.back()->navigationItem(), animated);
+        return;
+    }
+    if (current.size() == stack_.size() + 1 && barMatchesStackUpTo(stack_.size())) {
+        navigationBar_->popNavigationItemAnimated(animated);
+        return;
+    }
     std::vector<std::shared_ptr<UINavigationItem>> items;
+    items.reserve(stack_.size());
     for (auto& vc : stack_) items.push_back(vc->navigationItem());
     navigationBar_->setItems(std::move(items), animated);
 }
@@ -283,7 +309,9 @@ void UINavigationController::pushViewController(const UIViewControllerPtr& vc, b
                            "Pushing the same view controller instance more than once is not supported (" +
                                vc->description() + ")");
     }
-    auto newStack = stack_;
+    auto newStack = takeStackBuffer();
+    newStack.reserve(stack_.size() + 1);
+    newStack.assign(stack_.begin(), stack_.end());
     newStack.push_back(vc);
     changeStack(std::move(newStack), animated, UINavigationControllerOperation::Push);
 }
@@ -292,8 +320,8 @@ UIViewControllerPtr UINavigationController::popViewControllerAnimated(bool anima
     if (stack_.size() < 2)
         return nullptr;
     auto popped = stack_.back();
-    auto newStack = stack_;
-    newStack.pop_back();
+    auto newStack = takeStackBuffer();
+    newStack.assign(stack_.begin(), stack_.end() - 1);
     changeStack(std::move(newStack), animated, UINavigationControllerOperation::Pop);
     return popped;
 }
@@ -315,6 +343,13 @@ std::vector<UIViewControllerPtr> UINavigationController::popToRootViewController
     return popToViewController(stack_.front(), animated);
 }
 
+std::vector<UIViewControllerPtr> UINavigationController::takeStackBuffer() {
+    auto buffer = std::move(spareStack_);
+    spareStack_.clear();
+    buffer.clear();
+    return buffer;
+}
+
 void UINavigationController::finishRunningTransition() {
     if (auto transition = transition_)
         transition->runner->finishNow();
@@ -327,17 +362,24 @@ void UINavigationController::changeStack(std::vector<UIViewControllerPtr> newSta
     interactivePopRequested_ = false;
     finishRunningTransition();
 
-    auto oldStack = stack_;
+    UIStackSnapshot oldStack(stack_.begin(), stack_.end());
     auto oldTop = topViewController();
     auto newTop = newStack.empty() ? nullptr : newStack.back();
+    // A controller is in a stack at most once, so the controllers that both stacks hold
+    // at the same places from the bottom up neither leave nor join: only the parts above
+    // them are compared, which keeps a push or pop on a deep stack from going over every
+    // pair of controllers.
+    size_t common = 0;
+    while (common < oldStack.size() && common < newStack.size() && oldStack[common] == newStack[common])
+        ++common;
     std::vector<UIViewControllerPtr> removed, added;
-    for (auto& vc : oldStack) {
-        if (!contains(newStack, vc))
-            removed.push_back(vc);
+    for (size_t i = common; i < oldStack.size(); ++i) {
+        if (std::find(newStack.begin() + common, newStack.end(), oldStack[i]) == newStack.end())
+            removed.push_back(oldStack[i]);
     }
-    for (auto& vc : newStack) {
-        if (!contains(oldStack, vc))
-            added.push_back(vc);
+    for (size_t i = common; i < newStack.size(); ++i) {
+        if (std::find(oldStack.begin() + common, oldStack.end(), newStack[i]) == oldStack.end())
+            added.push_back(newStack[i]);
     }
     for (auto& vc : added) {
         vc->setMovingToParent(true);
@@ -347,7 +389,11 @@ void UINavigationController::changeStack(std::vector<UIViewControllerPtr> newSta
         vc->setMovingFromParent(true);
         vc->willMoveToParentViewController(nullptr);
     }
-    stack_ = std::move(newStack);
+    // The replaced stack's controllers are released here, as an assignment would; its
+    // storage is kept for the next change.
+    std::swap(stack_, newStack);
+    newStack.clear();
+    spareStack_ = std::move(newStack);
     syncBarItems(animated);
 
     // The controllers that left or joined the stack finish their moves (once the
@@ -439,7 +485,7 @@ void UINavigationController::changeStack(std::vector<UIViewControllerPtr> newSta
     transition->operation = op;
     transition->fromVC = oldTop;
     transition->toVC = newTop;
-    transition->oldStack = oldStack;
+    transition->oldStack = std::move(oldStack);
     transition->removed = removed;
     transition->added = added;
     transition->animated = animated;
@@ -474,7 +520,7 @@ void UINavigationController::changeStack(std::vector<UIViewControllerPtr> newSta
         auto to = transition->toVC;
         if (!completed) {
             // The user gave the swipe up: the stack is as it was.
-            nc->stack_ = transition->oldStack;
+            nc->stack_.assign(transition->oldStack.begin(), transition->oldStack.end());
             nc->syncBarItems(false);
             if (auto view = to->viewIfLoaded(); view && view->superview() == nc->transitionView_) {
                 view->removeFromSuperview();

@@ -57,7 +57,7 @@ public:
     // For subclasses made with make_shared: the root controller's part of create().
     void initWithRootViewController(const UIViewControllerPtr& rootViewController);
 
-    std::vector<UIViewControllerPtr> viewControllers() const { return stack_; }
+    const std::vector<UIViewControllerPtr>& viewControllers() const { return stack_; }
     UIViewControllerPtr topViewController() const { return stack_.empty() ? nullptr : stack_.back(); }
     // The top controller, or the controller it presents.
     UIViewControllerPtr visibleViewController() const;
@@ -118,7 +118,7 @@ public:
     void loadView() override;
     bool shouldAutomaticallyForwardAppearanceMethods() const override { return false; }
     std::vector<UIViewControllerPtr> childViewControllersForAppearanceForwarding() const override;
-    std::vector<UIViewControllerPtr> childViewControllers() const override { return stack_; }
+    const std::vector<UIViewControllerPtr>& childViewControllers() const override { return stack_; }
     UIViewControllerPtr childViewControllerForStatusBarStyle() const override { return topViewController(); }
     UIViewControllerPtr childViewControllerForStatusBarHidden() const override { return topViewController(); }
     UIViewControllerPtr childViewControllerForHomeIndicatorAutoHidden() const override {
@@ -142,6 +142,9 @@ private:
 
     void changeStack(std::vector<UIViewControllerPtr> newStack, bool animated,
                      UINavigationControllerOperation op);
+    // An empty list to build the next stack in (the storage of the one before the last
+    // change), so that a push or pop on a deep stack needs no new allocation.
+    std::vector<UIViewControllerPtr> takeStackBuffer();
     void syncBarItems(bool animated);
     void placeChildView(const UIViewControllerPtr& vc);
     void applyChildInsets(const UIViewControllerPtr& vc);
@@ -150,6 +153,7 @@ private:
     void notifyEnclosingTabBarController();
 
     std::vector<UIViewControllerPtr> stack_;
+    std::vector<UIViewControllerPtr> spareStack_;
     std::weak_ptr<UINavigationControllerDelegate> delegate_;
     std::shared_ptr<UINavigationBar> navigationBar_;
     std::shared_ptr<UIView> transitionView_;

@@ -85,7 +85,7 @@ public:
 
     bool shouldAutomaticallyForwardAppearanceMethods() const override { return false; }
     std::vector<UIViewControllerPtr> childViewControllersForAppearanceForwarding() const override;
-    std::vector<UIViewControllerPtr> childViewControllers() const override { return columns_; }
+    const std::vector<UIViewControllerPtr>& childViewControllers() const override { return columns_; }
 
 protected:
     void layoutContainer() override { layoutColumns(); }

@@ -72,7 +72,7 @@ public:
     void loadView() override;
     bool shouldAutomaticallyForwardAppearanceMethods() const override { return false; }
     std::vector<UIViewControllerPtr> childViewControllersForAppearanceForwarding() const override;
-    std::vector<UIViewControllerPtr> childViewControllers() const override { return tabs_; }
+    const std::vector<UIViewControllerPtr>& childViewControllers() const override { return tabs_; }
     UIViewControllerPtr childViewControllerForStatusBarStyle() const override {
         return selectedViewController();
     }

@@ -114,7 +114,9 @@ public:
     bool isMovingFromParentViewController() const { return movingFromParent_; }
 
     // ---- Containment ----------------------------------------------------------------
-    virtual std::vector<UIViewControllerPtr> childViewControllers() const { return children_; }
+    // A reference to the live list, so that walks over a deep tree copy nothing; a caller
+    // that changes the tree while it goes through the list copies it first.
+    virtual const std::vector<UIViewControllerPtr>& childViewControllers() const { return children_; }
     UIViewControllerPtr parentViewController() const { return parent_.lock(); }
     // Adds the child (removing it from an earlier parent) and sends it
     // willMoveToParentViewController with this controller. The caller adds its view and

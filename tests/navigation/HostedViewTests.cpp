@@ -123,6 +123,55 @@ TEST_F(HostedView, AppearanceEventsWaitForMountingAndGoOutOncePerAppearance) {
                                                         {"CVX.ComponentDidAppear", appearance("screen1")}}));
 }
 
+namespace {
+
+// Counts the mounts of its own surface that it hears of.
+template <bool EveryMount>
+class MountCountingView : public CVXComponentRootView {
+public:
+    void didMountComponentsWithRootTag(long rootTag) override {
+        if (surface() && surface()->rootTag() == rootTag)
+            ++ownMounts;
+        CVXComponentRootView::didMountComponentsWithRootTag(rootTag);
+    }
+    int ownMounts = 0;
+
+protected:
+    bool observesEveryMount() const override { return EveryMount; }
+};
+
+}  // namespace
+
+// A mounted view stops hearing of mounts (every screen's surface would otherwise reach every
+// hosted view); one that asks for every mount, as bar buttons do to size themselves,
+// still hears its own re-renders.
+TEST_F(HostedView, OnlyViewsThatAskForEveryMountHearTheirSurfaceMountAgain) {
+    int readyOnce = 0, readyEvery = 0;
+    auto once = CVXReactView::create<MountCountingView<false>>(
+        script->host(), "Home", {{"componentId", "once"}}, script->emitter(), 0, [&] { ++readyOnce; });
+    auto every = CVXReactView::create<MountCountingView<true>>(
+        script->host(), "Home", {{"componentId", "every"}}, script->emitter(), 0, [&] { ++readyEvery; });
+    ASSERT_TRUE(waitUntil([&] { return once->ownMounts == 1 && every->ownMounts == 1; }));
+
+    // The content-did-appear notice follows each mount of a surface.
+    int onceMountedAgain = 0;
+    int token = 0;
+    NSNotificationCenter::defaultCenter().addObserver(&token, RCTContentDidAppearNotification,
+                                                      once->surface().get(),
+                                                      [&](const NSNotification&) { ++onceMountedAgain; });
+    once->setAppProperties({{"componentId", "once"}, {"greeting", "you"}});
+    every->setAppProperties({{"componentId", "every"}, {"greeting", "you"}});
+    ASSERT_TRUE(waitUntil([&] { return every->ownMounts == 2 && onceMountedAgain == 1; }));
+    NSNotificationCenter::defaultCenter().removeObserver(&token);
+    EXPECT_EQ(once->ownMounts, 1);
+    EXPECT_TRUE(once->isMounted());
+
+    // Appearance goes out at once for the view that no longer listens.
+    once->componentWillAppear();
+    script->drain();
+    EXPECT_EQ(script->received(), (ScriptHost::Received{{"CVX.ComponentWillAppear", appearance("once")}}));
+}
+
 TEST_F(HostedView, ADisappearanceBeforeMountingIsSentAndEndsThePendingAppearance) {
     int ready = 0;
     auto view = makeView("screen1", &ready);

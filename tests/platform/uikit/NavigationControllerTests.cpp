@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSException.h"
 #include "platform/quartz/CATransaction.h"
@@ -246,6 +249,56 @@ TEST_F(NavigationControllerTest, SetViewControllersReplacesTheStack) {
     EXPECT_EQ(take(), (EventLog{"B didDisappear", "C didAppear", "A didMoveToNil", "B didMoveToNil",
                                 "C didMoveToParent"}));
     EXPECT_EQ(nav->navigationBar()->items().size(), 1u);
+}
+
+// Only the controllers that leave or join the stack move, wherever the kept ones end up;
+// the bar holds the stack's items whatever the change.
+TEST_F(NavigationControllerTest, SetViewControllersMovesOnlyTheControllersThatLeaveOrJoin) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> stack;
+        EventLog moves;
+    };
+    const Case cases[] = {
+        {"reordered", {"B", "A"}, {}},
+        {"one more on top", {"A", "B", "C"}, {"C willMoveToParent", "C didMoveToParent"}},
+        {"top taken off", {"A"}, {"B willMoveToNil", "B didMoveToNil"}},
+        {"inserted below the top", {"A", "C", "B"}, {"C willMoveToParent", "C didMoveToParent"}},
+        {"bottom dropped, kept one moves down",
+         {"B", "C"},
+         {"C willMoveToParent", "A willMoveToNil", "A didMoveToNil", "C didMoveToParent"}},
+        {"top dropped, kept one moves up",
+         {"C", "A"},
+         {"C willMoveToParent", "B willMoveToNil", "B didMoveToNil", "C didMoveToParent"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fresh = RecordingViewController::create("C", log);
+        std::map<std::string, UIViewControllerPtr> byName{{"A", a}, {"B", b}, {"C", fresh}};
+        nav->setViewControllers({a, b}, false);
+        PlatformClock::advance(UINavigationTransitionDuration);
+        log->clear();
+
+        std::vector<UIViewControllerPtr> wanted;
+        for (const auto& name : c.stack) wanted.push_back(byName[name]);
+        nav->setViewControllers(wanted, false);
+        PlatformClock::advance(UINavigationTransitionDuration);
+
+        EventLog moves;
+        for (const auto& event : take()) {
+            if (event.find("Move") != std::string::npos)
+                moves.push_back(event);
+        }
+        EXPECT_EQ(moves, c.moves);
+        EXPECT_EQ(nav->viewControllers(), wanted);
+        std::vector<std::shared_ptr<UINavigationItem>> items;
+        for (const auto& vc : wanted) items.push_back(vc->navigationItem());
+        EXPECT_EQ(nav->navigationBar()->items(), items);
+        for (const auto& [name, vc] : byName) {
+            bool kept = std::find(wanted.begin(), wanted.end(), vc) != wanted.end();
+            EXPECT_EQ(vc->parentViewController(), kept ? nav : nullptr) << name;
+        }
+    }
 }
 
 TEST_F(NavigationControllerTest, BarFollowsTheTopItemAndItsButtons) {
