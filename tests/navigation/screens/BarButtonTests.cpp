@@ -21,6 +21,18 @@ std::shared_ptr<CVXButtonOptions> button(const ScriptValue& map) {
     return CVXButtonOptions::create(map);
 }
 
+// A 20-point icon button on a 24-point background whose colours follow the interface
+// style: a red tint on white in light, a blue tint on black in dark.
+std::shared_ptr<CVXButtonOptions> styledIconButton(const std::string& icon) {
+    auto options = button({{"id", "a"}, {"icon", icon}, {"iconBackground", {{"color", 0xFFFF0000u}}}});
+    options->color = Color::withColor(
+        UIColor::colorWithLight(UIColor::colorWithRed(1, 0, 0, 1), UIColor::colorWithRed(0, 0, 1, 1)));
+    options->iconBackground->color = Color::withColor(
+        UIColor::colorWithLight(UIColor::colorWithWhite(1, 1), UIColor::colorWithWhite(0, 1)));
+    options->iconBackground->width = Number::withValue(ScriptValue(24));
+    return options;
+}
+
 std::shared_ptr<CVXUIBarButtonItem> rightItem(const std::shared_ptr<CVXComponentViewController>& screen,
                                               size_t index = 0) {
     const auto& items = screen->navigationItem()->rightBarButtonItems();
@@ -336,14 +348,7 @@ TEST_F(BarButtons, IconsAreDrawnOnTheirBackground) {
 }
 
 TEST_F(BarButtons, TheDynamicIconHasADarkVariant) {
-    const std::string icon = writeIcon("icon", CGSizeMake(20, 20));
-    auto options = button({{"id", "a"}, {"icon", icon}, {"iconBackground", {{"color", 0xFFFF0000u}}}});
-    // A tint that is red in light and blue in dark.
-    options->color = Color::withColor(
-        UIColor::colorWithLight(UIColor::colorWithRed(1, 0, 0, 1), UIColor::colorWithRed(0, 0, 1, 1)));
-    options->iconBackground->color = Color::withColor(
-        UIColor::colorWithLight(UIColor::colorWithWhite(1, 1), UIColor::colorWithWhite(0, 1)));
-    options->iconBackground->width = Number::withValue(ScriptValue(24));
+    auto options = styledIconButton(writeIcon("icon", CGSizeMake(20, 20)));
     CVXDynamicIconCreator creator(std::make_shared<CVXIconDrawer>());
     // The light image, with the dark one registered in its asset.
     auto image = creator.create(*options);
@@ -365,13 +370,7 @@ TEST_F(BarButtons, TheDynamicIconHasADarkVariant) {
 }
 
 TEST_F(BarButtons, TheBarShowsTheDrawnIconOfItsInterfaceStyle) {
-    const std::string icon = writeIcon("icon", CGSizeMake(20, 20));
-    auto options = button({{"id", "a"}, {"icon", icon}, {"iconBackground", {{"color", 0xFFFF0000u}}}});
-    options->color = Color::withColor(
-        UIColor::colorWithLight(UIColor::colorWithRed(1, 0, 0, 1), UIColor::colorWithRed(0, 0, 1, 1)));
-    options->iconBackground->color = Color::withColor(
-        UIColor::colorWithLight(UIColor::colorWithWhite(1, 1), UIColor::colorWithWhite(0, 1)));
-    options->iconBackground->width = Number::withValue(ScriptValue(24));
+    auto options = styledIconButton(writeIcon("icon", CGSizeMake(20, 20)));
     auto item = CVXButtonBuilder(registry).build(options, "s1", nullptr);
     ASSERT_TRUE(item && item->customView());
 
