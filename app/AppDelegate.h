@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "navigation/CVXAppDelegate.h"
+#include "navigation/startup/CVXAppDelegate.h"
 
 // The application's delegate: the navigation library's launch with the main script
 // bundle named by the Info.plist's "JsEntryPoint".

@@ -4,7 +4,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppShell.h"
-#include "navigation/Corvex.h"
+#include "navigation/startup/Corvex.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/PlatformSettings.h"

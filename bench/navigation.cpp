@@ -25,7 +25,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "navigation/Corvex.h"
+#include "navigation/startup/Corvex.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/runtime/RCTBridgeModule.h"

@@ -5,13 +5,13 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppShell.h"
-#include "navigation/CVXLayoutInfo.h"
-#include "navigation/CVXLayoutManager.h"
-#include "navigation/CVXSplashScreenViewController.h"
-#include "navigation/CVXStackController.h"
-#include "navigation/UIViewController+LayoutProtocol.h"
+#include "navigation/core/CVXLayoutInfo.h"
+#include "navigation/core/CVXLayoutManager.h"
+#include "navigation/startup/CVXSplashScreenViewController.h"
+#include "navigation/stack/CVXStackController.h"
+#include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/options/CVXNavigationOptions.h"
-#include "tests/navigation/LaunchedApp.h"
+#include "tests/navigation/support/LaunchedApp.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "navigation/CVXComponentPresenter.h"
-#include "navigation/CVXReactTitleView.h"
-#include "navigation/CVXReactView.h"
-#include "navigation/TopBarTitlePresenter.h"
-#include "navigation/UIViewController+CVXOptions.h"
+#include "navigation/screens/CVXComponentPresenter.h"
+#include "navigation/topbar/CVXReactTitleView.h"
+#include "navigation/core/CVXReactView.h"
+#include "navigation/topbar/TopBarTitlePresenter.h"
+#include "navigation/screens/UIViewController+CVXOptions.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UINavigationItem.h"

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "navigation/CVXButtonsPresenter.h"
-#include "navigation/CVXExternalComponentStore.h"
-#include "navigation/CVXExternalViewController.h"
-#include "navigation/CVXLayoutInfo.h"
-#include "navigation/CVXReactView.h"
+#include "navigation/topbar/CVXButtonsPresenter.h"
+#include "navigation/core/CVXExternalComponentStore.h"
+#include "navigation/screens/CVXExternalViewController.h"
+#include "navigation/core/CVXLayoutInfo.h"
+#include "navigation/core/CVXReactView.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UISearchController.h"
 #include "platform/uikit/UITabBar.h"
 #include "platform/uikit/UITabBarController.h"
-#include "tests/navigation/TestControllers.h"
+#include "tests/navigation/support/TestControllers.h"
 #include "tests/navigation/screens/ScreenFixture.h"
 
 using ComponentScreen = ScreenFixture;

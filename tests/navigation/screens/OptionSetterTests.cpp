@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "navigation/CVXUIBarButtonItem.h"
-#include "navigation/UIViewController+CVXOptions.h"
+#include "navigation/topbar/CVXUIBarButtonItem.h"
+#include "navigation/screens/UIViewController+CVXOptions.h"
 #include "navigation/options/CVXBackButtonOptions.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/uikit/UIImageView.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <fstream>
 
-#include "navigation/CVXButtonsPresenter.h"
-#include "navigation/CVXLayoutInfo.h"
-#include "navigation/CVXReactView.h"
-#include "navigation/CVXTurboEventEmitter.h"
+#include "navigation/topbar/CVXButtonsPresenter.h"
+#include "navigation/core/CVXLayoutInfo.h"
+#include "navigation/core/CVXReactView.h"
+#include "navigation/startup/CVXTurboEventEmitter.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/runtime/RCTInstance.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "navigation/CVXComponentPresenter.h"
-#include "navigation/CVXComponentViewController.h"
-#include "navigation/CVXEventEmitter.h"
-#include "navigation/CVXReactComponentRegistry.h"
-#include "navigation/CVXReactRootViewCreator.h"
+#include "navigation/screens/CVXComponentPresenter.h"
+#include "navigation/screens/CVXComponentViewController.h"
+#include "navigation/core/CVXEventEmitter.h"
+#include "navigation/core/CVXReactComponentRegistry.h"
+#include "navigation/core/CVXReactRootViewCreator.h"
 #include "navigation/options/CVXNavigationOptions.h"
 #include "platform/foundation/ScriptValue.h"
 #include "platform/runtime/RCTHost.h"

@@ -1,0 +1,452 @@
+#include "navigation/startup/CVXCommandsHandler.h"
+
+#include "navigation/screens/CVXComponentViewController.h"
+#include "navigation/core/CVXDefaultOptionsHelper.h"
+#include "navigation/core/CVXErrorHandler.h"
+#include "navigation/core/CVXEventEmitter.h"
+#include "navigation/core/CVXLayoutInfo.h"
+#include "navigation/core/CVXLayoutManager.h"
+#include "navigation/startup/CVXPreviewingRegistry.h"
+#include "navigation/animations/CVXSetRootAnimator.h"
+#include "navigation/core/CVXViewControllerFactory.h"
+#include "navigation/startup/Corvex.h"
+#include "navigation/stack/UINavigationController+CVXCommands.h"
+#include "navigation/core/UIViewController+LayoutProtocol.h"
+#include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/options/CVXUtils.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/quartz/CATransaction.h"
+#include "platform/runtime/RCTHost.h"
+#include "platform/runtime/RCTI18nUtil.h"
+#include "platform/runtime/RCTSurfacePresenter.h"
+#include "platform/runtime/RCTUtils.h"
+#include "platform/uikit/UIAppearance.h"
+#include "platform/uikit/UINavigationBar.h"
+#include "platform/uikit/UIWindow.h"
+
+namespace {
+
+std::string componentIdOf(const UIViewControllerPtr& vc) {
+    auto info = LayoutProtocol::layoutInfo(vc);
+    return info ? info->componentId : std::string();
+}
+
+// Builds a layout; a tree that cannot be built rejects the command with the reason.
+template <class Build>
+bool buildLayout(Build&& build, const std::string& commandName, const RCTPromiseRejectBlock& rejection) {
+    try {
+        build();
+        return true;
+    } catch (const NSException& e) {
+        NSLog("%s: the layout cannot be built: %s", commandName.c_str(), e.what());
+        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed, e.reason());
+    }
+    return false;
+}
+
+// Runs the presenting part of a command; an exception there (from platform code) fails
+// the command instead of escaping into the run loop, which would end the process.
+template <class Work>
+void guarded(const char* commandName, const RCTPromiseRejectBlock& rejection, Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        NSLog("%s failed: %s", commandName, e.what());
+        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed,
+                                std::string(commandName) + " failed: " + e.what());
+    }
+}
+
+std::string notFoundMessage(const char* command, const std::string& componentId) {
+    return std::string(command) + " component failed - componentId '" + componentId + "' not found";
+}
+
+}  // namespace
+
+CVXCommandsHandler::CVXCommandsHandler(std::shared_ptr<CVXViewControllerFactory> controllerFactory,
+                                       std::shared_ptr<CVXLayoutManager> layoutManager,
+                                       std::shared_ptr<CVXEventEmitter> eventEmitter,
+                                       std::shared_ptr<CVXSetRootAnimator> setRootAnimator,
+                                       std::shared_ptr<UIWindow> mainWindow)
+    : controllerFactory_(std::move(controllerFactory)),
+      layoutManager_(std::move(layoutManager)),
+      eventEmitter_(std::move(eventEmitter)),
+      mainWindow_(std::move(mainWindow)),
+      setRootAnimator_(std::move(setRootAnimator)) {}
+
+void CVXCommandsHandler::sendCommandCompleted(const std::string& commandName, const std::string& commandId) {
+    if (eventEmitter_)
+        eventEmitter_->sendOnNavigationCommandCompletion(commandName, commandId);
+}
+
+void CVXCommandsHandler::applyDirectionFromDefaultOptions() {
+    const auto& defaults = controllerFactory_->defaultOptions();
+    if (!defaults || !defaults->layout->direction->hasValue())
+        return;
+    bool rtl = defaults->layout->direction->withDefault(std::string()) == "rtl";
+    RCTI18nUtil::sharedInstance().allowRTL(rtl);
+    RCTI18nUtil::sharedInstance().forceRTL(rtl);
+    auto attribute =
+        rtl ? UISemanticContentAttribute::ForceRightToLeft : UISemanticContentAttribute::ForceLeftToRight;
+    UIAppearanceProxy::forClass<UIView>().setSemanticContentAttribute(attribute);
+    UINavigationBar::appearance().setSemanticContentAttribute(attribute);
+}
+
+// ---- Set root --------------------------------------------------------------------------------
+
+void CVXCommandsHandler::setRoot(const ScriptValue& layout, const std::string& commandId,
+                                 ComponentCompletion completion, RCTPromiseRejectBlock rejection) {
+    assertReady();
+    // Built first: a layout that cannot be built must leave everything as it was.
+    UIViewControllerPtr vc;
+    const ScriptValue root = layout.is_object() && layout.contains("root") ? layout["root"] : ScriptValue();
+    if (!buildLayout([&] { vc = controllerFactory_->createLayout(root); }, CVXCommandSetRoot, rejection))
+        return;
+    applyDirectionFromDefaultOptions();
+    layoutManager_->addPendingViewController(vc);
+
+    auto resolved = LayoutProtocol::resolveOptionsWithDefault(vc);
+    LayoutProtocol::setWaitForRender(
+        vc, resolved->animations->setRoot->waitForRender->withDefault(CVXUtils::getDefaultWaitForRender()));
+    const double duration = resolved->animations->setRoot->alpha->duration->withDefault(0.0);
+
+    auto self = this->self<CVXCommandsHandler>();
+    std::weak_ptr<UIViewController> weakVc = vc;
+    // The ready callback holds the new root until it has run (it is stored on the root
+    // itself and cleared when it runs): nothing else holds a root that is still rendering.
+    LayoutProtocol::setReactViewReadyCallback(
+        vc, [self, vc, weakVc, duration, commandId, completion, rejection] {
+            guarded(CVXCommandSetRoot, rejection, [&] {
+                auto window = self->mainWindow_;
+                LayoutProtocol::destroy(window->rootViewController());
+                window->setRootViewController(vc);
+                // Without a splash screen nothing has shown the window yet.
+                if (window->isHidden())
+                    window->makeKeyAndVisible();
+                self->setRootAnimator_->animate(window, duration, [self, weakVc, commandId, completion] {
+                    auto root = weakVc.lock();
+                    self->layoutManager_->removePendingViewController(root);
+                    self->sendCommandCompleted(CVXCommandSetRoot, commandId);
+                    if (completion)
+                        completion(componentIdOf(root));
+                });
+            });
+        });
+    guarded(CVXCommandSetRoot, rejection, [&] { LayoutProtocol::render(vc); });
+}
+
+// ---- Push ------------------------------------------------------------------------------------
+
+void CVXCommandsHandler::push(const std::string& componentId, const std::string& commandId,
+                              const ScriptValue& layout, ComponentCompletion completion,
+                              RCTPromiseRejectBlock rejection) {
+    assertReady();
+    UIViewControllerPtr newVc;
+    if (!buildLayout([&] { newVc = controllerFactory_->createLayout(layout); }, CVXCommandPush, rejection))
+        return;
+    layoutManager_->addPendingViewController(newVc);
+    auto fromVc = layoutManager_->findComponentForId(componentId);
+    if (!fromVc) {
+        layoutManager_->removePendingViewController(newVc);
+        CVXErrorHandler::reject(rejection, CVXErrorCodeComponentNotFound,
+                                notFoundMessage("Push", componentId));
+        return;
+    }
+    auto resolved = LayoutProtocol::resolveOptionsWithDefault(newVc);
+
+    if (resolved->preview->reactTag->withDefault(0.0) > 0) {
+        pushPreview(fromVc, newVc, resolved, componentId, commandId, std::move(completion), rejection);
+        return;
+    }
+    if (!LayoutProtocol::stack(fromVc)) {
+        layoutManager_->removePendingViewController(newVc);
+        CVXErrorHandler::reject(
+            rejection, CVXErrorCodeComponentNotFound,
+            "Push component failed - componentId '" + componentId + "' is not in a stack");
+        return;
+    }
+
+    const bool animated = resolved->animations->push->enable->withDefault(true);
+    LayoutProtocol::setWaitForRender(newVc, resolved->animations->push->shouldWaitForRender());
+
+    auto self = this->self<CVXCommandsHandler>();
+    std::weak_ptr<UIViewController> weakFrom = fromVc;
+    std::weak_ptr<UIViewController> weakNew = newVc;
+    LayoutProtocol::setReactViewReadyCallback(
+        newVc, [self, newVc, weakNew, weakFrom, animated, componentId, commandId, completion, rejection] {
+            guarded(CVXCommandPush, rejection, [&] {
+                auto from = weakFrom.lock();
+                auto stack = from ? LayoutProtocol::stack(from) : nullptr;
+                if (!stack) {
+                    // The target went away (or left its stack) while the new screen rendered.
+                    self->layoutManager_->removePendingViewController(newVc);
+                    CVXErrorHandler::reject(rejection, CVXErrorCodeComponentNotFound,
+                                            notFoundMessage("Push", componentId));
+                    return;
+                }
+                ::push(
+                    stack, newVc, from, animated,
+                    [self, weakNew, commandId, completion] {
+                        auto pushed = weakNew.lock();
+                        self->layoutManager_->removePendingViewController(pushed);
+                        self->sendCommandCompleted(CVXCommandPush, commandId);
+                        if (completion)
+                            completion(componentIdOf(pushed));
+                    },
+                    rejection);
+            });
+        });
+    guarded(CVXCommandPush, rejection, [&] { LayoutProtocol::render(newVc); });
+}
+
+void CVXCommandsHandler::pushPreview(const std::shared_ptr<UIViewController>& fromVc,
+                                     const UIViewControllerPtr& newVc,
+                                     const CVXNavigationOptionsPtr& resolved, const std::string& componentId,
+                                     const std::string& commandId, ComponentCompletion completion,
+                                     const RCTPromiseRejectBlock& rejection) {
+    auto target = std::dynamic_pointer_cast<CVXComponentViewController>(fromVc);
+    if (!target) {
+        layoutManager_->removePendingViewController(newVc);
+        CVXErrorHandler::reject(
+            rejection, CVXErrorCodeComponentNotFound,
+            "Preview failed - componentId '" + componentId + "' is not a component screen");
+        return;
+    }
+    target->setPreviewController(newVc);
+    guarded(CVXCommandPush, rejection, [&] { LayoutProtocol::render(newVc); });
+
+    auto self = this->self<CVXCommandsHandler>();
+    // The preview block holds the preview controller: until it is committed nothing else
+    // does.
+    target->setPreviewCallback(
+        [self, newVc, componentId, commandId, completion](const UIViewControllerPtr& previewing) {
+            if (self->eventEmitter_)
+                self->eventEmitter_->sendOnPreviewCompleted(componentId, componentIdOf(newVc));
+            auto options = LayoutProtocol::resolveOptionsWithDefault(newVc);
+            if (!options->preview->commit->withDefault(false))
+                return;
+            auto nav = previewing ? previewing->navigationController() : nullptr;
+            if (!nav)
+                return;
+            std::weak_ptr<UIViewController> weakNew = newVc;
+            CATransaction::begin();
+            CATransaction::setCompletionBlock([self, weakNew, commandId, completion] {
+                auto pushed = weakNew.lock();
+                self->layoutManager_->removePendingViewController(pushed);
+                self->sendCommandCompleted(CVXCommandPush, commandId);
+                if (completion)
+                    completion(componentIdOf(pushed));
+            });
+            nav->pushViewController(newVc, true);
+            CATransaction::commit();
+        });
+
+    std::optional<CGSize> preferredSize;
+    auto frame = target->view()->frame();
+    CGSize size = frame.size;
+    if (resolved->preview->width->hasValue())
+        size.width = resolved->preview->width->withDefault(size.width);
+    if (resolved->preview->height->hasValue())
+        size.height = resolved->preview->height->withDefault(size.height);
+    if (resolved->preview->width->hasValue() || resolved->preview->height->hasValue())
+        preferredSize = size;
+
+    const long reactTag = static_cast<long>(resolved->preview->reactTag->withDefault(0.0));
+    std::weak_ptr<CVXComponentViewController> weakTarget = target;
+    RCTExecuteOnMainQueue([weakTarget, reactTag, preferredSize] {
+        auto screen = weakTarget.lock();
+        auto host = Corvex::getHost();
+        if (!screen || !host || !host->surfacePresenter())
+            return;
+        auto sourceView = host->surfacePresenter()->findComponentViewWithTag(reactTag);
+        CVXPreviewingRegistry::registerForPreviewing(screen, sourceView, preferredSize);
+    });
+}
+
+// ---- Set stack root --------------------------------------------------------------------------
+
+void CVXCommandsHandler::setStackRoot(const std::string& componentId, const std::string& commandId,
+                                      const ScriptValue& children, Completion completion,
+                                      RCTPromiseRejectBlock rejection) {
+    assertReady();
+    std::vector<UIViewControllerPtr> childViewControllers;
+    if (!buildLayout([&] { childViewControllers = controllerFactory_->createChildrenLayout(children); },
+                     CVXCommandSetStackRoot, rejection))
+        return;
+    if (childViewControllers.empty()) {
+        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed,
+                                "SetStackRoot failed - no children to set");
+        return;
+    }
+    auto last = childViewControllers.back();
+    guarded(CVXCommandSetStackRoot, rejection, [&] {
+        for (auto& child : childViewControllers) {
+            if (child != last)
+                LayoutProtocol::render(child);
+        }
+    });
+
+    layoutManager_->addPendingViewController(last);
+    auto fromVc = layoutManager_->findComponentForId(componentId);
+    if (!fromVc || !LayoutProtocol::stack(fromVc)) {
+        layoutManager_->removePendingViewController(last);
+        CVXErrorHandler::reject(
+            rejection, CVXErrorCodeComponentNotFound,
+            fromVc ? "SetStackRoot component failed - componentId '" + componentId + "' is not in a stack"
+                   : notFoundMessage("SetStackRoot", componentId));
+        return;
+    }
+    auto resolved = LayoutProtocol::resolveOptionsWithDefault(last);
+    LayoutProtocol::setWaitForRender(last, resolved->animations->setStackRoot->waitForRender->withDefault(
+                                               CVXUtils::getDefaultWaitForRender()));
+    const bool animated =
+        resolved->animations->setStackRoot->enable->withDefault(CVXUtils::getDefaultWaitForRender());
+
+    auto self = this->self<CVXCommandsHandler>();
+    std::weak_ptr<UIViewController> weakFrom = fromVc;
+    std::weak_ptr<UIViewController> weakLast = last;
+    LayoutProtocol::setReactViewReadyCallback(last, [self, childViewControllers, weakLast, weakFrom, animated,
+                                                     componentId, commandId, completion, rejection] {
+        guarded(CVXCommandSetStackRoot, rejection, [&] {
+            auto from = weakFrom.lock();
+            auto stack = from ? LayoutProtocol::stack(from) : nullptr;
+            if (!stack) {
+                self->layoutManager_->removePendingViewController(weakLast.lock());
+                CVXErrorHandler::reject(rejection, CVXErrorCodeComponentNotFound,
+                                        notFoundMessage("SetStackRoot", componentId));
+                return;
+            }
+            setStackChildren(
+                stack, childViewControllers, from, animated,
+                [self, weakLast, commandId, completion] {
+                    self->layoutManager_->removePendingViewController(weakLast.lock());
+                    self->sendCommandCompleted(CVXCommandSetStackRoot, commandId);
+                    if (completion)
+                        completion();
+                },
+                rejection);
+        });
+    });
+    guarded(CVXCommandSetStackRoot, rejection, [&] { LayoutProtocol::render(last); });
+}
+
+// ---- Pop, pop to, pop to root ----------------------------------------------------------------
+
+void CVXCommandsHandler::pop(const std::string& componentId, const std::string& commandId,
+                             const ScriptValue& mergeOptions, Completion completion,
+                             RCTPromiseRejectBlock rejection) {
+    popCommand(PopKind::Pop, componentId, commandId, mergeOptions, std::move(completion),
+               std::move(rejection));
+}
+
+void CVXCommandsHandler::popTo(const std::string& componentId, const std::string& commandId,
+                               const ScriptValue& mergeOptions, Completion completion,
+                               RCTPromiseRejectBlock rejection) {
+    popCommand(PopKind::PopTo, componentId, commandId, mergeOptions, std::move(completion),
+               std::move(rejection));
+}
+
+void CVXCommandsHandler::popToRoot(const std::string& componentId, const std::string& commandId,
+                                   const ScriptValue& mergeOptions, Completion completion,
+                                   RCTPromiseRejectBlock rejection) {
+    popCommand(PopKind::PopToRoot, componentId, commandId, mergeOptions, std::move(completion),
+               std::move(rejection));
+}
+
+void CVXCommandsHandler::popCommand(PopKind kind, const std::string& componentId,
+                                    const std::string& commandId, const ScriptValue& mergeOptions,
+                                    Completion completion, RCTPromiseRejectBlock rejection) {
+    assertReady();
+    static const char* const names[] = {CVXCommandPop, CVXCommandPopTo, CVXCommandPopToRoot};
+    static const char* const failures[] = {"Popping", "PopTo", "PopToRoot"};
+    const char* commandName = names[static_cast<int>(kind)];
+
+    auto vc = layoutManager_->findComponentForId(componentId);
+    if (!vc) {
+        CVXErrorHandler::reject(rejection, CVXErrorCodePopFailed,
+                                notFoundMessage(failures[static_cast<int>(kind)], componentId));
+        return;
+    }
+    guarded(commandName, rejection, [&] {
+        LayoutProtocol::mergeOptions(vc, CVXNavigationOptions::create(&mergeOptions));
+        auto stack = LayoutProtocol::stack(vc);
+        if (!stack) {
+            // Nothing to pop from: the script hears it rather than waiting for ever.
+            CVXErrorHandler::reject(rejection, CVXErrorCodePopFailed,
+                                    std::string(failures[static_cast<int>(kind)]) +
+                                        " component failed - componentId '" + componentId +
+                                        "' is not in a stack");
+            return;
+        }
+        const bool animated =
+            LayoutProtocol::resolveOptionsWithDefault(vc)->animations->pop->enable->withDefault(true);
+        auto self = this->self<CVXCommandsHandler>();
+        switch (kind) {
+            case PopKind::Pop:
+                popAnimated(
+                    stack, animated,
+                    [self, commandId, completion] {
+                        self->sendCommandCompleted(CVXCommandPop, commandId);
+                        NSLog("Pop commandshandler completed");
+                        if (completion)
+                            completion();
+                    },
+                    rejection);
+                break;
+            case PopKind::PopTo:
+                ::popTo(
+                    stack, vc, animated,
+                    [self, commandId, completion](const std::vector<UIViewControllerPtr>&) {
+                        self->sendCommandCompleted(CVXCommandPopTo, commandId);
+                        if (completion)
+                            completion();
+                    },
+                    rejection);
+                break;
+            case PopKind::PopToRoot:
+                ::popToRoot(
+                    stack, vc, animated,
+                    [self, commandId, completion](const std::vector<UIViewControllerPtr>&) {
+                        self->sendCommandCompleted(CVXCommandPopToRoot, commandId);
+                        if (completion)
+                            completion();
+                    },
+                    rejection);
+                break;
+        }
+    });
+}
+
+// ---- Options ---------------------------------------------------------------------------------
+
+void CVXCommandsHandler::mergeOptions(const std::string& componentId, const ScriptValue& options,
+                                      Completion completion) {
+    assertReady();
+    auto vc = layoutManager_->findComponentForId(componentId);
+    auto newOptions = CVXNavigationOptions::create(&options);
+    if (vc && LayoutProtocol::adopter(vc)) {
+        CATransaction::begin();
+        CATransaction::setCompletionBlock([completion] {
+            if (completion)
+                completion();
+        });
+        try {
+            LayoutProtocol::mergeOptions(vc, newOptions);
+        } catch (const std::exception& e) {
+            NSLog("mergeOptions failed: %s", e.what());
+        }
+        CATransaction::commit();
+        return;
+    }
+    if (completion)
+        completion();
+}
+
+void CVXCommandsHandler::setDefaultOptions(const ScriptValue& options, Completion completion) {
+    auto defaults = CVXNavigationOptions::create(&options);
+    controllerFactory_->setDefaultOptions(defaults);
+    CVXDefaultOptionsHelper::recursivelySetDefaultOptions(defaults, mainWindow_->rootViewController());
+    if (completion)
+        completion();
+}

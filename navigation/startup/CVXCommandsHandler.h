@@ -1,0 +1,100 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "navigation/core/CVXLayoutProtocol.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/ScriptValue.h"
+#include "platform/runtime/RCTBridgeModule.h"
+
+class CVXEventEmitter;
+class CVXLayoutManager;
+class CVXSetRootAnimator;
+class CVXViewControllerFactory;
+class UIWindow;
+
+// Codes of the rejections the executor adds to those of the stack commands: a command
+// whose target component id is not found (or cannot take the command), and a command
+// whose layout cannot be built. Without them such a command never settled its promise.
+inline constexpr long CVXErrorCodeComponentNotFound = 1014;
+inline constexpr long CVXErrorCodeLayoutFailed = 1015;
+
+// Command names sent with "CVX.CommandCompleted".
+inline const char* const CVXCommandSetRoot = "setRoot";
+inline const char* const CVXCommandPush = "push";
+inline const char* const CVXCommandSetStackRoot = "setStackRoot";
+inline const char* const CVXCommandPop = "pop";
+inline const char* const CVXCommandPopTo = "popTo";
+inline const char* const CVXCommandPopToRoot = "popToRoot";
+
+// The command executor: every navigation command of the scripts ends here, on the main
+// thread. A command that brings new screens builds them through the controller factory,
+// keeps the new top controller pending (findable by id) until it is shown, decides from
+// its options whether to wait for its script view to render, and shows it from the
+// controller's ready callback; once the platform's transition is done the controller
+// leaves the pending table, "CVX.CommandCompleted" goes out and the completion settles
+// the script's promise. Every failure settles the promise through the rejection and
+// leaves the screens as they were.
+class CVXCommandsHandler : public NSObject {
+public:
+    using ComponentCompletion = std::function<void(const std::string& componentId)>;
+    using Completion = std::function<void()>;
+
+    CVXCommandsHandler(std::shared_ptr<CVXViewControllerFactory> controllerFactory,
+                       std::shared_ptr<CVXLayoutManager> layoutManager,
+                       std::shared_ptr<CVXEventEmitter> eventEmitter,
+                       std::shared_ptr<CVXSetRootAnimator> setRootAnimator,
+                       std::shared_ptr<UIWindow> mainWindow);
+
+    // `layout` is a map whose "root" entry is the layout node of the new root. The
+    // completion receives the new root's component id.
+    void setRoot(const ScriptValue& layout, const std::string& commandId, ComponentCompletion completion,
+                 RCTPromiseRejectBlock rejection = {});
+    // Pushes onto the stack of the screen `componentId`; the completion receives the
+    // pushed controller's component id. A positive preview.reactTag makes it a peek
+    // preview of that screen instead.
+    void push(const std::string& componentId, const std::string& commandId, const ScriptValue& layout,
+              ComponentCompletion completion, RCTPromiseRejectBlock rejection);
+    void setStackRoot(const std::string& componentId, const std::string& commandId,
+                      const ScriptValue& children, Completion completion, RCTPromiseRejectBlock rejection);
+    void pop(const std::string& componentId, const std::string& commandId, const ScriptValue& mergeOptions,
+             Completion completion, RCTPromiseRejectBlock rejection);
+    void popTo(const std::string& componentId, const std::string& commandId, const ScriptValue& mergeOptions,
+               Completion completion, RCTPromiseRejectBlock rejection);
+    void popToRoot(const std::string& componentId, const std::string& commandId,
+                   const ScriptValue& mergeOptions, Completion completion, RCTPromiseRejectBlock rejection);
+    // Completes once the merge's animations have; at once for an id that is not found.
+    void mergeOptions(const std::string& componentId, const ScriptValue& options, Completion completion);
+    // Replaces the default options as a whole, for controllers made from now on and for
+    // the tree under the main window's root.
+    void setDefaultOptions(const ScriptValue& options, Completion completion);
+
+    void assertReady() {}
+    bool readyToReceiveCommands() const { return readyToReceiveCommands_; }
+    void setReadyToReceiveCommands(bool ready) { readyToReceiveCommands_ = ready; }
+
+    const std::shared_ptr<CVXViewControllerFactory>& controllerFactory() const { return controllerFactory_; }
+    const std::shared_ptr<CVXLayoutManager>& layoutManager() const { return layoutManager_; }
+    const std::shared_ptr<CVXEventEmitter>& eventEmitter() const { return eventEmitter_; }
+    const std::shared_ptr<UIWindow>& mainWindow() const { return mainWindow_; }
+
+private:
+    enum class PopKind { Pop, PopTo, PopToRoot };
+    void popCommand(PopKind kind, const std::string& componentId, const std::string& commandId,
+                    const ScriptValue& mergeOptions, Completion completion, RCTPromiseRejectBlock rejection);
+    void pushPreview(const std::shared_ptr<UIViewController>& target, const UIViewControllerPtr& newVc,
+                     const CVXNavigationOptionsPtr& resolved, const std::string& componentId,
+                     const std::string& commandId, ComponentCompletion completion,
+                     const RCTPromiseRejectBlock& rejection);
+    void applyDirectionFromDefaultOptions();
+    void sendCommandCompleted(const std::string& commandName, const std::string& commandId);
+
+    std::shared_ptr<CVXViewControllerFactory> controllerFactory_;
+    std::shared_ptr<CVXLayoutManager> layoutManager_;
+    std::shared_ptr<CVXEventEmitter> eventEmitter_;
+    std::shared_ptr<UIWindow> mainWindow_;
+    std::shared_ptr<CVXSetRootAnimator> setRootAnimator_;
+    bool readyToReceiveCommands_ = false;
+};

@@ -1,0 +1,131 @@
+#include "navigation/startup/CVXTurboModule.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "navigation/startup/CVXCommandsHandler.h"
+#include "navigation/startup/CVXTurboCommandsHandler.h"
+#include "navigation/startup/Constants.h"
+#include "platform/runtime/RCTUtils.h"
+
+RCT_EXPORT_MODULE(CVXTurboModule);
+
+namespace {
+
+// Runs the command on the main thread with the executor as it is then; nothing without one.
+template <class Work>
+void onExecutor(Work&& work) {
+    RCTExecuteOnMainQueue([work = std::forward<Work>(work)] {
+        if (auto executor = CVXTurboCommandsHandler::sharedInstance())
+            work(*executor);
+    });
+}
+
+}  // namespace
+
+void CVXTurboModule::registerModule() {
+    RCTRegisterModule<CVXTurboModule>(kName);
+}
+
+void CVXTurboModule::exportMethods(RCTMethodExporter& exporter) {
+    exporter.method("setRoot", &CVXTurboModule::setRoot);
+    exporter.method("setDefaultOptions", &CVXTurboModule::setDefaultOptions);
+    exporter.method("mergeOptions", &CVXTurboModule::mergeOptions);
+    exporter.method("push", &CVXTurboModule::push);
+    exporter.method("pop", &CVXTurboModule::pop);
+    exporter.method("popTo", &CVXTurboModule::popTo);
+    exporter.method("popToRoot", &CVXTurboModule::popToRoot);
+    exporter.method("setStackRoot", &CVXTurboModule::setStackRoot);
+    exporter.method("getLaunchArgs", &CVXTurboModule::getLaunchArgs);
+    exporter.method("getConstants", &CVXTurboModule::getConstants);
+}
+
+ScriptValue CVXTurboModule::constantsToExport() {
+    return Constants::getTurboConstants();
+}
+
+dispatch_queue_t CVXTurboModule::methodQueue() {
+    return dispatch_get_main_queue();
+}
+
+ScriptValue CVXTurboModule::getConstants() {
+    return constantsToExport();
+}
+
+void CVXTurboModule::setRoot(std::string commandId, ScriptValue layout, RCTPromiseResolveBlock resolve,
+                             RCTPromiseRejectBlock reject) {
+    onExecutor([=](CVXCommandsHandler& executor) {
+        executor.setRoot(
+            layout, commandId, [resolve](const std::string& componentId) { resolve(componentId); }, reject);
+    });
+}
+
+void CVXTurboModule::setDefaultOptions(ScriptValue options) {
+    onExecutor([=](CVXCommandsHandler& executor) { executor.setDefaultOptions(options, [] {}); });
+}
+
+void CVXTurboModule::mergeOptions(std::string componentId, ScriptValue options) {
+    onExecutor([=](CVXCommandsHandler& executor) { executor.mergeOptions(componentId, options, [] {}); });
+}
+
+void CVXTurboModule::push(std::string commandId, std::string componentId, ScriptValue layout,
+                          RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+    onExecutor([=](CVXCommandsHandler& executor) {
+        executor.push(
+            componentId, commandId, layout, [resolve](const std::string& pushedId) { resolve(pushedId); },
+            reject);
+    });
+}
+
+void CVXTurboModule::pop(std::string commandId, std::string componentId, ScriptValue options,
+                         RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+    onExecutor([=](CVXCommandsHandler& executor) {
+        executor.pop(
+            componentId, commandId, options, [resolve, componentId] { resolve(componentId); }, reject);
+    });
+}
+
+void CVXTurboModule::popTo(std::string commandId, std::string componentId, ScriptValue options,
+                           RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+    onExecutor([=](CVXCommandsHandler& executor) {
+        executor.popTo(
+            componentId, commandId, options, [resolve, componentId] { resolve(componentId); }, reject);
+    });
+}
+
+void CVXTurboModule::popToRoot(std::string commandId, std::string componentId, ScriptValue options,
+                               RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+    onExecutor([=](CVXCommandsHandler& executor) {
+        executor.popToRoot(
+            componentId, commandId, options, [resolve, componentId] { resolve(componentId); }, reject);
+    });
+}
+
+void CVXTurboModule::setStackRoot(std::string commandId, std::string componentId, ScriptValue children,
+                                  RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+    onExecutor([=](CVXCommandsHandler& executor) {
+        executor.setStackRoot(
+            componentId, commandId, children, [resolve, componentId] { resolve(componentId); }, reject);
+    });
+}
+
+void CVXTurboModule::getLaunchArgs(std::string, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock) {
+    ScriptValue args = ScriptValue::array();
+    for (auto& argument : launchArguments()) args.push_back(argument);
+    resolve(args);
+}
+
+std::vector<std::string> CVXTurboModule::launchArguments() {
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> arguments;
+    size_t start = 0;
+    while (start < content.size()) {
+        size_t end = content.find('\0', start);
+        if (end == std::string::npos)
+            end = content.size();
+        arguments.push_back(content.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "navigation/startup/Corvex.h"
+#include "navigation/Utils/UIRefreshControl+CVXStable.h"
+
+namespace {
+
+class StableRefreshControl : public ::testing::Test {
+protected:
+    void SetUp() override { cvx_installStableRefreshControl(); }
+};
+
+TEST_F(StableRefreshControl, ARefreshingControlKeepsItsVisibility) {
+    auto control = UIRefreshControl::create();
+    control->beginRefreshing();
+    ASSERT_FALSE(control->isHidden());
+    control->setHidden(true);
+    EXPECT_FALSE(control->isHidden());
+
+    // The request is dropped, not deferred: once the refresh ends the control shows what
+    // its own end did, and hides and shows normally again.
+    control->endRefreshing();
+    EXPECT_TRUE(control->isHidden());
+    EXPECT_FALSE(control->isRefreshing());
+    control->setHidden(false);
+    EXPECT_FALSE(control->isHidden());
+    control->setHidden(true);
+    EXPECT_TRUE(control->isHidden());
+
+    // Hidden when the refresh begins (the begin shows it first) and shown again by others
+    // during it: nothing changes either way.
+    control->beginRefreshing();
+    control->setHidden(false);
+    EXPECT_FALSE(control->isHidden());
+}
+
+TEST_F(StableRefreshControl, TheFlagIsSetOnlyDuringTheEndOfRefreshingOfThatControl) {
+    auto control = UIRefreshControl::create();
+    auto other = UIRefreshControl::create();
+    control->beginRefreshing();
+    other->beginRefreshing();
+    EXPECT_FALSE(cvx_isEndingRefresh(*control));
+
+    // Inside the end of refreshing (seen from the hiding it does), only the ending control
+    // has the flag.
+    bool flagDuringEnd = false;
+    bool otherFlagDuringEnd = true;
+    static std::function<void(UIRefreshControl&, bool)> probe;
+    static UIRefreshControl::SetHiddenImplementation installed = nullptr;
+    probe = [&](UIRefreshControl& target, bool) {
+        if (&target == control.get()) {
+            flagDuringEnd = cvx_isEndingRefresh(*control);
+            otherFlagDuringEnd = cvx_isEndingRefresh(*other);
+        }
+    };
+    installed = UIRefreshControl::exchangeSetHiddenImplementation([](UIRefreshControl& target, bool hidden) {
+        probe(target, hidden);
+        installed(target, hidden);
+    });
+    control->endRefreshing();
+    UIRefreshControl::exchangeSetHiddenImplementation(installed);
+    probe = nullptr;
+
+    EXPECT_TRUE(flagDuringEnd);
+    EXPECT_FALSE(otherFlagDuringEnd);
+    EXPECT_FALSE(cvx_isEndingRefresh(*control));
+    EXPECT_TRUE(control->isHidden());
+    // The other control still refreshes and still refuses.
+    other->setHidden(true);
+    EXPECT_FALSE(other->isHidden());
+}
+
+TEST_F(StableRefreshControl, TheFlagLetsAHidingThrough) {
+    auto control = UIRefreshControl::create();
+    control->beginRefreshing();
+    cvx_setIsEndingRefresh(*control, true);
+    control->setHidden(true);
+    EXPECT_TRUE(control->isHidden());
+    cvx_setIsEndingRefresh(*control, false);
+    control->setHidden(false);
+    EXPECT_TRUE(control->isHidden());
+
+    // The displaced platform code is still reachable and ignores the guard...
+    cvx_setHidden(*control, false);
+    EXPECT_FALSE(control->isHidden());
+    // ...but the platform's end of refreshing, run without the flag, has its own hiding
+    // refused: the flag is what lets that hiding through.
+    cvx_endRefreshing(*control);
+    EXPECT_FALSE(control->isRefreshing());
+    EXPECT_FALSE(control->isHidden());
+}
+
+TEST_F(StableRefreshControl, AFlagLeftSetDiesWithItsControl) {
+    std::weak_ptr<UIRefreshControl> gone;
+    {
+        auto control = UIRefreshControl::create();
+        cvx_setIsEndingRefresh(*control, true);
+        gone = control;
+    }
+    EXPECT_TRUE(gone.expired());  // the table does not keep it alive
+    // A new control, possibly at the same address, starts without the flag.
+    auto fresh = UIRefreshControl::create();
+    EXPECT_FALSE(cvx_isEndingRefresh(*fresh));
+    fresh->beginRefreshing();
+    fresh->setHidden(true);
+    EXPECT_FALSE(fresh->isHidden());
+}
+
+TEST(StableRefreshControlInstallation, ASecondInstallationChangesNothing) {
+    auto control = UIRefreshControl::create();
+    control->beginRefreshing();
+    cvx_installStableRefreshControl();
+    cvx_installStableRefreshControl();
+    // Installed twice, the replacement would call itself in place of the platform's code.
+    control->setHidden(true);
+    EXPECT_FALSE(control->isHidden());
+    control->endRefreshing();
+    EXPECT_TRUE(control->isHidden());
+    EXPECT_FALSE(control->isRefreshing());
+}
+
+TEST(StableRefreshControlInstallation, TheLibrarysSharedInstanceInstallsIt) {
+    auto control = UIRefreshControl::create();  // made before: it is covered all the same
+    control->beginRefreshing();
+    control->setHidden(true);
+    EXPECT_TRUE(control->isHidden());  // not installed yet in this process (one per case)
+
+    control->setHidden(false);
+    Corvex::sharedInstance();
+    control->setHidden(true);
+    EXPECT_FALSE(control->isHidden());
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "navigation/screens/CVXComponentViewController.h"
+#include "navigation/core/CVXEventEmitter.h"
+#include "navigation/core/CVXExternalComponentStore.h"
+#include "navigation/screens/CVXExternalViewController.h"
+#include "navigation/core/CVXLayoutInfo.h"
+#include "navigation/core/CVXReactComponentRegistry.h"
+#include "navigation/core/CVXReactRootViewCreator.h"
+#include "navigation/stack/CVXStackController.h"
+#include "navigation/core/CVXViewControllerFactory.h"
+#include "navigation/core/UIViewController+LayoutProtocol.h"
+#include "navigation/options/CVXNavigationOptions.h"
+#include "platform/foundation/NSException.h"
+
+namespace {
+
+ScriptValue component(const std::string& id, const ScriptValue& options = ScriptValue::object()) {
+    return {{"type", "Component"}, {"id", id}, {"data", {{"name", "Screen"}, {"options", options}}}};
+}
+
+ScriptValue stack(const std::string& id, const std::vector<ScriptValue>& children) {
+    return {{"type", "Stack"}, {"id", id}, {"data", ScriptValue::object()}, {"children", children}};
+}
+
+class ControllerFactory : public testing::Test {
+protected:
+    void SetUp() override {
+        emitter = std::make_shared<CVXEventEmitter>();
+        auto creator = std::make_shared<CVXReactRootViewCreator>(nullptr, emitter);
+        store = std::make_shared<CVXExternalComponentStore>();
+        factory = std::make_shared<CVXViewControllerFactory>(
+            creator, emitter, store, std::make_shared<CVXReactComponentRegistry>(creator), nullptr);
+    }
+
+    std::string build(const ScriptValue& layout) { return factory->createLayout(layout)->className(); }
+
+    std::shared_ptr<CVXEventEmitter> emitter;
+    std::shared_ptr<CVXExternalComponentStore> store;
+    std::shared_ptr<CVXViewControllerFactory> factory;
+};
+
+std::string componentId(const UIViewControllerPtr& vc) {
+    auto info = LayoutProtocol::layoutInfo(vc);
+    return info ? info->componentId : "(none)";
+}
+
+}  // namespace
+
+TEST_F(ControllerFactory, BuildsEachKnownNodeTypeWithItsLayoutInfoPresenterAndEmitter) {
+    auto external = std::make_shared<UIViewController>();
+    ScriptValue passedProps;
+    store->registerExternalHostComponent("Native",
+                                         [&](const ScriptValue& props, const std::shared_ptr<RCTHost>&) {
+                                             passedProps = props;
+                                             return external;
+                                         });
+
+    auto screen = factory->createLayout(component("c1", {{"topBar", {{"title", {{"text", "One"}}}}}}));
+    ASSERT_TRUE(std::dynamic_pointer_cast<CVXComponentViewController>(screen));
+    EXPECT_EQ(componentId(screen), "c1");
+    EXPECT_EQ(LayoutProtocol::layoutInfo(screen)->name, "Screen");
+    EXPECT_EQ(LayoutProtocol::options(screen)->topBar->title->text->get(), "One");
+    auto adopter = LayoutProtocol::adopter(screen);
+    EXPECT_TRUE(adopter->presenter());
+    EXPECT_EQ(adopter->eventEmitter(), emitter);
+
+    auto nativeScreen = factory->createLayout({{"type", "ExternalComponent"},
+                                               {"id", "e1"},
+                                               {"data", {{"name", "Native"}, {"passProps", {{"a", 1}}}}}});
+    auto wrapper = std::dynamic_pointer_cast<CVXExternalViewController>(nativeScreen);
+    ASSERT_TRUE(wrapper);
+    EXPECT_EQ(wrapper->boundViewController(), external);
+    EXPECT_EQ(passedProps, ScriptValue({{"a", 1}}));
+
+    auto built = factory->createLayout(stack("s1", {component("a"), component("b"), component("c")}));
+    auto stackController = std::dynamic_pointer_cast<CVXStackController>(built);
+    ASSERT_TRUE(stackController);
+    EXPECT_EQ(componentId(built), "s1");
+    std::vector<std::string> ids;
+    for (auto& child : stackController->viewControllers()) ids.push_back(componentId(child));
+    EXPECT_EQ(ids, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(LayoutProtocol::adopter(built)->creator());
+}
+
+TEST_F(ControllerFactory, ANodeOfAnUnknownTypeRaisesWhereverItIs) {
+    struct Case {
+        const char* what;
+        ScriptValue layout;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"root", ScriptValue{{"type", "Carousel"}, {"id", "x"}}, "Unknown controller type Carousel"},
+        {"child of a stack", stack("s", {component("a"), ScriptValue{{"type", "Sheet"}, {"id", "y"}}}),
+         "Unknown controller type Sheet"},
+        {"grandchild", stack("s", {stack("t", {ScriptValue{{"type", "component"}, {"id", "z"}}})}),
+         "Unknown controller type component"},
+        {"no type", ScriptValue{{"id", "n"}}, "Unknown controller type "},
+        {"not a map", ScriptValue("Component"), "Unknown controller type "},
+        // Known to the engine, but their containers come with later work.
+        {"bottom tabs", ScriptValue{{"type", "BottomTabs"}, {"id", "t"}},
+         "Unknown controller type BottomTabs"},
+    };
+    for (const auto& c : cases) {
+        try {
+            factory->createLayout(c.layout);
+            ADD_FAILURE() << c.what << ": no exception";
+        } catch (const NSException& e) {
+            EXPECT_EQ(e.name(), CVXUnknownControllerTypeException) << c.what;
+            EXPECT_EQ(e.reason(), c.reason) << c.what;
+        }
+    }
+}
+
+TEST_F(ControllerFactory, AnExternalComponentNobodyRegisteredRaisesNamingIt) {
+    try {
+        factory->createLayout({{"type", "ExternalComponent"}, {"id", "e"}, {"data", {{"name", "Camera"}}}});
+        ADD_FAILURE() << "no exception";
+    } catch (const NSException& e) {
+        EXPECT_EQ(e.name(), CVXUnknownExternalComponentException);
+        EXPECT_NE(e.reason().find("'Camera'"), std::string::npos) << e.reason();
+    }
+}
+
+TEST_F(ControllerFactory, DefaultOptionsReachOnlyControllersMadeAfterThem) {
+    auto before = factory->createLayout({{"type", "Component"}, {"id", "before"}});
+    auto defaults = CVXNavigationOptions::create(ScriptValue{{"topBar", {{"title", {{"text", "Default"}}}}}});
+    factory->setDefaultOptions(defaults);
+    auto after = factory->createLayout({{"type", "Component"}, {"id", "after"}});
+    auto afterStack = factory->createLayout(stack("s", {component("inner")}));
+
+    EXPECT_EQ(LayoutProtocol::adopter(before)->defaultOptions(), nullptr);
+    EXPECT_EQ(LayoutProtocol::adopter(after)->defaultOptions(), defaults);
+    EXPECT_EQ(LayoutProtocol::adopter(afterStack)->defaultOptions(), defaults);
+    EXPECT_EQ(LayoutProtocol::adopter(afterStack->childViewControllers().at(0))->defaultOptions(), defaults);
+    // A node without options has a tree whose values are all absent.
+    EXPECT_FALSE(LayoutProtocol::options(after)->topBar->title->text->hasValue());
+    EXPECT_EQ(LayoutProtocol::resolveOptionsWithDefault(after)->topBar->title->text->get(), "Default");
+}
+
+TEST_F(ControllerFactory, ChildrenLayoutKeepsTheOrderAndTakesOnlyArrays) {
+    auto children = factory->createChildrenLayout(ScriptValue::array({component("x"), component("y")}));
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(componentId(children[0]), "x");
+    EXPECT_EQ(componentId(children[1]), "y");
+    EXPECT_TRUE(factory->createChildrenLayout(ScriptValue::array()).empty());
+    EXPECT_TRUE(factory->createChildrenLayout(ScriptValue::object()).empty());
+    EXPECT_TRUE(factory->createLayout(stack("empty", {}))->childViewControllers().empty());
+}

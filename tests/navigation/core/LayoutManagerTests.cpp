@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "navigation/core/CVXDefaultOptionsHelper.h"
+#include "navigation/core/CVXLayoutManager.h"
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIWindow.h"
+#include "tests/navigation/support/TestControllers.h"
+
+namespace {
+
+class LayoutManager : public testing::Test {
+protected:
+    void SetUp() override { UIApplication::resetSharedApplication(); }
+    void TearDown() override { UIApplication::resetSharedApplication(); }
+
+    std::shared_ptr<UIWindow> show(const UIViewControllerPtr& root) {
+        auto window = UIWindow::create();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        windows.push_back(window);
+        return window;
+    }
+
+    CVXLayoutManager manager;
+    std::vector<std::shared_ptr<UIWindow>> windows;
+};
+
+}  // namespace
+
+TEST_F(LayoutManager, PendingControllersComeBeforeTheWindowsAndLeaveWhenReleased) {
+    auto shown = TestScreen::create("B");
+    show(TestStack::create("S", {TestScreen::create("A"), shown}));
+    auto pending = TestScreen::create("B");
+    manager.addPendingViewController(pending);
+    manager.addPendingViewController(nullptr);
+
+    EXPECT_EQ(manager.findComponentForId("B"), pending);
+    EXPECT_EQ(manager.findComponentForId("A"), windows[0]->rootViewController()->childViewControllers()[0]);
+    EXPECT_EQ(manager.findComponentForId("S"), windows[0]->rootViewController());
+
+    pending.reset();
+    EXPECT_TRUE(manager.pendingViewControllers().empty());
+    EXPECT_EQ(manager.findComponentForId("B"), shown);
+    EXPECT_EQ(manager.findComponentForId("missing"), nullptr);
+}
+
+TEST_F(LayoutManager, RemovingAPendingControllerLeavesTheOthers) {
+    auto first = TestScreen::create("1");
+    auto second = TestScreen::create("2");
+    manager.addPendingViewController(first);
+    manager.addPendingViewController(second);
+    manager.addPendingViewController(first);
+    manager.removePendingViewController(first);
+    manager.removePendingViewController(nullptr);
+    EXPECT_EQ(manager.pendingViewControllers(), std::vector<UIViewControllerPtr>{second});
+}
+
+TEST_F(LayoutManager, SearchesEveryWindowAndWhatAControllerPresentsBeforeItsChildren) {
+    show(TestStack::create("Main", {TestScreen::create("Home")}));
+    auto overlayRoot = TestScreen::create("Overlay");
+    auto overlayWindow = show(overlayRoot);
+    overlayWindow->setWindowLevel(UIWindowLevelAlert);
+
+    auto root = TestStack::create("Deep", {TestScreen::create("Dup")});
+    auto presented = TestScreen::create("Dup");
+    show(root);
+    root->presentViewController(presented, false);
+    NSRunLoop::mainRunLoop().runPending();
+    ASSERT_EQ(root->presentedViewController(), presented);
+
+    EXPECT_EQ(manager.findComponentForId("Overlay"), overlayRoot);
+    EXPECT_EQ(CVXLayoutManager::findChildComponentForParent(root, "Dup"), presented);
+    EXPECT_EQ(CVXLayoutManager::findChildComponentForParent(nullptr, "Dup"), nullptr);
+}
+
+TEST(DefaultOptionsHelper, ReachesTheTreeUnderTheRootButNotPresentedControllers) {
+    UIApplication::resetSharedApplication();
+    auto journal = std::make_shared<std::vector<std::string>>();
+    auto leaf = TestScreen::create("leaf", {}, std::make_shared<RecordingPresenter>("leaf", journal));
+    auto inner =
+        TestStack::create("inner", {leaf}, {}, std::make_shared<RecordingPresenter>("inner", journal));
+    auto plain = std::make_shared<UIViewController>();
+    auto root = TestContainer::create("root", {inner, plain}, {},
+                                      std::make_shared<RecordingPresenter>("root", journal));
+    auto modal = TestScreen::create("modal", {}, std::make_shared<RecordingPresenter>("modal", journal));
+    auto window = UIWindow::create();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    root->presentViewController(modal, false);
+    NSRunLoop::mainRunLoop().runPending();
+    journal->clear();
+
+    auto defaults = makeOptions({{"topBar", {{"visible", false}}}});
+    CVXDefaultOptionsHelper::recursivelySetDefaultOptions(defaults, root);
+
+    EXPECT_EQ(*journal, (std::vector<std::string>{"root.setDefaultOptions", "inner.setDefaultOptions",
+                                                  "leaf.setDefaultOptions"}));
+    EXPECT_EQ(leaf->defaultOptions(), defaults);
+    EXPECT_EQ(root->defaultOptions(), defaults);
+    EXPECT_EQ(modal->defaultOptions(), nullptr);
+    UIApplication::resetSharedApplication();
+}

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include "navigation/startup/CVXAppDelegate.h"
+#include "navigation/screens/CVXComponentViewController.h"
+#include "navigation/core/CVXLayoutInfo.h"
+#include "navigation/core/CVXLayoutManager.h"
+#include "navigation/startup/CVXPreviewingRegistry.h"
+#include "navigation/core/CVXReactView.h"
+#include "navigation/startup/CVXSplashScreenViewController.h"
+#include "navigation/startup/CVXTurboModule.h"
+#include "navigation/core/UIViewController+LayoutProtocol.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/runtime/RCTI18nUtil.h"
+#include "platform/runtime/RCTSurface.h"
+#include "platform/runtime/RCTSurfacePresenter.h"
+#include "platform/uikit/UIAppearance.h"
+#include "platform/uikit/UINavigationBar.h"
+#include "platform/uikit/UINavigationController.h"
+#include "platform/uikit/UINavigationItem.h"
+#include "tests/navigation/support/LaunchedApp.h"
+
+namespace {
+
+// The library's delegate base with the fixture package's bundle.
+class FixtureAppDelegate : public CVXAppDelegate {
+public:
+    NSURLPtr bundleURL() override {
+        return NSURL::fileURLWithPath(PlatformSandbox::fixtureApp("navigation-app") +
+                                      "/assets/bundles/index.js");
+    }
+};
+
+using Commands = LaunchedAppTest<FixtureAppDelegate>;
+
+// The same scripts in a package without launch images.
+class WithoutSplash : public LaunchedAppTest<FixtureAppDelegate> {
+protected:
+    WithoutSplash() { package = "navigation-app-no-splash"; }
+};
+
+bool hasCommandCompleted(const ScriptValue& events) {
+    return !AppScriptDriver::bodies(events, "CVX.CommandCompleted").empty();
+}
+
+}  // namespace
+
+TEST_F(Commands, LaunchShowsTheSplashScreenAndTheModuleAnswersItsConstantsAndArguments) {
+    ASSERT_TRUE(std::dynamic_pointer_cast<CVXSplashScreenViewController>(window()->rootViewController()));
+    EXPECT_TRUE(window()->isKeyWindow());
+
+    auto constants = script.eval("nav.getConstants()");
+    EXPECT_EQ(constants["backButtonId"], "");
+    EXPECT_EQ(constants["topBarHeight"], 0.0);
+    EXPECT_EQ(constants["bottomTabsHeight"], 0.0);
+    EXPECT_EQ(constants["statusBarHeight"], PlatformSettings::current().safeAreaTop);
+    EXPECT_EQ(script.eval("nav.backButtonId"), "");
+
+    auto args = script.run("nav.getLaunchArgs('args1')");
+    ASSERT_EQ(args["state"], "resolved");
+    ASSERT_TRUE(args["value"].is_array());
+    ASSERT_FALSE(args["value"].empty());
+    EXPECT_NE(args["value"][0].get<std::string>().find("test_navigation"), std::string::npos);
+
+    ASSERT_EQ(setRootStack({"A"})["state"], "resolved");
+    EXPECT_GT(script.eval("nav.getConstants()")["topBarHeight"].get<double>(), 0.0);
+}
+
+TEST_F(Commands, ACommandThatCannotBeBuiltOrFindsNoTargetRejectsAndChangesNothing) {
+    ASSERT_EQ(setRootStack({"A"})["value"], "Stack");
+    script.takeEvents();
+    const std::string before = tree();
+
+    struct Case {
+        const char* command;
+        const char* code;
+        const char* names;  // what the message must mention
+    };
+    const Case cases[] = {
+        {"nav.setRoot('c1', {root: {type: 'Carousel', id: 'x'}})", "1015",
+         "Unknown controller type Carousel"},
+        {"nav.setRoot('c2', {})", "1015", "Unknown controller type"},
+        {"nav.setRoot('c3', {root: stack('S', [component('B'), {type: 'Sheet', id: 'y'}])})", "1015",
+         "Sheet"},
+        {"nav.push('c4', 'Nowhere', component('B'))", "1014", "'Nowhere'"},
+        {"nav.push('c5', 'A', {type: 'Sheet', id: 'B'})", "1015", "Sheet"},
+        {"nav.push('c6', 'A', {type: 'ExternalComponent', id: 'E', data: {name: 'Camera'}})", "1015",
+         "'Camera'"},
+        {"nav.push('c7', 'Stack', component('P', {preview: {reactTag: 7}}))", "1014", "'Stack'"},
+        {"nav.setStackRoot('c8', 'Nowhere', [component('B')])", "1014", "'Nowhere'"},
+        {"nav.setStackRoot('c9', 'A', [])", "1015", "no children"},
+        {"nav.setStackRoot('c10', 'A', [component('B'), {type: 'X', id: 'y'}])", "1015",
+         "Unknown controller type X"},
+    };
+    for (const auto& c : cases) {
+        auto outcome = script.run(c.command);
+        EXPECT_EQ(outcome["state"], "rejected") << c.command;
+        EXPECT_EQ(outcome["code"], c.code) << c.command;
+        EXPECT_EQ(outcome["domain"], "com.corvexkit") << c.command;
+        EXPECT_EQ(outcome["nativeCode"], std::stol(c.code)) << c.command;
+        EXPECT_NE(outcome["message"].get<std::string>().find(c.names), std::string::npos)
+            << c.command << ": " << outcome["message"];
+        script.idle(0.5);
+        EXPECT_EQ(tree(), before) << c.command;
+        EXPECT_TRUE(executor()->layoutManager()->pendingViewControllers().empty()) << c.command;
+        EXPECT_FALSE(hasCommandCompleted(script.takeEvents())) << c.command;
+    }
+}
+
+TEST_F(Commands, CommandsOnAScreenOutsideAStackReject) {
+    auto root = script.run("nav.setRoot('r', {root: component('Solo')})");
+    ASSERT_EQ(root["value"], "Solo");
+    const std::string before = tree();
+
+    auto push = script.run("nav.push('p', 'Solo', component('B'))");
+    EXPECT_EQ(push["code"], "1014");
+    EXPECT_NE(push["message"].get<std::string>().find("not in a stack"), std::string::npos);
+    auto stackRoot = script.run("nav.setStackRoot('s', 'Solo', [component('B')])");
+    EXPECT_EQ(stackRoot["code"], "1014");
+    for (const char* pop :
+         {"nav.pop('p1', 'Solo', {})", "nav.popTo('p2', 'Solo', {})", "nav.popToRoot('p3', 'Solo', {})"}) {
+        EXPECT_EQ(script.run(pop)["code"], "1012") << pop;
+    }
+    script.idle();
+    EXPECT_EQ(tree(), before);
+}
+
+TEST_F(Commands, SetRootCrossDissolvesForItsAlphaDuration) {
+    auto key = script.start(
+        "nav.setRoot('fade', {root: component('Faded', {animations: {setRoot: "
+        "{waitForRender: false, alpha: {from: 0, to: 1, duration: 300}}}})})");
+    AppScriptDriver::wait(0.05);
+    EXPECT_EQ(LayoutProtocol::layoutInfo(window()->rootViewController())->componentId, "Faded");
+    EXPECT_EQ(script.eval("results." + key + ".state"), "pending");
+    PlatformClock::advance(0.25);
+    AppScriptDriver::wait(0.05);
+    EXPECT_EQ(script.eval("results." + key + ".state"), "pending");
+    PlatformClock::advance(0.06);
+    auto outcome = script.settle(key, 0);
+    EXPECT_EQ(outcome["value"], "Faded");
+}
+
+TEST_F(Commands, TheDefaultOptionsDirectionSetsRightToLeftForViewsMadeAfterASetRoot) {
+    struct Case {
+        const char* defaults;
+        std::optional<UISemanticContentAttribute> attribute;
+        bool forced;
+    };
+    const Case cases[] = {
+        {"{layout: {direction: 'rtl'}}", UISemanticContentAttribute::ForceRightToLeft, true},
+        {"{layout: {direction: 'ltr'}}", UISemanticContentAttribute::ForceLeftToRight, false},
+        {"{topBar: {visible: true}}", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        UIAppearanceProxy::resetAll();
+        RCTI18nUtil::sharedInstance().forceRTL(false);
+        script.eval(std::string("nav.setDefaultOptions(") + c.defaults + ")");
+        ASSERT_EQ(setRootStack({"A"})["state"], "resolved") << c.defaults;
+        EXPECT_EQ(UIAppearanceProxy::forClass<UIView>().semanticContentAttribute(), c.attribute)
+            << c.defaults;
+        EXPECT_EQ(UINavigationBar::appearance().semanticContentAttribute(), c.attribute) << c.defaults;
+        EXPECT_EQ(RCTI18nUtil::sharedInstance().isRTLForced(), c.forced) << c.defaults;
+    }
+    UIAppearanceProxy::resetAll();
+    RCTI18nUtil::sharedInstance().forceRTL(false);
+    RCTI18nUtil::sharedInstance().allowRTL(true);
+}
+
+TEST_F(Commands, APreviewPushWaitsForTheCommitThenPushesOntoThePreviewingScreen) {
+    ASSERT_EQ(setRootStack({"A"})["state"], "resolved");
+    script.takeEvents();
+    auto screen = std::dynamic_pointer_cast<CVXComponentViewController>(Corvex::findViewController("A"));
+    ASSERT_TRUE(screen && screen->reactView());
+    const long tag = screen->reactView()->surface()->rootTag();
+
+    auto key =
+        script.start("nav.push('peek', 'A', component('P', {preview: {reactTag: " + std::to_string(tag) +
+                     ", commit: true, height: 200}}))");
+    script.idle(0.5);
+    EXPECT_EQ(script.eval("results." + key + ".state"), "pending");
+    auto preview = screen->previewController();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(LayoutProtocol::layoutInfo(preview)->componentId, "P");
+    auto source = Corvex::getHost()->surfacePresenter()->findComponentViewWithTag(tag);
+    EXPECT_EQ(CVXPreviewingRegistry::delegateForSourceView(source), screen);
+    auto registrations = CVXPreviewingRegistry::registrations();
+    ASSERT_EQ(registrations.size(), 1u);
+    ASSERT_TRUE(registrations[0].preferredContentSize);
+    EXPECT_EQ(registrations[0].preferredContentSize->height, 200);
+    EXPECT_EQ(registrations[0].preferredContentSize->width, screen->view()->frame().size.width);
+
+    // The user peeks and commits.
+    EXPECT_EQ(screen->previewingContextViewControllerForLocation(CGPointMake(10, 10)), preview);
+    screen->previewingContextCommitViewController(preview);
+    auto outcome = script.settle(key);
+    EXPECT_EQ(outcome["value"], "P");
+    auto events = script.takeEvents();
+    auto previews = AppScriptDriver::bodies(events, "CVX.PreviewCompleted");
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(previews[0], ScriptValue({{"componentId", "A"}, {"previewComponentId", "P"}}));
+    auto completed = AppScriptDriver::bodies(events, "CVX.CommandCompleted");
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_EQ(completed[0]["commandName"], "push");
+    EXPECT_EQ(screen->navigationController()->topViewController(), preview);
+}
+
+TEST_F(Commands, MergeOptionsCompletesWhenItsAnimationsHaveAndIgnoresUnknownIds) {
+    ASSERT_EQ(setRootStack({"A"})["state"], "resolved");
+    bool unknownDone = false;
+    executor()->mergeOptions("Nowhere", {{"topBar", {{"title", {{"text", "X"}}}}}},
+                             [&] { unknownDone = true; });
+    EXPECT_TRUE(unknownDone) << "an unknown id completes at once";
+
+    bool done = false;
+    executor()->mergeOptions("A", {{"topBar", {{"title", {{"text", "Renamed"}}}}}}, [&] { done = true; });
+    EXPECT_FALSE(done) << "completes with the transaction, after the command returns";
+    script.idle(0.5);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(Corvex::findViewController("A")->navigationItem()->title(), "Renamed");
+}
+
+TEST(NavigationModule, BeforeBootstrapCommandsReachNothingButLaunchArgumentsAnswer) {
+    CVXTurboCommandsHandler::setSharedInstance(nullptr);
+    CVXTurboModule module;
+    int answers = 0;
+    auto resolve = [&](const ScriptValue&) { ++answers; };
+    auto reject = [&](const std::string&, const std::string&, const NSErrorPtr&) { ++answers; };
+    module.push("c", "A", {{"type", "Component"}, {"id", "B"}}, resolve, reject);
+    module.setRoot("c", {{"root", {{"type", "Component"}, {"id", "B"}}}}, resolve, reject);
+    module.pop("c", "A", ScriptValue::object(), resolve, reject);
+    module.mergeOptions("A", ScriptValue::object());
+    NSRunLoop::mainRunLoop().runPending();
+    EXPECT_EQ(answers, 0);
+
+    ScriptValue args;
+    module.getLaunchArgs(
+        "c", [&](const ScriptValue& value) { args = value; }, reject);
+    ASSERT_TRUE(args.is_array());
+    EXPECT_EQ(args.size(), CVXTurboModule::launchArguments().size());
+}
+
+TEST_F(WithoutSplash, TheWindowHasNoRootUntilTheScriptsSetOneAndThenShows) {
+    EXPECT_EQ(window()->rootViewController(), nullptr);
+    EXPECT_TRUE(window()->isHidden());
+    ASSERT_EQ(setRootStack({"A"})["value"], "Stack");
+    EXPECT_TRUE(std::dynamic_pointer_cast<UINavigationController>(window()->rootViewController()));
+    EXPECT_FALSE(window()->isHidden());
+    EXPECT_TRUE(window()->isKeyWindow());
+    // Found by id: the window is among the application's windows now.
+    EXPECT_TRUE(Corvex::findViewController("A"));
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+// An app launched for real on the fixture package tests/fixtures/apps/navigation-app: the
+// application, its delegate (the test's choice), the runtime host on the package's
+// bundle and the navigation graph, with a driver that issues commands from the scripts
+// and reads their outcome and the events they received. Header only: the navigation and
+// the app tests both use it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "navigation/startup/CVXCommandsHandler.h"
+#include "navigation/startup/CVXTurboCommandsHandler.h"
+#include "navigation/startup/Corvex.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/ScriptValue.h"
+#include "platform/runtime/RCTHost.h"
+#include "platform/runtime/RCTInstance.h"
+#include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIControllerTreeDump.h"
+#include "platform/uikit/UIWindow.h"
+#include "support/PlatformSandbox.h"
+
+// Evaluates in the host's current instance, issues tracked commands (the fixture bundle's
+// track() keeps each promise's outcome under a key) and lets the manual clock move while
+// they run.
+class AppScriptDriver {
+public:
+    static constexpr double kStep = 0.05;
+
+    ScriptValue eval(const std::string& source) {
+        auto host = Corvex::getHost();
+        auto instance = host ? host->instance() : nullptr;
+        if (!instance) {
+            ADD_FAILURE() << "no script instance to evaluate in";
+            return {};
+        }
+        auto result = instance->evaluateScriptSync(source, "test.js");
+        EXPECT_TRUE(result.ok()) << result.error << "\n  in: " << source;
+        return result.value;
+    }
+
+    // Starts a command: `promise` is a script expression answering its promise.
+    std::string start(const std::string& promise) {
+        auto key = eval("track(" + promise + ")");
+        return key.is_string() ? key.get<std::string>() : std::string();
+    }
+
+    // Lets main-queue work, script work and the clock run until the promise settles;
+    // answers its outcome ({state, value} or {state, code, message, domain, ...}).
+    ScriptValue settle(const std::string& key, double clockSeconds = 10) {
+        ScriptValue outcome;
+        for (double t = 0; t <= clockSeconds; t += kStep) {
+            wait(0.005);
+            outcome = eval("results." + key);
+            if (outcome.is_object() && outcome.value("state", "") != "pending")
+                return outcome;
+            PlatformClock::advance(kStep);
+        }
+        ADD_FAILURE() << "the promise " << key << " did not settle: " << outcome.dump();
+        return outcome;
+    }
+
+    ScriptValue run(const std::string& promise) { return settle(start(promise)); }
+
+    // Runs queued work (and work other threads post) for a little real time.
+    static void wait(double realSeconds) {
+        NSRunLoop::mainRunLoop().runUntil([] { return false; }, realSeconds);
+    }
+    // Moves the clock in steps, letting work run between them.
+    void idle(double clockSeconds = 0.5) {
+        for (double t = 0; t < clockSeconds; t += kStep) {
+            wait(0.005);
+            PlatformClock::advance(kStep);
+        }
+        wait(0.01);
+    }
+
+    // The events the scripts received since the last call: [name, body] pairs.
+    ScriptValue takeEvents() {
+        wait(0.01);
+        return eval("takeEvents()");
+    }
+    static std::vector<std::string> names(const ScriptValue& events) {
+        std::vector<std::string> list;
+        for (const auto& event : events) list.push_back(event[0].get<std::string>());
+        return list;
+    }
+    static std::vector<ScriptValue> bodies(const ScriptValue& events, const std::string& name) {
+        std::vector<ScriptValue> list;
+        for (const auto& event : events) {
+            if (event[0] == name)
+                list.push_back(event[1]);
+        }
+        return list;
+    }
+};
+
+// A launched app with the delegate D on the fixture package.
+template <class D>
+class LaunchedAppTest : public testing::Test {
+protected:
+    void SetUp() override {
+        sandbox = std::make_unique<PlatformSandbox>(PlatformSandbox::fixtureApp(package));
+        UIApplication::resetSharedApplication();
+        application = UIApplication::sharedApplication();
+        delegate = std::make_shared<D>();
+        application->setDelegate(delegate);
+        application->launchWithOptions();
+        ASSERT_TRUE(waitForLaunches(1)) << "the app did not launch";
+    }
+
+    void TearDown() override {
+        if (auto host = Corvex::getHost())
+            host->invalidate();
+        NSRunLoop::mainRunLoop().runPending();
+        application->setDelegate(nullptr);
+        UIApplication::resetSharedApplication();
+    }
+
+    // Waits (running the loop and the clock) until the scripts heard "CVX.AppLaunched"
+    // `count` times in all.
+    bool waitForLaunches(int count) {
+        for (int i = 0; i < 400; ++i) {
+            AppScriptDriver::wait(0.01);
+            auto host = Corvex::getHost();
+            auto instance = host ? host->instance() : nullptr;
+            if (instance && instance->isLoaded() && script.eval("launches").get<int>() >= count)
+                return true;
+            PlatformClock::advance(AppScriptDriver::kStep);
+        }
+        return false;
+    }
+
+    std::shared_ptr<UIWindow> window() { return delegate->window(); }
+    std::string tree() { return UIControllerTreeDump(window()); }
+    std::shared_ptr<CVXCommandsHandler> executor() { return CVXTurboCommandsHandler::sharedInstance(); }
+
+    // A set root of a stack "Stack" with the screens, each with its title; settled.
+    ScriptValue setRootStack(const std::vector<std::string>& screens) {
+        std::string children;
+        for (const auto& id : screens) {
+            if (!children.empty())
+                children += ", ";
+            children += "component('" + id + "', {topBar: {title: {text: '" + id + "'}}})";
+        }
+        return script.run("nav.setRoot('setRoot', {root: stack('Stack', [" + children + "])})");
+    }
+
+    // The app package under tests/fixtures/apps that is the main bundle.
+    std::string package = "navigation-app";
+    std::unique_ptr<PlatformSandbox> sandbox;
+    std::shared_ptr<UIApplication> application;
+    std::shared_ptr<D> delegate;
+    AppScriptDriver script;
+};
