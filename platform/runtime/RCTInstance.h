@@ -80,7 +80,6 @@ public:
     struct Context;
 
 private:
-    friend struct RCTInstanceNatives;
     RCTInstance() = default;
     void perform(std::function<void(Context& context)> work);
     bool evaluate(Context& context, const std::string& source, const std::string& sourceURL,

@@ -1,0 +1,156 @@
+// Reading bundles and evaluating scripts in an instance's context.
+
+#include <optional>
+#include <vector>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/runtime/RCTInstanceContext.h"
+#include "platform/runtime/RCTJSCHelpers.h"
+#include "platform/runtime/RCTLog.h"
+#include "platform/runtime/RCTMessageThread.h"
+
+using namespace rct_jsc;
+
+namespace {
+
+std::string bundleSource(const NSURLPtr& url, NSErrorPtr* error) {
+    std::string description = url ? url->absoluteString() : std::string("(no URL)");
+    auto fail = [&](const std::string& reason) {
+        RCTLogError("Could not load the bundle %s: %s", description.c_str(), reason.c_str());
+        if (error) {
+            *error = NSError::errorWithDomain(
+                RCTRuntimeErrorDomain, RCTRuntimeErrorBundleUnreadable,
+                {{NSLocalizedDescriptionKey, "Could not load the bundle " + description + ": " + reason}});
+        }
+        return std::string();
+    };
+    if (!url)
+        return fail("no bundle URL was given");
+    if (!url->isFileURL())
+        return fail("only file URLs can be loaded");
+    std::vector<uint8_t> bytes;
+    NSErrorPtr readError;
+    if (!fileio::readFile(url->path(), bytes, &readError)) {
+        return fail(readError ? readError->localizedDescription() : "the file cannot be read");
+    }
+    if (error)
+        *error = nullptr;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void completeOnMain(std::function<void(NSErrorPtr)> completion, NSErrorPtr error) {
+    if (!completion)
+        return;
+    dispatch_async(dispatch_get_main_queue(),
+                   [completion = std::move(completion), error] { completion(error); });
+}
+
+NSErrorPtr invalidInstanceError() {
+    return NSError::errorWithDomain(
+        RCTRuntimeErrorDomain, RCTRuntimeErrorInstanceInvalid,
+        {{NSLocalizedDescriptionKey, "The script instance is no longer running"}});
+}
+
+}  // namespace
+
+bool RCTInstance::evaluate(Context& context, const std::string& source, const std::string& sourceURL,
+                           NSErrorPtr* error, ScriptValue* result) {
+    String script(source);
+    std::optional<String> url;
+    if (!sourceURL.empty())
+        url.emplace(sourceURL);
+    JSValueRef exception = nullptr;
+    JSValueRef value =
+        JSEvaluateScript(context.ctx, script.get(), nullptr, url ? url->get() : nullptr, 1, &exception);
+    if (exception) {
+        auto info = describeException(context.ctx, exception);
+        if (info.sourceURL.empty())
+            info.sourceURL = sourceURL;
+        std::string message = "Exception while evaluating " + (sourceURL.empty() ? "a script" : sourceURL) +
+                              ": " + info.message;
+        if (!info.stack.empty())
+            message += "\n" + info.stack;
+        RCTLogJavaScript(RCTLogLevel::Error, message, info.sourceURL, info.line);
+        if (error) {
+            *error = NSError::errorWithDomain(RCTRuntimeErrorDomain, RCTRuntimeErrorScriptException,
+                                              {{NSLocalizedDescriptionKey, info.describe()},
+                                               {"sourceURL", info.sourceURL},
+                                               {"line", info.line},
+                                               {"column", info.column}});
+        }
+        return false;
+    }
+    if (result) {
+        std::string conversionError;
+        if (!toScriptValue(context.ctx, value, *result, &conversionError))
+            *result = ScriptValue();
+    }
+    return true;
+}
+
+void RCTInstance::loadMainBundle(const NSURLPtr& bundleURL, std::function<void(bool loaded)> done) {
+    auto instance = self<RCTInstance>();
+    scriptThread_->runAsync([instance, bundleURL, done = std::move(done)] {
+        bool ok = false;
+        if (instance->valid_.load() && instance->context_ && instance->context_->ctx) {
+            NSErrorPtr error;
+            std::string source = bundleSource(bundleURL, &error);
+            if (!error)
+                ok = instance->evaluate(*instance->context_, source, bundleURL->absoluteString(), nullptr,
+                                        nullptr);
+        }
+        instance->loaded_ = ok;
+        if (done)
+            done(ok);
+    });
+}
+
+void RCTInstance::evaluateJavaScript(const NSURLPtr& bundleURL,
+                                     std::function<void(NSErrorPtr error)> completion) {
+    auto instance = self<RCTInstance>();
+    scriptThread_->runAsync([instance, bundleURL, completion = std::move(completion)]() mutable {
+        if (!instance->valid_.load() || !instance->context_ || !instance->context_->ctx) {
+            completeOnMain(std::move(completion), invalidInstanceError());
+            return;
+        }
+        NSErrorPtr error;
+        std::string source = bundleSource(bundleURL, &error);
+        if (!error)
+            instance->evaluate(*instance->context_, source, bundleURL->absoluteString(), &error, nullptr);
+        completeOnMain(std::move(completion), error);
+    });
+}
+
+void RCTInstance::evaluateScript(const std::string& source, const std::string& sourceURL,
+                                 std::function<void(NSErrorPtr error)> completion) {
+    auto instance = self<RCTInstance>();
+    scriptThread_->runAsync([instance, source, sourceURL, completion = std::move(completion)]() mutable {
+        if (!instance->valid_.load() || !instance->context_ || !instance->context_->ctx) {
+            completeOnMain(std::move(completion), invalidInstanceError());
+            return;
+        }
+        NSErrorPtr error;
+        instance->evaluate(*instance->context_, source, sourceURL, &error, nullptr);
+        completeOnMain(std::move(completion), error);
+    });
+}
+
+RCTEvaluationResult RCTInstance::evaluateScriptSync(const std::string& source, const std::string& sourceURL) {
+    RCTEvaluationResult result;
+    result.error = invalidInstanceError()->localizedDescription();
+    auto instance = self<RCTInstance>();
+    scriptThread_->runSync([&] {
+        if (!instance->valid_.load() || !instance->context_ || !instance->context_->ctx)
+            return;
+        NSErrorPtr error;
+        ScriptValue value;
+        if (instance->evaluate(*instance->context_, source, sourceURL, &error, &value)) {
+            result.value = std::move(value);
+            result.error.clear();
+        } else {
+            result.error = error ? error->localizedDescription() : "The script threw";
+        }
+    });
+    return result;
+}
