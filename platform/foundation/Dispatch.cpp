@@ -10,6 +10,7 @@
 #include "platform/foundation/DispatchInternal.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSThread.h"
 
 using namespace dispatch_detail;
@@ -101,6 +102,7 @@ WorkerPool& WorkerPool::shared() {
 }
 
 void WorkerPool::submit(dispatch_block_t block) {
+    NSRunLoop::mainRunLoop().retainKeepAlive();
     std::lock_guard lock(mutex_);
     blocks_.push_back(std::move(block));
     ++busy_;
@@ -129,6 +131,7 @@ void WorkerPool::work() {
         lock.unlock();
         invoke(block, "a background queue");
         block = nullptr;
+        NSRunLoop::mainRunLoop().releaseKeepAlive();
         lock.lock();
         if (--busy_ == 0) MainQueue::shared().wake();
     }

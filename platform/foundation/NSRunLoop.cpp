@@ -69,6 +69,13 @@ void NSRunLoop::runPending() {
     }
 }
 
+bool NSRunLoop::runUntilIdle(double timeoutSeconds) {
+    // The count is read first: with no other thread busy nothing can post to the main
+    // queue behind our back, so a queue found empty after it stays empty.
+    auto& main = MainQueue::shared();
+    return runUntil([&] { return keepAlive_.load() == 0 && main.isEmpty(); }, timeoutSeconds);
+}
+
 void NSRunLoop::retainKeepAlive() { ++keepAlive_; }
 
 void NSRunLoop::releaseKeepAlive() {

@@ -22,8 +22,17 @@ public:
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 30);
     // Runs the main-queue work that is queued, and what it queues in turn.
     void runPending();
+    // Runs main-queue work until only timed work is left: the main queue is empty and no
+    // other thread has work queued or running (background blocks, and whatever holds the
+    // loop open, such as the script thread while it has tasks). With the manual clock
+    // this is a fence: what a test sees after it no longer depends on how fast the other
+    // threads ran. Waits in real time, up to the timeout, for the other threads; does not
+    // move a manual clock. Answers whether it got there.
+    bool runUntilIdle(double timeoutSeconds = 30);
 
-    // A source that may still deliver work keeps the loop from ending while held.
+    // A source that may still deliver work keeps the loop from ending while held. A
+    // source takes it before it hands work on and lets go only after, so that one count
+    // tells whether any other thread is busy (background blocks hold it too).
     void retainKeepAlive();
     void releaseKeepAlive();
 

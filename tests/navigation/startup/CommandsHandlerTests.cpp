@@ -128,11 +128,11 @@ TEST_F(Commands, SetRootCrossDissolvesForItsAlphaDuration) {
     auto key = script.start(
         "nav.setRoot('fade', {root: component('Faded', {animations: {setRoot: "
         "{waitForRender: false, alpha: {from: 0, to: 1, duration: 300}}}})})");
-    AppScriptDriver::wait(0.05);
+    AppScriptDriver::fence();
     EXPECT_EQ(LayoutProtocol::layoutInfo(window()->rootViewController())->componentId, "Faded");
     EXPECT_EQ(script.eval("results." + key + ".state"), "pending");
     PlatformClock::advance(0.25);
-    AppScriptDriver::wait(0.05);
+    AppScriptDriver::fence();
     EXPECT_EQ(script.eval("results." + key + ".state"), "pending");
     PlatformClock::advance(0.06);
     auto outcome = script.settle(key, 0);

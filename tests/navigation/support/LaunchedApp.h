@@ -27,7 +27,9 @@
 
 // Evaluates in the host's current instance, issues tracked commands (the fixture bundle's
 // track() keeps each promise's outcome under a key) and lets the manual clock move while
-// they run.
+// they run. Between clock steps it waits on a fence (the script thread and every other
+// thread idle, the main queue empty), never for an interval of real time, so what a test
+// sees depends on the clock alone.
 class AppScriptDriver {
 public:
     static constexpr double kStep = 0.05;
@@ -50,15 +52,18 @@ public:
         return key.is_string() ? key.get<std::string>() : std::string();
     }
 
-    // Lets main-queue work, script work and the clock run until the promise settles;
-    // answers its outcome ({state, value} or {state, code, message, domain, ...}).
+    // Runs the work in flight to the fence, then moves the clock in steps (to the fence
+    // after each) until the promise settles or `clockSeconds` have passed; answers its
+    // outcome ({state, value} or {state, code, message, domain, ...}).
     ScriptValue settle(const std::string& key, double clockSeconds = 10) {
         ScriptValue outcome;
-        for (double t = 0; t <= clockSeconds; t += kStep) {
-            wait(0.005);
+        for (double t = 0;; t += kStep) {
+            fence();
             outcome = eval("results." + key);
             if (outcome.is_object() && outcome.value("state", "") != "pending")
                 return outcome;
+            if (t >= clockSeconds)
+                break;
             PlatformClock::advance(kStep);
         }
         ADD_FAILURE() << "the promise " << key << " did not settle: " << outcome.dump();
@@ -67,22 +72,23 @@ public:
 
     ScriptValue run(const std::string& promise) { return settle(start(promise)); }
 
-    // Runs queued work (and work other threads post) for a little real time.
-    static void wait(double realSeconds) {
-        NSRunLoop::mainRunLoop().runUntil([] { return false; }, realSeconds);
+    // Runs main-queue work until no other thread has work and the main queue is empty.
+    // Does not move the clock.
+    static void fence() {
+        EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntilIdle()) << "the threads did not come to rest";
     }
-    // Moves the clock in steps, letting work run between them.
+    // Moves the clock in steps, running to the fence between them.
     void idle(double clockSeconds = 0.5) {
+        fence();
         for (double t = 0; t < clockSeconds; t += kStep) {
-            wait(0.005);
             PlatformClock::advance(kStep);
+            fence();
         }
-        wait(0.01);
     }
 
     // The events the scripts received since the last call: [name, body] pairs.
     ScriptValue takeEvents() {
-        wait(0.01);
+        fence();
         return eval("takeEvents()");
     }
     static std::vector<std::string> names(const ScriptValue& events) {
@@ -126,7 +132,7 @@ protected:
     // `count` times in all.
     bool waitForLaunches(int count) {
         for (int i = 0; i < 400; ++i) {
-            AppScriptDriver::wait(0.01);
+            AppScriptDriver::fence();
             auto host = Corvex::getHost();
             auto instance = host ? host->instance() : nullptr;
             if (instance && instance->isLoaded() && script.eval("launches").get<int>() >= count)

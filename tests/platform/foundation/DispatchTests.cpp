@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -208,6 +209,33 @@ TEST(NSRunLoop, RunEndsWhenNoWorkIsLeftAndFastForwardsTheManualClock) {
     NSRunLoop::mainRunLoop().run();
     EXPECT_EQ(ran, (std::vector<std::string>{"from background", "late"}));
     EXPECT_DOUBLE_EQ(PlatformClock::now() - start, 5);
+}
+
+TEST(NSRunLoop, RunUntilIdleFollowsWorkAcrossThreadsAndLeavesTimedWorkAndTheClockAlone) {
+    const double start = PlatformClock::now();
+    bool timedRan = false;
+    dispatch_after(dispatch_time_after(1), dispatch_get_main_queue(), [&] { timedRan = true; });
+    // Each hop passes main -> background -> serial queue -> main: between hops the main
+    // queue is empty while another thread still carries the work.
+    auto serial = dispatch_queue_create("hops");
+    constexpr int kHops = 20;
+    std::vector<int> hops;
+    std::function<void(int)> hop = [&](int n) {
+        dispatch_async(dispatch_get_global_queue(), [&, n] {
+            dispatch_async(serial, [&, n] {
+                dispatch_async(dispatch_get_main_queue(), [&, n] {
+                    hops.push_back(n);
+                    if (n + 1 < kHops)
+                        hop(n + 1);
+                });
+            });
+        });
+    };
+    hop(0);
+    ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntilIdle());
+    EXPECT_EQ(hops.size(), static_cast<size_t>(kHops));
+    EXPECT_FALSE(timedRan);
+    EXPECT_EQ(PlatformClock::now(), start);
 }
 
 TEST(NSRunLoop, StopEndsTheLoopWhileWorkRemains) {
