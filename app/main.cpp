@@ -1,14 +1,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/AppShell.h"
-#include "navigation/startup/Corvex.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSProcessInfo.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/runtime/RCTHost.h"
+#include "platform/runtime/RCTRootViewFactory.h"
 #include "platform/uikit/UIApplication.h"
 
 namespace {
@@ -25,6 +27,7 @@ void printUsage(const char* program) {
 // with AppDelegate and the main run loop runs until the scripts finish (AppShell.finish)
 // or nothing is left to do.
 int main(int argc, char** argv) {
+    NSProcessInfo::processInfo()->setArguments(std::vector<std::string>(argv, argv + argc));
     if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
         printUsage(argv[0]);
         return 2;
@@ -49,7 +52,8 @@ int main(int argc, char** argv) {
 
     AppShell::registerModule();
     auto application = UIApplication::sharedApplication();
-    application->setDelegate(std::make_shared<AppDelegate>());
+    auto delegate = std::make_shared<AppDelegate>();
+    application->setDelegate(delegate);
     application->launchWithOptions();
 
     NSRunLoop::mainRunLoop().run();
@@ -59,7 +63,8 @@ int main(int argc, char** argv) {
         std::printf("\nThe app has nothing left to do.\n");
     std::fflush(stdout);
     // The script thread ends before the process tears its globals down.
-    if (auto host = Corvex::getHost())
+    auto factory = delegate->rootViewFactory();
+    if (auto host = factory ? factory->host() : nullptr)
         host->invalidate();
     return code.value_or(0);
 }

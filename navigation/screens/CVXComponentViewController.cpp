@@ -1,12 +1,12 @@
 #include "navigation/screens/CVXComponentViewController.h"
 
+#include "navigation/Utils/UIView+Utils.h"
 #include "navigation/core/CVXBasePresenter.h"
 #include "navigation/core/CVXComponentViewCreator.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXReactView.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
-#include "navigation/Utils/UIView+Utils.h"
 #include "navigation/options/CVXNavigationOptions.h"
 #include "platform/uikit/UIBarAppearance.h"
 #include "platform/uikit/UINavigationController.h"
@@ -194,11 +194,13 @@ void CVXComponentViewController::searchBarCancelButtonClicked(const std::shared_
 
 // ---- Peek preview --------------------------------------------------------------------------
 
-UIViewControllerPtr CVXComponentViewController::previewingContextViewControllerForLocation(CGPoint) {
+UIViewControllerPtr CVXComponentViewController::previewingContextViewControllerForLocation(
+    UIViewControllerPreviewing&, CGPoint) {
     return previewController_;
 }
 
-void CVXComponentViewController::previewingContextCommitViewController(const UIViewControllerPtr&) {
+void CVXComponentViewController::previewingContextCommitViewController(UIViewControllerPreviewing&,
+                                                                       const UIViewControllerPtr&) {
     if (previewCallback_)
         previewCallback_(self<UIViewController>());
 }

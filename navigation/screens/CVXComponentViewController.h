@@ -10,6 +10,7 @@
 #include "platform/foundation/ScriptValue.h"
 #include "platform/uikit/UISearchController.h"
 #include "platform/uikit/UIViewController.h"
+#include "platform/uikit/UIViewControllerPreviewing.h"
 
 class CVXComponentViewCreator;
 class CVXEventEmitter;
@@ -29,7 +30,8 @@ class CVXLayoutInfo;
 class CVXComponentViewController : public UIViewController,
                                    public CVXLayoutProtocol,
                                    public UISearchResultsUpdating,
-                                   public UISearchBarDelegate {
+                                   public UISearchBarDelegate,
+                                   public UIViewControllerPreviewingDelegate {
 public:
     static std::shared_ptr<CVXComponentViewController> create(
         std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXComponentViewCreator> creator,
@@ -83,9 +85,11 @@ public:
     const PreviewCallback& previewCallback() const { return previewCallback_; }
     void setPreviewCallback(PreviewCallback callback) { previewCallback_ = std::move(callback); }
     // The controller to show as the peek preview (nil when none).
-    UIViewControllerPtr previewingContextViewControllerForLocation(CGPoint location);
+    UIViewControllerPtr previewingContextViewControllerForLocation(
+        UIViewControllerPreviewing& previewingContext, CGPoint location) override;
     // Runs the preview callback, when set, with this screen.
-    void previewingContextCommitViewController(const UIViewControllerPtr& viewController);
+    void previewingContextCommitViewController(UIViewControllerPreviewing& previewingContext,
+                                               const UIViewControllerPtr& viewController) override;
     // The preview options' actions: an action with sub-actions becomes a group of them
     // (one level deep); choosing an action sends "CVX.NavigationButtonPressed" with its id.
     std::vector<std::shared_ptr<CVXPreviewActionItem>> previewActionItems();

@@ -1,19 +1,17 @@
 #include "navigation/startup/CVXCommandsHandler.h"
 
-#include "navigation/screens/CVXComponentViewController.h"
+#include "navigation/animations/CVXSetRootAnimator.h"
 #include "navigation/core/CVXDefaultOptionsHelper.h"
 #include "navigation/core/CVXErrorHandler.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXLayoutManager.h"
-#include "navigation/startup/CVXPreviewingRegistry.h"
-#include "navigation/animations/CVXSetRootAnimator.h"
 #include "navigation/core/CVXViewControllerFactory.h"
-#include "navigation/startup/Corvex.h"
-#include "navigation/stack/UINavigationController+CVXCommands.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/options/CVXNavigationOptions.h"
 #include "navigation/options/CVXUtils.h"
+#include "navigation/screens/CVXComponentViewController.h"
+#include "navigation/stack/UINavigationController+CVXCommands.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/quartz/CATransaction.h"
@@ -242,25 +240,24 @@ void CVXCommandsHandler::pushPreview(const std::shared_ptr<UIViewController>& fr
             CATransaction::commit();
         });
 
-    std::optional<CGSize> preferredSize;
-    auto frame = target->view()->frame();
-    CGSize size = frame.size;
-    if (resolved->preview->width->hasValue())
+    // The preview's preferred size: the target's, with the width or height the options give.
+    if (resolved->preview->width->hasValue() || resolved->preview->height->hasValue()) {
+        CGSize size = target->view()->frame().size;
         size.width = resolved->preview->width->withDefault(size.width);
-    if (resolved->preview->height->hasValue())
         size.height = resolved->preview->height->withDefault(size.height);
-    if (resolved->preview->width->hasValue() || resolved->preview->height->hasValue())
-        preferredSize = size;
+        newVc->setPreferredContentSize(size);
+    }
 
     const long reactTag = static_cast<long>(resolved->preview->reactTag->withDefault(0.0));
     std::weak_ptr<CVXComponentViewController> weakTarget = target;
-    RCTExecuteOnMainQueue([weakTarget, reactTag, preferredSize] {
+    std::weak_ptr<RCTHost> weakHost = controllerFactory_->host();
+    RCTExecuteOnMainQueue([weakTarget, weakHost, reactTag] {
         auto screen = weakTarget.lock();
-        auto host = Corvex::getHost();
+        auto host = weakHost.lock();
         if (!screen || !host || !host->surfacePresenter())
             return;
         auto sourceView = host->surfacePresenter()->findComponentViewWithTag(reactTag);
-        CVXPreviewingRegistry::registerForPreviewing(screen, sourceView, preferredSize);
+        screen->registerForPreviewingWithDelegate(screen, sourceView);
     });
 }
 

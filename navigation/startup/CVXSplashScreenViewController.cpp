@@ -1,6 +1,5 @@
 #include "navigation/startup/CVXSplashScreenViewController.h"
 
-#include "navigation/startup/Corvex.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/uikit/UIImage.h"
@@ -88,11 +87,10 @@ std::shared_ptr<CVXSplashScreenViewController> CVXSplashScreenViewController::ge
     return splash;
 }
 
-void CVXSplashScreenViewController::showOnWindow(const std::shared_ptr<UIWindow>&) {
-    auto splash = getSplashScreenVC();
+void CVXSplashScreenViewController::showOnWindow(const std::shared_ptr<UIWindow>& window) {
+    auto splash = window ? getSplashScreenVC() : nullptr;
     if (!splash)
         return;
-    auto window = Corvex::sharedInstance()->mainWindow();
     window->setRootViewController(splash);
     window->makeKeyAndVisible();
 }

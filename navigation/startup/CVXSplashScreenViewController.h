@@ -20,8 +20,8 @@ public:
     // A new splash controller, or null when neither a launch storyboard nor a launch
     // image is found.
     static std::shared_ptr<CVXSplashScreenViewController> getSplashScreenVC();
-    // Makes a new splash controller (when there is one) the root of the application
-    // delegate's window and shows that window.
+    // Makes a new splash controller (when there is one) the root of the window and shows
+    // the window.
     static void showOnWindow(const std::shared_ptr<UIWindow>& window);
 
     // The launch image names tried for a screen height and scale, in order.

@@ -1,11 +1,9 @@
 #include "navigation/startup/CVXTurboModule.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "navigation/startup/CVXCommandsHandler.h"
 #include "navigation/startup/CVXTurboCommandsHandler.h"
 #include "navigation/startup/Constants.h"
+#include "platform/foundation/NSProcessInfo.h"
 #include "platform/runtime/RCTUtils.h"
 
 RCT_EXPORT_MODULE(CVXTurboModule);
@@ -111,21 +109,6 @@ void CVXTurboModule::setStackRoot(std::string commandId, std::string componentId
 
 void CVXTurboModule::getLaunchArgs(std::string, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock) {
     ScriptValue args = ScriptValue::array();
-    for (auto& argument : launchArguments()) args.push_back(argument);
+    for (auto& argument : NSProcessInfo::processInfo()->arguments()) args.push_back(argument);
     resolve(args);
-}
-
-std::vector<std::string> CVXTurboModule::launchArguments() {
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<std::string> arguments;
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t end = content.find('\0', start);
-        if (end == std::string::npos)
-            end = content.size();
-        arguments.push_back(content.substr(start, end - start));
-        start = end + 1;
-    }
-    return arguments;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/runtime/RCTBridgeModule.h"
 
@@ -15,7 +14,7 @@
 //   push(commandId, componentId, layout)             → the pushed screen's component id
 //   pop / popTo / popToRoot(commandId, componentId, options)  → componentId
 //   setStackRoot(commandId, componentId, [layout])   → componentId
-//   getLaunchArgs(commandId)                         → the process's arguments
+//   getLaunchArgs(commandId)                         → the process's arguments (NSProcessInfo)
 //   getConstants()                                   → { topBarHeight, statusBarHeight,
 //                                                       bottomTabsHeight, backButtonId }
 //
@@ -49,7 +48,4 @@ public:
     // Answers at once, on the calling thread, also before bootstrap.
     void getLaunchArgs(std::string commandId, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
     ScriptValue getConstants();
-
-    // The process's command line, program first.
-    static std::vector<std::string> launchArguments();
 };

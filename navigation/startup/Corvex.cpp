@@ -2,9 +2,9 @@
 
 #include <mutex>
 
+#include "navigation/Utils/UIRefreshControl+CVXStable.h"
 #include "navigation/startup/CVXSplashScreenViewController.h"
 #include "navigation/startup/CVXTurboManager.h"
-#include "navigation/Utils/UIRefreshControl+CVXStable.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindow.h"
@@ -45,7 +45,7 @@ std::shared_ptr<RCTHost> Corvex::getHost() {
 void Corvex::bootstrap(const std::shared_ptr<RCTHost>& host) {
     auto window = mainWindow();
     turboManager_ = CVXTurboManager::create(host, window);
-    CVXSplashScreenViewController::showOnWindow(mainWindow());
+    CVXSplashScreenViewController::showOnWindow(window);
 }
 
 std::shared_ptr<UIWindow> Corvex::mainWindow() {

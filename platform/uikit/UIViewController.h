@@ -21,6 +21,8 @@ class UITabBarController;
 class UISplitViewController;
 class UIPresentationController;
 class UIViewController;
+class UIViewControllerPreviewing;
+class UIViewControllerPreviewingDelegate;
 
 using UIViewControllerPtr = std::shared_ptr<UIViewController>;
 
@@ -175,6 +177,20 @@ public:
     // going through; nil when none runs.
     std::shared_ptr<UIViewControllerTransitionCoordinator> transitionCoordinator() const;
 
+    // ---- Peek and pop ---------------------------------------------------------------
+    // The size the controller's content would like when shown smaller than the screen
+    // (as a peek preview); zero when it has no preference.
+    CGSize preferredContentSize() const { return preferredContentSize_; }
+    void setPreferredContentSize(CGSize size) { preferredContentSize_ = size; }
+    // Lets the user peek, by pressing on the source view, at previews the delegate
+    // supplies (UIViewControllerPreviewing.h); nil without a delegate or a view. A new
+    // registration for the same view replaces the earlier one.
+    std::shared_ptr<UIViewControllerPreviewing> registerForPreviewingWithDelegate(
+        const std::shared_ptr<UIViewControllerPreviewingDelegate>& delegate,
+        const std::shared_ptr<UIView>& sourceView);
+    // Platform side: the registrations whose delegate and source view live, oldest first.
+    std::vector<std::shared_ptr<UIViewControllerPreviewing>> previewingContexts() const;
+
     // ---- Bars and items -------------------------------------------------------------
     virtual std::shared_ptr<UINavigationItem> navigationItem();
     virtual std::shared_ptr<UITabBarItem> tabBarItem();
@@ -280,6 +296,9 @@ private:
     std::weak_ptr<UIViewControllerTransitioningDelegate> transitioningDelegate_;
     std::shared_ptr<UIPresentationController> presentationController_;
     std::weak_ptr<UIViewControllerTransitionCoordinator> transitionCoordinator_;
+
+    CGSize preferredContentSize_ = CGSizeZero;
+    std::vector<std::shared_ptr<UIViewControllerPreviewing>> previewingContexts_;
 
     std::shared_ptr<UINavigationItem> navigationItem_;
     std::shared_ptr<UITabBarItem> tabBarItem_;

@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "navigation/topbar/CVXButtonsPresenter.h"
 #include "navigation/core/CVXExternalComponentStore.h"
-#include "navigation/screens/CVXExternalViewController.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXReactView.h"
+#include "navigation/screens/CVXExternalViewController.h"
+#include "navigation/topbar/CVXButtonsPresenter.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UISearchController.h"
 #include "platform/uikit/UITabBar.h"
 #include "platform/uikit/UITabBarController.h"
-#include "tests/navigation/support/TestControllers.h"
+#include "platform/uikit/UIViewControllerPreviewing.h"
 #include "tests/navigation/screens/ScreenFixture.h"
+#include "tests/navigation/support/TestControllers.h"
 
 using ComponentScreen = ScreenFixture;
 
@@ -235,14 +236,17 @@ TEST_F(ComponentScreen, PreviewActionsBecomeItemsThatReportTheirIds) {
     EXPECT_TRUE(waitForLine("CVX.NavigationButtonPressed s1 two"));
 
     // Peek and commit.
-    EXPECT_FALSE(screen->previewingContextViewControllerForLocation(CGPointZero));
-    screen->previewingContextCommitViewController(nullptr);  // no callback: nothing
+    auto previewing = screen->registerForPreviewingWithDelegate(screen, screen->view());
+    ASSERT_TRUE(previewing);
+    EXPECT_FALSE(previewing->peek(CGPointZero));
     auto preview = std::make_shared<UIViewController>();
     screen->setPreviewController(preview);
+    EXPECT_EQ(previewing->peek(CGPointZero), preview);
+    previewing->commit();  // no callback: nothing
     UIViewControllerPtr committed;
     screen->setPreviewCallback([&](const UIViewControllerPtr& vc) { committed = vc; });
-    EXPECT_EQ(screen->previewingContextViewControllerForLocation(CGPointZero), preview);
-    screen->previewingContextCommitViewController(preview);
+    EXPECT_EQ(previewing->peek(CGPointZero), preview);
+    previewing->commit();
     EXPECT_EQ(committed, screen);
 }
 

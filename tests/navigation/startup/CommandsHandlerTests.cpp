@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "navigation/startup/CVXAppDelegate.h"
-#include "navigation/screens/CVXComponentViewController.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXLayoutManager.h"
-#include "navigation/startup/CVXPreviewingRegistry.h"
 #include "navigation/core/CVXReactView.h"
+#include "navigation/core/UIViewController+LayoutProtocol.h"
+#include "navigation/screens/CVXComponentViewController.h"
+#include "navigation/startup/CVXAppDelegate.h"
 #include "navigation/startup/CVXSplashScreenViewController.h"
 #include "navigation/startup/CVXTurboModule.h"
-#include "navigation/core/UIViewController+LayoutProtocol.h"
+#include "platform/foundation/NSProcessInfo.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/RCTI18nUtil.h"
 #include "platform/runtime/RCTSurface.h"
@@ -17,6 +17,7 @@
 #include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
+#include "platform/uikit/UIViewControllerPreviewing.h"
 #include "tests/navigation/support/LaunchedApp.h"
 
 namespace {
@@ -181,16 +182,16 @@ TEST_F(Commands, APreviewPushWaitsForTheCommitThenPushesOntoThePreviewingScreen)
     ASSERT_TRUE(preview);
     EXPECT_EQ(LayoutProtocol::layoutInfo(preview)->componentId, "P");
     auto source = Corvex::getHost()->surfacePresenter()->findComponentViewWithTag(tag);
-    EXPECT_EQ(CVXPreviewingRegistry::delegateForSourceView(source), screen);
-    auto registrations = CVXPreviewingRegistry::registrations();
+    auto registrations = screen->previewingContexts();
     ASSERT_EQ(registrations.size(), 1u);
-    ASSERT_TRUE(registrations[0].preferredContentSize);
-    EXPECT_EQ(registrations[0].preferredContentSize->height, 200);
-    EXPECT_EQ(registrations[0].preferredContentSize->width, screen->view()->frame().size.width);
+    EXPECT_EQ(registrations[0]->sourceView(), source);
+    EXPECT_EQ(registrations[0]->delegate(), screen);
+    EXPECT_EQ(preview->preferredContentSize().height, 200);
+    EXPECT_EQ(preview->preferredContentSize().width, screen->view()->frame().size.width);
 
     // The user peeks and commits.
-    EXPECT_EQ(screen->previewingContextViewControllerForLocation(CGPointMake(10, 10)), preview);
-    screen->previewingContextCommitViewController(preview);
+    EXPECT_EQ(registrations[0]->peek(CGPointMake(10, 10)), preview);
+    registrations[0]->commit();
     auto outcome = script.settle(key);
     EXPECT_EQ(outcome["value"], "P");
     auto events = script.takeEvents();
@@ -231,11 +232,15 @@ TEST(NavigationModule, BeforeBootstrapCommandsReachNothingButLaunchArgumentsAnsw
     NSRunLoop::mainRunLoop().runPending();
     EXPECT_EQ(answers, 0);
 
+    // The launch arguments are the process's, as start-up code handed them over.
+    const std::vector<std::string> arguments = {"corvex-app", "", "examples/demo"};
+    NSProcessInfo::processInfo()->setArguments(arguments);
     ScriptValue args;
     module.getLaunchArgs(
         "c", [&](const ScriptValue& value) { args = value; }, reject);
+    NSProcessInfo::processInfo()->resetArguments();
     ASSERT_TRUE(args.is_array());
-    EXPECT_EQ(args.size(), CVXTurboModule::launchArguments().size());
+    EXPECT_EQ(args, ScriptValue(arguments));
 }
 
 TEST_F(WithoutSplash, TheWindowHasNoRootUntilTheScriptsSetOneAndThenShows) {

@@ -145,6 +145,26 @@ TEST(SplashScreen, StatusBarFollowsTheInfoPlist) {
     }
 }
 
+TEST(SplashScreen, ShowsOnTheWindowGivenAndLeavesItAloneWithoutALaunchImage) {
+    struct Case {
+        std::vector<std::string> files;
+        bool shown;
+    };
+    const Case cases[] = {{{"Default.png"}, true}, {{}, false}};
+    for (const auto& c : cases) {
+        Package package("", c.files);
+        PlatformSandbox sandbox(package.dir.path());
+        setScreen(844, 3);
+        auto window = UIWindow::create();
+        CVXSplashScreenViewController::showOnWindow(window);
+        EXPECT_EQ(
+            std::dynamic_pointer_cast<CVXSplashScreenViewController>(window->rootViewController()) != nullptr,
+            c.shown);
+        EXPECT_EQ(window->isKeyWindow(), c.shown);
+        EXPECT_EQ(window->isHidden(), !c.shown);
+    }
+}
+
 TEST(SetRootAnimator, CrossDissolvesForTheDurationOrCompletesAtOnce) {
     auto window = UIWindow::create();
     window->setRootViewController(std::make_shared<UIViewController>());
