@@ -91,17 +91,55 @@ void CVXCommandsHandler::applyDirectionFromDefaultOptions() {
     UINavigationBar::appearance().setSemanticContentAttribute(attribute);
 }
 
+void CVXCommandsHandler::showWhenReady(const UIViewControllerPtr& vc, const char* commandName,
+                                       RCTPromiseRejectBlock rejection, CVXReadyCallback show) {
+    pendingCommands_.push_back({vc, commandName, std::move(rejection)});
+    std::weak_ptr<CVXCommandsHandler> weakExecutor = weakSelf<CVXCommandsHandler>();
+    std::weak_ptr<UIViewController> weakVc = vc;
+    LayoutProtocol::setReactViewReadyCallback(vc, [weakExecutor, weakVc, show = std::move(show)] {
+        if (auto self = weakExecutor.lock())
+            self->forgetPendingCommand(weakVc.lock());
+        show();
+    });
+}
+
+void CVXCommandsHandler::forgetPendingCommand(const UIViewControllerPtr& vc) {
+    std::erase_if(pendingCommands_, [&](const PendingCommand& command) {
+        auto held = command.controller.lock();
+        return !held || held == vc;
+    });
+}
+
+void CVXCommandsHandler::dropPendingCommands() {
+    auto commands = std::move(pendingCommands_);
+    pendingCommands_.clear();
+    for (auto& command : commands) {
+        auto vc = command.controller.lock();
+        if (!vc)
+            continue;
+        // The ready callback is what holds the controller: without it the controller and
+        // its subtree go.
+        LayoutProtocol::setReactViewReadyCallback(vc, nullptr);
+        layoutManager_->removePendingViewController(vc);
+        CVXErrorHandler::reject(command.rejection, CVXErrorCodeCommandDropped,
+                                std::string(command.name) + " failed - componentId '" + componentIdOf(vc) +
+                                    "' was not shown before the script bundle reloaded");
+    }
+}
+
 // ---- Set root --------------------------------------------------------------------------------
 
 void CVXCommandsHandler::setRoot(const ScriptValue& layout, const std::string& commandId,
                                  ComponentCompletion completion, RCTPromiseRejectBlock rejection) {
     assertReady();
-    // Built first: a layout that cannot be built must leave everything as it was.
+    // The direction goes first: the views of the new tree take it from the appearance as
+    // they are made, the root stack's navigation bar among them.
+    applyDirectionFromDefaultOptions();
+    // A layout that cannot be built must leave the screens as they were.
     UIViewControllerPtr vc;
     const ScriptValue root = layout.is_object() && layout.contains("root") ? layout["root"] : ScriptValue();
     if (!buildLayout([&] { vc = controllerFactory_->createLayout(root); }, CVXCommandSetRoot, rejection))
         return;
-    applyDirectionFromDefaultOptions();
     layoutManager_->addPendingViewController(vc);
 
     auto resolved = LayoutProtocol::resolveOptionsWithDefault(vc);
@@ -113,8 +151,8 @@ void CVXCommandsHandler::setRoot(const ScriptValue& layout, const std::string& c
     std::weak_ptr<UIViewController> weakVc = vc;
     // The ready callback holds the new root until it has run (it is stored on the root
     // itself and cleared when it runs): nothing else holds a root that is still rendering.
-    LayoutProtocol::setReactViewReadyCallback(
-        vc, [self, vc, weakVc, duration, commandId, completion, rejection] {
+    showWhenReady(
+        vc, CVXCommandSetRoot, rejection, [self, vc, weakVc, duration, commandId, completion, rejection] {
             guarded(CVXCommandSetRoot, rejection, [&] {
                 auto window = self->mainWindow_;
                 LayoutProtocol::destroy(window->rootViewController());
@@ -122,13 +160,13 @@ void CVXCommandsHandler::setRoot(const ScriptValue& layout, const std::string& c
                 // Without a splash screen nothing has shown the window yet.
                 if (window->isHidden())
                     window->makeKeyAndVisible();
-                self->setRootAnimator_->animate(window, duration, [self, weakVc, commandId, completion] {
-                    auto root = weakVc.lock();
-                    self->layoutManager_->removePendingViewController(root);
-                    self->sendCommandCompleted(CVXCommandSetRoot, commandId);
-                    if (completion)
-                        completion(componentIdOf(root));
-                });
+                self->setRootAnimator_->animate(
+                    window, duration, [self, weakVc, rootId = componentIdOf(vc), commandId, completion] {
+                        self->layoutManager_->removePendingViewController(weakVc.lock());
+                        self->sendCommandCompleted(CVXCommandSetRoot, commandId);
+                        if (completion)
+                            completion(rootId);
+                    });
             });
         });
     guarded(CVXCommandSetRoot, rejection, [&] { LayoutProtocol::render(vc); });
@@ -143,14 +181,14 @@ void CVXCommandsHandler::push(const std::string& componentId, const std::string&
     UIViewControllerPtr newVc;
     if (!buildLayout([&] { newVc = controllerFactory_->createLayout(layout); }, CVXCommandPush, rejection))
         return;
-    layoutManager_->addPendingViewController(newVc);
+    // Looked up before the new screen is pending, which may reuse the target's id.
     auto fromVc = layoutManager_->findComponentForId(componentId);
     if (!fromVc) {
-        layoutManager_->removePendingViewController(newVc);
         CVXErrorHandler::reject(rejection, CVXErrorCodeComponentNotFound,
                                 notFoundMessage("Push", componentId));
         return;
     }
+    layoutManager_->addPendingViewController(newVc);
     auto resolved = LayoutProtocol::resolveOptionsWithDefault(newVc);
 
     if (resolved->preview->reactTag->withDefault(0.0) > 0) {
@@ -171,8 +209,9 @@ void CVXCommandsHandler::push(const std::string& componentId, const std::string&
     auto self = this->self<CVXCommandsHandler>();
     std::weak_ptr<UIViewController> weakFrom = fromVc;
     std::weak_ptr<UIViewController> weakNew = newVc;
-    LayoutProtocol::setReactViewReadyCallback(
-        newVc, [self, newVc, weakNew, weakFrom, animated, componentId, commandId, completion, rejection] {
+    showWhenReady(
+        newVc, CVXCommandPush, rejection,
+        [self, newVc, weakNew, weakFrom, animated, componentId, commandId, completion, rejection] {
             guarded(CVXCommandPush, rejection, [&] {
                 auto from = weakFrom.lock();
                 auto stack = from ? LayoutProtocol::stack(from) : nullptr;
@@ -183,14 +222,15 @@ void CVXCommandsHandler::push(const std::string& componentId, const std::string&
                                             notFoundMessage("Push", componentId));
                     return;
                 }
+                // The pushed screen may be gone by the end of the transition (a set stack
+                // root in the same turn): the promise still answers the id it was given.
                 ::push(
                     stack, newVc, from, animated,
-                    [self, weakNew, commandId, completion] {
-                        auto pushed = weakNew.lock();
-                        self->layoutManager_->removePendingViewController(pushed);
+                    [self, weakNew, pushedId = componentIdOf(newVc), commandId, completion] {
+                        self->layoutManager_->removePendingViewController(weakNew.lock());
                         self->sendCommandCompleted(CVXCommandPush, commandId);
                         if (completion)
-                            completion(componentIdOf(pushed));
+                            completion(pushedId);
                     },
                     rejection);
             });
@@ -229,13 +269,13 @@ void CVXCommandsHandler::pushPreview(const std::shared_ptr<UIViewController>& fr
                 return;
             std::weak_ptr<UIViewController> weakNew = newVc;
             CATransaction::begin();
-            CATransaction::setCompletionBlock([self, weakNew, commandId, completion] {
-                auto pushed = weakNew.lock();
-                self->layoutManager_->removePendingViewController(pushed);
-                self->sendCommandCompleted(CVXCommandPush, commandId);
-                if (completion)
-                    completion(componentIdOf(pushed));
-            });
+            CATransaction::setCompletionBlock(
+                [self, weakNew, pushedId = componentIdOf(newVc), commandId, completion] {
+                    self->layoutManager_->removePendingViewController(weakNew.lock());
+                    self->sendCommandCompleted(CVXCommandPush, commandId);
+                    if (completion)
+                        completion(pushedId);
+                });
             nav->pushViewController(newVc, true);
             CATransaction::commit();
         });
@@ -284,16 +324,16 @@ void CVXCommandsHandler::setStackRoot(const std::string& componentId, const std:
         }
     });
 
-    layoutManager_->addPendingViewController(last);
+    // Looked up before the new top is pending, which may reuse the target's id.
     auto fromVc = layoutManager_->findComponentForId(componentId);
     if (!fromVc || !LayoutProtocol::stack(fromVc)) {
-        layoutManager_->removePendingViewController(last);
         CVXErrorHandler::reject(
             rejection, CVXErrorCodeComponentNotFound,
             fromVc ? "SetStackRoot component failed - componentId '" + componentId + "' is not in a stack"
                    : notFoundMessage("SetStackRoot", componentId));
         return;
     }
+    layoutManager_->addPendingViewController(last);
     auto resolved = LayoutProtocol::resolveOptionsWithDefault(last);
     LayoutProtocol::setWaitForRender(last, resolved->animations->setStackRoot->waitForRender->withDefault(
                                                CVXUtils::getDefaultWaitForRender()));
@@ -303,28 +343,29 @@ void CVXCommandsHandler::setStackRoot(const std::string& componentId, const std:
     auto self = this->self<CVXCommandsHandler>();
     std::weak_ptr<UIViewController> weakFrom = fromVc;
     std::weak_ptr<UIViewController> weakLast = last;
-    LayoutProtocol::setReactViewReadyCallback(last, [self, childViewControllers, weakLast, weakFrom, animated,
-                                                     componentId, commandId, completion, rejection] {
-        guarded(CVXCommandSetStackRoot, rejection, [&] {
-            auto from = weakFrom.lock();
-            auto stack = from ? LayoutProtocol::stack(from) : nullptr;
-            if (!stack) {
-                self->layoutManager_->removePendingViewController(weakLast.lock());
-                CVXErrorHandler::reject(rejection, CVXErrorCodeComponentNotFound,
-                                        notFoundMessage("SetStackRoot", componentId));
-                return;
-            }
-            setStackChildren(
-                stack, childViewControllers, from, animated,
-                [self, weakLast, commandId, completion] {
-                    self->layoutManager_->removePendingViewController(weakLast.lock());
-                    self->sendCommandCompleted(CVXCommandSetStackRoot, commandId);
-                    if (completion)
-                        completion();
-                },
-                rejection);
-        });
-    });
+    showWhenReady(last, CVXCommandSetStackRoot, rejection,
+                  [self, childViewControllers, weakLast, weakFrom, animated, componentId, commandId,
+                   completion, rejection] {
+                      guarded(CVXCommandSetStackRoot, rejection, [&] {
+                          auto from = weakFrom.lock();
+                          auto stack = from ? LayoutProtocol::stack(from) : nullptr;
+                          if (!stack) {
+                              self->layoutManager_->removePendingViewController(weakLast.lock());
+                              CVXErrorHandler::reject(rejection, CVXErrorCodeComponentNotFound,
+                                                      notFoundMessage("SetStackRoot", componentId));
+                              return;
+                          }
+                          setStackChildren(
+                              stack, childViewControllers, from, animated,
+                              [self, weakLast, commandId, completion] {
+                                  self->layoutManager_->removePendingViewController(weakLast.lock());
+                                  self->sendCommandCompleted(CVXCommandSetStackRoot, commandId);
+                                  if (completion)
+                                      completion();
+                              },
+                              rejection);
+                      });
+                  });
     guarded(CVXCommandSetStackRoot, rejection, [&] { LayoutProtocol::render(last); });
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "navigation/core/CVXLayoutProtocol.h"
 #include "platform/foundation/NSObject.h"
@@ -20,6 +21,8 @@ class UIWindow;
 // whose layout cannot be built. Without them such a command never settled its promise.
 inline constexpr long CVXErrorCodeComponentNotFound = 1014;
 inline constexpr long CVXErrorCodeLayoutFailed = 1015;
+// A command whose new screen was still waiting to be shown when the script bundle reloaded.
+inline constexpr long CVXErrorCodeCommandDropped = 1016;
 
 // Command names sent with "CVX.CommandCompleted".
 inline const char* const CVXCommandSetRoot = "setRoot";
@@ -71,6 +74,11 @@ public:
     // the tree under the main window's root.
     void setDefaultOptions(const ScriptValue& options, Completion completion);
 
+    // The scripts are going away (a bundle reload): the controllers still waiting to be
+    // shown are dropped with their subtrees and their commands rejected, since a screen
+    // that never renders would otherwise hold itself, through its ready callback, for ever.
+    void dropPendingCommands();
+
     void assertReady() {}
     bool readyToReceiveCommands() const { return readyToReceiveCommands_; }
     void setReadyToReceiveCommands(bool ready) { readyToReceiveCommands_ = ready; }
@@ -88,6 +96,11 @@ private:
                      const CVXNavigationOptionsPtr& resolved, const std::string& componentId,
                      const std::string& commandId, ComponentCompletion completion,
                      const RCTPromiseRejectBlock& rejection);
+    // Sets the ready callback that shows a command's new controller and remembers the
+    // command until the callback has run.
+    void showWhenReady(const UIViewControllerPtr& vc, const char* commandName,
+                       RCTPromiseRejectBlock rejection, CVXReadyCallback show);
+    void forgetPendingCommand(const UIViewControllerPtr& vc);
     void applyDirectionFromDefaultOptions();
     void sendCommandCompleted(const std::string& commandName, const std::string& commandId);
 
@@ -97,4 +110,12 @@ private:
     std::shared_ptr<UIWindow> mainWindow_;
     std::shared_ptr<CVXSetRootAnimator> setRootAnimator_;
     bool readyToReceiveCommands_ = false;
+
+    // Commands whose new controller waits for its ready callback.
+    struct PendingCommand {
+        std::weak_ptr<UIViewController> controller;
+        const char* name;
+        RCTPromiseRejectBlock rejection;
+    };
+    std::vector<PendingCommand> pendingCommands_;
 };

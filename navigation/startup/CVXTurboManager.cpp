@@ -73,12 +73,15 @@ UIViewControllerPtr CVXTurboManager::findComponentForId(const std::string& compo
 }
 
 void CVXTurboManager::onJavaScriptWillLoad() {
-    // The runtime posts this on the main thread, where the registry is used; from any
-    // other thread the clearing moves there so that it never overlaps a use.
+    // The runtime posts this on the main thread, where the registry and the executor are
+    // used; from any other thread the work moves there so that it never overlaps a use.
     std::weak_ptr<CVXReactComponentRegistry> registry = componentRegistry_;
-    RCTExecuteOnMainQueue([registry] {
+    std::weak_ptr<CVXCommandsHandler> executor = commandsHandler_;
+    RCTExecuteOnMainQueue([registry, executor] {
         if (auto held = registry.lock())
             held->clear();
+        if (auto held = executor.lock())
+            held->dropPendingCommands();
     });
 }
 

@@ -15,7 +15,8 @@ class UIWindow;
 
 // The navigation object graph of one runtime host, built once in a fixed order; it
 // publishes the command executor to the navigation module and reacts to the runtime's
-// loading: before each load the bar components are forgotten, after each main bundle
+// loading: before each load the bar components are forgotten and the commands whose
+// screens are still waiting to be shown are dropped (rejected), after each main bundle
 // has loaded a fresh splash screen replaces the window's root, the executor is marked
 // ready and "CVX.AppLaunched" goes to the scripts (which answer with a set root).
 class CVXTurboManager : public NSObject {

@@ -17,16 +17,6 @@ namespace {
 
 using EndToEnd = LaunchedAppTest<AppDelegate>;
 
-std::vector<std::string> stackIds(const UIViewControllerPtr& root) {
-    std::vector<std::string> ids;
-    auto stack = std::dynamic_pointer_cast<UINavigationController>(root);
-    if (!stack)
-        return ids;
-    for (auto& child : stack->viewControllers())
-        ids.push_back(LayoutProtocol::layoutInfo(child)->componentId);
-    return ids;
-}
-
 // The payload of the only "CVX.CommandCompleted" among the events (null when not one).
 ScriptValue commandCompleted(const ScriptValue& events) {
     auto all = AppScriptDriver::bodies(events, "CVX.CommandCompleted");
@@ -59,7 +49,7 @@ TEST_F(EndToEnd, TheScriptsDriveAStackThroughEveryCommandWithItsEventsAndResults
     // Set root: the splash screen goes, the stack shows its screen, then the command completes.
     auto root = script.run("nav.setRoot('setRoot1', {root: stack('Main', [component('Home')])})");
     EXPECT_EQ(root, ScriptValue({{"state", "resolved"}, {"value", "Main"}}));
-    EXPECT_EQ(stackIds(window()->rootViewController()), std::vector<std::string>{"Home"});
+    EXPECT_EQ(rootStackIds(), std::vector<std::string>{"Home"});
     auto events = script.takeEvents();
     EXPECT_EQ(AppScriptDriver::names(events),
               (std::vector<std::string>{"CVX.ComponentWillAppear", "CVX.ComponentDidAppear",
@@ -72,7 +62,7 @@ TEST_F(EndToEnd, TheScriptsDriveAStackThroughEveryCommandWithItsEventsAndResults
         "nav.push('push1', 'Home', component('Details', {topBar: {title: {text: 'Details'}, rightButtons: "
         "[{id: 'go', component: {name: 'Button', componentId: 'GoButton'}}]}}))");
     EXPECT_EQ(push["value"], "Details");
-    EXPECT_EQ(stackIds(window()->rootViewController()), (std::vector<std::string>{"Home", "Details"}));
+    EXPECT_EQ(rootStackIds(), (std::vector<std::string>{"Home", "Details"}));
     events = script.takeEvents();
     expectCompleted(events, "push", "push1");
     EXPECT_EQ(AppScriptDriver::names(events).back(), "CVX.CommandCompleted");
@@ -90,7 +80,7 @@ TEST_F(EndToEnd, TheScriptsDriveAStackThroughEveryCommandWithItsEventsAndResults
 
     // Pop names a screen below the top: the top goes, the promise answers the named id.
     EXPECT_EQ(script.run("nav.pop('pop1', 'Details', {})")["value"], "Details");
-    EXPECT_EQ(stackIds(window()->rootViewController()), (std::vector<std::string>{"Home", "Details"}));
+    EXPECT_EQ(rootStackIds(), (std::vector<std::string>{"Home", "Details"}));
     events = script.takeEvents();
     expectCompleted(events, "pop", "pop1");
     auto popped = AppScriptDriver::bodies(events, "CVX.ScreenPopped");
@@ -127,7 +117,7 @@ TEST_F(EndToEnd, TheScriptsDriveAStackThroughEveryCommandWithItsEventsAndResults
     ASSERT_EQ(script.run("nav.push('push3', 'Details', component('Fourth'))")["value"], "Fourth");
     script.takeEvents();
     EXPECT_EQ(script.run("nav.popTo('popTo3', 'Home', {})")["value"], "Home");
-    EXPECT_EQ(stackIds(window()->rootViewController()), std::vector<std::string>{"Home"});
+    EXPECT_EQ(rootStackIds(), std::vector<std::string>{"Home"});
     expectCompleted(script.takeEvents(), "popTo", "popTo3");
 
     // Pop to root, named by a screen above the root.
@@ -135,7 +125,7 @@ TEST_F(EndToEnd, TheScriptsDriveAStackThroughEveryCommandWithItsEventsAndResults
     ASSERT_EQ(script.run("nav.push('push5', 'Fifth', component('Sixth'))")["value"], "Sixth");
     script.takeEvents();
     EXPECT_EQ(script.run("nav.popToRoot('popToRoot2', 'Sixth', {})")["value"], "Sixth");
-    EXPECT_EQ(stackIds(window()->rootViewController()), std::vector<std::string>{"Home"});
+    EXPECT_EQ(rootStackIds(), std::vector<std::string>{"Home"});
     expectCompleted(script.takeEvents(), "popToRoot", "popToRoot2");
 
     // A stack of one pops nothing.
@@ -148,7 +138,7 @@ TEST_F(EndToEnd, TheScriptsDriveAStackThroughEveryCommandWithItsEventsAndResults
     auto stackRoot =
         script.run("nav.setStackRoot('setStackRoot1', 'Home', [component('N1'), component('N2')])");
     EXPECT_EQ(stackRoot["value"], "Home");
-    EXPECT_EQ(stackIds(window()->rootViewController()), (std::vector<std::string>{"N1", "N2"}));
+    EXPECT_EQ(rootStackIds(), (std::vector<std::string>{"N1", "N2"}));
     expectCompleted(script.takeEvents(), "setStackRoot", "setStackRoot1");
     EXPECT_TRUE(executor()->layoutManager()->pendingViewControllers().empty());
 }
@@ -191,7 +181,7 @@ TEST_F(EndToEnd, AReloadBringsBackTheSplashScreenAndLaunchesTheScriptsAgain) {
     // The fresh scripts answer with a root of their own.
     auto root = script.run("nav.setRoot('again', {root: stack('Second', [component('Start')])})");
     EXPECT_EQ(root["value"], "Second");
-    EXPECT_EQ(stackIds(window()->rootViewController()), std::vector<std::string>{"Start"});
+    EXPECT_EQ(rootStackIds(), std::vector<std::string>{"Start"});
 }
 
 TEST_F(EndToEnd, TheAppShellPrintsEachReportAndFinishesTheRun) {

@@ -156,6 +156,12 @@ TEST_F(Commands, TheDefaultOptionsDirectionSetsRightToLeftForViewsMadeAfterASetR
         RCTI18nUtil::sharedInstance().forceRTL(false);
         script.eval(std::string("nav.setDefaultOptions(") + c.defaults + ")");
         ASSERT_EQ(setRootStack({"A"})["state"], "resolved") << c.defaults;
+        // The new root stack's bar was made with the direction, before any push.
+        auto stack = std::dynamic_pointer_cast<UINavigationController>(window()->rootViewController());
+        ASSERT_TRUE(stack) << c.defaults;
+        EXPECT_EQ(stack->navigationBar()->semanticContentAttribute(),
+                  c.attribute.value_or(UISemanticContentAttribute::Unspecified))
+            << c.defaults;
         EXPECT_EQ(UIAppearanceProxy::forClass<UIView>().semanticContentAttribute(), c.attribute)
             << c.defaults;
         EXPECT_EQ(UINavigationBar::appearance().semanticContentAttribute(), c.attribute) << c.defaults;
@@ -164,6 +170,89 @@ TEST_F(Commands, TheDefaultOptionsDirectionSetsRightToLeftForViewsMadeAfterASetR
     UIAppearanceProxy::resetAll();
     RCTI18nUtil::sharedInstance().forceRTL(false);
     RCTI18nUtil::sharedInstance().allowRTL(true);
+}
+
+TEST_F(Commands, ANewScreenMayReuseTheIdOfTheScreenItGoesOnto) {
+    struct Case {
+        const char* command;
+        std::vector<std::string> stack;
+    };
+    const Case cases[] = {
+        {"nav.push('p', 'A', component('A'))", {"A", "A"}},
+        {"nav.setStackRoot('s', 'A', [component('A')])", {"A"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(setRootStack({"A"})["state"], "resolved") << c.command;
+        auto outcome = script.run(c.command);
+        EXPECT_EQ(outcome["state"], "resolved") << c.command << ": " << outcome.dump();
+        EXPECT_EQ(rootStackIds(), c.stack) << c.command;
+    }
+}
+
+TEST_F(Commands, ACommandWhoseScreenWasThrownAwayBeforeItFinishedAnswersTheIdItWasGiven) {
+    struct Case {
+        const char* command;
+        bool fenceBetween;  // else the second command comes in the same turn
+        const char* thenThrowAway;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nav.push('p', 'A', component('B'))", false, "nav.setStackRoot('s', 'A', [component('C')])", "B"},
+        // The second root replaces the first while it still fades in.
+        {"nav.setRoot('r1', {root: component('X', {animations: {setRoot: {alpha: {from: 0, to: 1, duration: "
+         "300}}}})})",
+         true, "nav.setRoot('r2', {root: component('Y')})", "X"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(setRootStack({"A"})["state"], "resolved") << c.command;
+        auto first = script.start(c.command);
+        if (c.fenceBetween)
+            AppScriptDriver::fence();
+        auto second = script.start(c.thenThrowAway);
+        EXPECT_EQ(script.settle(first), ScriptValue({{"state", "resolved"}, {"value", c.expected}}))
+            << c.command;
+        EXPECT_EQ(script.settle(second)["state"], "resolved") << c.thenThrowAway;
+    }
+}
+
+TEST_F(Commands, AReloadRejectsTheCommandsWhoseScreensWereNotShownAndFreesThem) {
+    struct Case {
+        const char* name;
+        bool contentNeverArrives;  // else it is on its way when the reload comes
+    };
+    const Case cases[] = {{"rendering", false}, {"never mounts", true}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(setRootStack({"A"})["state"], "resolved") << c.name;
+        std::optional<ScriptValue> resolved;
+        std::vector<std::pair<std::string, std::string>> rejections;
+        executor()->push(
+            "A", "p", {{"type", "Component"}, {"id", "B"}, {"data", {{"name", "Screen"}}}},
+            [&](const std::string& id) { resolved = id; },
+            [&](const std::string& code, const std::string& message, const NSErrorPtr&) {
+                rejections.emplace_back(code, message);
+            });
+        auto pending = executor()->layoutManager()->pendingViewControllers();
+        ASSERT_EQ(pending.size(), 1u) << c.name;
+        std::weak_ptr<UIViewController> screen = pending[0];
+        if (c.contentNeverArrives) {
+            std::dynamic_pointer_cast<CVXComponentViewController>(pending[0])->reactView()->surface()->stop();
+            script.idle(1);
+            ASSERT_TRUE(rejections.empty() && !resolved) << c.name << ": still waiting for its content";
+        }
+        pending.clear();
+
+        Corvex::getHost()->reload();
+        ASSERT_TRUE(waitForLaunches(1)) << c.name;
+        script.idle(1);
+        EXPECT_FALSE(resolved) << c.name;
+        ASSERT_EQ(rejections.size(), 1u) << c.name;
+        EXPECT_EQ(rejections[0].first, "1016") << c.name;
+        EXPECT_EQ(rejections[0].second,
+                  "push failed - componentId 'B' was not shown before the script bundle reloaded")
+            << c.name;
+        EXPECT_TRUE(screen.expired()) << c.name << ": the screen outlived the reload";
+        EXPECT_TRUE(executor()->layoutManager()->pendingViewControllers().empty()) << c.name;
+    }
 }
 
 TEST_F(Commands, APreviewPushWaitsForTheCommitThenPushesOntoThePreviewingScreen) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "navigation/core/CVXLayoutInfo.h"
+#include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/startup/CVXCommandsHandler.h"
 #include "navigation/startup/CVXTurboCommandsHandler.h"
 #include "navigation/startup/Corvex.h"
@@ -22,6 +24,7 @@
 #include "platform/runtime/RCTInstance.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIControllerTreeDump.h"
+#include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIWindow.h"
 #include "support/PlatformSandbox.h"
 
@@ -144,6 +147,17 @@ protected:
 
     std::shared_ptr<UIWindow> window() { return delegate->window(); }
     std::string tree() { return UIControllerTreeDump(window()); }
+    // The component ids of the screens of the window's root stack, bottom first (none when
+    // the root is no stack).
+    std::vector<std::string> rootStackIds() {
+        std::vector<std::string> ids;
+        auto stack = std::dynamic_pointer_cast<UINavigationController>(window()->rootViewController());
+        if (!stack)
+            return ids;
+        for (auto& child : stack->viewControllers())
+            ids.push_back(LayoutProtocol::layoutInfo(child)->componentId);
+        return ids;
+    }
     std::shared_ptr<CVXCommandsHandler> executor() { return CVXTurboCommandsHandler::sharedInstance(); }
 
     // A set root of a stack "Stack" with the screens, each with its title; settled.
