@@ -81,10 +81,14 @@ void AppShell::print(std::string text) {
     write(text + "\n");
 }
 
-void AppShell::finish(double code) {
+void AppShell::endRun(int code) {
     {
         std::lock_guard lock(mutex);
-        finishedWith = std::isfinite(code) ? static_cast<int>(code) : 1;
+        finishedWith = code;
     }
     NSRunLoop::mainRunLoop().stop();
+}
+
+void AppShell::finish(double code) {
+    endRun(std::isfinite(code) ? static_cast<int>(code) : 1);
 }

@@ -25,6 +25,8 @@ public:
     // The code the scripts finished with; none while they have not.
     static std::optional<int> exitCode();
     static void resetExitCode();
+    // Ends the run with the exit code, as finish does for the scripts.
+    static void endRun(int code);
 
     void exportMethods(RCTMethodExporter& exporter) override;
     dispatch_queue_t methodQueue() override;

@@ -6,15 +6,18 @@
 #include "app/AppDelegate.h"
 #include "app/AppShell.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSProcessInfo.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/runtime/RCTHost.h"
+#include "platform/runtime/RCTNotifications.h"
 #include "platform/runtime/RCTRootViewFactory.h"
 #include "platform/uikit/UIApplication.h"
 
 namespace {
 constexpr const char* defaultAppPackage = "examples/demo";
+constexpr int kFailureExitCode = 1;
 
 void printUsage(const char* program) {
     std::fprintf(stderr,
@@ -36,7 +39,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     if (!std::filesystem::is_directory(appDir, error)) {
         std::fprintf(stderr, "corvex-app: %s is not an app package folder\n", appDir.c_str());
-        return 1;
+        return kFailureExitCode;
     }
     std::string bundlePath = std::filesystem::absolute(appDir, error).lexically_normal().string();
     PlatformSettings::update([&](PlatformSettings& settings) { settings.mainBundlePath = bundlePath; });
@@ -51,6 +54,15 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     AppShell::registerModule();
+    // A main bundle that does not load (unreadable, a syntax error, a throw at its top
+    // level) leaves the app nothing to run: the run ends as a failure, saying why.
+    int bundleFailureObserver = 0;
+    NSNotificationCenter::defaultCenter().addObserver(
+        &bundleFailureObserver, RCTJavaScriptDidFailToLoadNotification, nullptr, [](const NSNotification& n) {
+            std::fprintf(stderr, "corvex-app: the script bundle did not load: %s\n",
+                         n.userInfo.value("error", std::string("no reason given")).c_str());
+            AppShell::endRun(kFailureExitCode);
+        });
     auto application = UIApplication::sharedApplication();
     auto delegate = std::make_shared<AppDelegate>();
     application->setDelegate(delegate);
@@ -58,6 +70,7 @@ int main(int argc, char** argv) {
 
     NSRunLoop::mainRunLoop().run();
 
+    NSNotificationCenter::defaultCenter().removeObserver(&bundleFailureObserver);
     auto code = AppShell::exitCode();
     if (!code)
         std::printf("\nThe app has nothing left to do.\n");

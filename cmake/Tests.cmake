@@ -60,3 +60,8 @@ foreach(entry IN LISTS CVX_MODULES)
     add_dependencies(test_${name} ${cvx_helpers})
   endif()
 endforeach()
+
+# The app's tests also run the app executable itself as a child process.
+if(TARGET test_app)
+  add_dependencies(test_app corvex-app)
+endif()

@@ -110,13 +110,15 @@ void RCTHost::load(bool reloading) {
         NSURLPtr url = host->bundleURL();
         instance->setUp();
         std::weak_ptr<RCTInstance> weakInstance = instance;
-        instance->loadMainBundle(url, [weak, weakInstance](bool loaded) {
-            if (!loaded)
-                return;
-            dispatch_async(dispatch_get_main_queue(), [weak, weakInstance] {
+        instance->loadMainBundle(url, [weak, weakInstance](NSErrorPtr error) {
+            dispatch_async(dispatch_get_main_queue(), [weak, weakInstance, error] {
                 auto host = weak.lock();
                 auto instance = weakInstance.lock();
-                if (host && instance)
+                if (!host || !instance)
+                    return;
+                if (error)
+                    host->instanceDidFailToLoad(instance, error);
+                else
                     host->instanceDidLoad(instance);
             });
         });
@@ -129,6 +131,14 @@ void RCTHost::instanceDidLoad(const std::shared_ptr<RCTInstance>& instance) {
     NSNotificationCenter::defaultCenter().postNotificationName(RCTInstanceDidLoadBundleNotification,
                                                                instance);
     for (auto& surface : liveSurfaces()) surface->instanceDidLoad(instance);
+}
+
+void RCTHost::instanceDidFailToLoad(const std::shared_ptr<RCTInstance>& instance, const NSErrorPtr& error) {
+    // A reload that replaced the instance meanwhile made its failure moot.
+    if (!instance->isValid() || this->instance() != instance)
+        return;
+    NSNotificationCenter::defaultCenter().postNotificationName(
+        RCTJavaScriptDidFailToLoadNotification, self<RCTHost>(), {{"error", error->localizedDescription()}});
 }
 
 std::shared_ptr<RCTSurface> RCTHost::createSurface(const std::string& moduleName,

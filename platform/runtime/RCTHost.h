@@ -21,8 +21,8 @@ class RCTSurfacePresenter;
 // bundle; reload() throws the instance away and does it again with a fresh context.
 //
 // Notifications (RCTNotifications.h), on the main thread: will-start-loading before each
-// load (sender: the host), bundle-loaded after the main bundle evaluated without an
-// exception (sender: the instance).
+// load (sender: the host), then bundle-loaded after the main bundle evaluated without an
+// exception (sender: the instance) or did-fail-to-load with the reason (sender: the host).
 class RCTHost : public NSObject {
 public:
     // Asked on the main thread at every load.
@@ -66,6 +66,7 @@ private:
     RCTHost() = default;
     void load(bool reloading);
     void instanceDidLoad(const std::shared_ptr<RCTInstance>& instance);
+    void instanceDidFailToLoad(const std::shared_ptr<RCTInstance>& instance, const NSErrorPtr& error);
     std::vector<std::shared_ptr<RCTSurface>> liveSurfaces();
 
     BundleURLProvider bundleURLProvider_;

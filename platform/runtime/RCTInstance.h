@@ -70,7 +70,8 @@ public:
 
     // Runtime internals (host and surfaces).
     void setUp();
-    void loadMainBundle(const NSURLPtr& bundleURL, std::function<void(bool loaded)> done);
+    // `done` runs on the script thread with null, or with why the bundle did not load.
+    void loadMainBundle(const NSURLPtr& bundleURL, std::function<void(NSErrorPtr error)> done);
     // Calls the registered component's function with the properties, on the script thread;
     // `done` runs there with the tree, or with the error.
     void renderComponent(const std::string& moduleName, const ScriptValue& properties,

@@ -89,20 +89,18 @@ bool RCTInstance::evaluate(Context& context, const std::string& source, const st
     return true;
 }
 
-void RCTInstance::loadMainBundle(const NSURLPtr& bundleURL, std::function<void(bool loaded)> done) {
+void RCTInstance::loadMainBundle(const NSURLPtr& bundleURL, std::function<void(NSErrorPtr error)> done) {
     auto instance = self<RCTInstance>();
     scriptThread_->runAsync([instance, bundleURL, done = std::move(done)] {
-        bool ok = false;
+        NSErrorPtr error = invalidInstanceError();
         if (instance->valid_.load() && instance->context_ && instance->context_->ctx) {
-            NSErrorPtr error;
             std::string source = bundleSource(bundleURL, &error);
             if (!error)
-                ok = instance->evaluate(*instance->context_, source, bundleURL->absoluteString(), nullptr,
-                                        nullptr);
+                instance->evaluate(*instance->context_, source, bundleURL->absoluteString(), &error, nullptr);
         }
-        instance->loaded_ = ok;
+        instance->loaded_ = !error;
         if (done)
-            done(ok);
+            done(error);
     });
 }
 

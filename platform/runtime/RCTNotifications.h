@@ -9,5 +9,9 @@ inline const char* const RCTJavaScriptWillStartLoadingNotification =
 // After the main bundle of a host's instance has been evaluated without an exception (not
 // posted for a failed main bundle). Sender: the instance (RCTInstance), whose host() is the host.
 inline const char* const RCTInstanceDidLoadBundleNotification = "RCTInstanceDidLoadBundleNotification";
+// After the main bundle of a host's instance failed to load: it could not be read, or it
+// threw while it was evaluated (a syntax error, a throw at its top level). Sender: the
+// host; user info: {"error": the reason, with the file and line where the script threw}.
+inline const char* const RCTJavaScriptDidFailToLoadNotification = "RCTJavaScriptDidFailToLoadNotification";
 // After a surface's content has been mounted into views. Sender: the surface.
 inline const char* const RCTContentDidAppearNotification = "RCTContentDidAppearNotification";

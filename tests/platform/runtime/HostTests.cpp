@@ -23,6 +23,7 @@ TEST_F(HostTest, LoadingPostsWillStartThenBundleLoadedWithTheInstanceAsSender) {
     center.removeObserver(&order);
 
     EXPECT_EQ(order, (std::vector<std::string>{"will-start", "loaded"}));
+    EXPECT_TRUE(loadFailures.empty());
     ASSERT_EQ(willStartSenders.size(), 1u);
     EXPECT_EQ(willStartSenders[0], host);
     ASSERT_EQ(loadedSenders.size(), 1u);
@@ -99,6 +100,38 @@ TEST_F(HostTest, AThrowingMainBundleIsLoggedWithFileAndLineAndNotAnnounced) {
     EXPECT_FALSE(host->instance()->isLoaded());
     // The context itself still runs scripts.
     EXPECT_EQ(eval("fine + 1"), 2);
+}
+
+TEST_F(HostTest, AMainBundleThatDoesNotLoadIsAnnouncedWithTheReason) {
+    struct Case {
+        const char* name;
+        const char* source;  // null: no file
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "Could not load the bundle "},
+        {"syntax error", "var fine = 1;\nvar = ;\n", "SyntaxError"},
+        {"top-level throw", "var fine = 1;\n\nthrow new Error('broken bundle');\n",
+         "Error: broken bundle (at "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto url = NSURL::fileURLWithPath(dir->join(std::string(c.name) + ".js"));
+        if (c.source)
+            writeBundle(std::string(c.name) + ".js", c.source);
+        host = RCTHost::create([url] { return url; });
+        loadFailures.clear();
+        host->start();
+        ASSERT_TRUE(waitFor([&] { return !loadFailures.empty(); }));
+        NSRunLoop::mainRunLoop().runUntilIdle();
+        ASSERT_EQ(loadFailures.size(), 1u);
+        EXPECT_EQ(loadFailures[0].first, host);
+        auto reason = loadFailures[0].second.value("error", "");
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        EXPECT_NE(reason.find(url->absoluteString()), std::string::npos) << reason;
+        EXPECT_EQ(bundleLoaded, 0);
+        host->invalidate();
+    }
 }
 
 TEST_F(HostTest, FurtherBundlesEvaluateIntoTheRunningInstance) {

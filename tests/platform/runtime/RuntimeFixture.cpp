@@ -23,6 +23,8 @@ void RuntimeFixture::SetUp() {
         ++bundleLoaded;
         loadedSenders.push_back(n.object);
     });
+    center.addObserver(this, RCTJavaScriptDidFailToLoadNotification, nullptr,
+                       [this](const NSNotification& n) { loadFailures.emplace_back(n.object, n.userInfo); });
 }
 
 void RuntimeFixture::TearDown() {
@@ -37,6 +39,7 @@ void RuntimeFixture::TearDown() {
     NSRunLoop::mainRunLoop().runPending();
     willStartSenders.clear();
     loadedSenders.clear();
+    loadFailures.clear();
     RCTSetLogFunction({});
     dir.reset();
 }

@@ -51,6 +51,8 @@ protected:
     int bundleLoaded = 0;
     std::vector<std::shared_ptr<NSObject>> willStartSenders;
     std::vector<std::shared_ptr<NSObject>> loadedSenders;
+    // The did-fail-to-load notifications: sender and user info.
+    std::vector<std::pair<std::shared_ptr<NSObject>, ScriptValue>> loadFailures;
 
 private:
     mutable std::mutex mutex_;
