@@ -70,7 +70,23 @@ bool toScriptValue(JSContextRef ctx, JSValueRef value, ScriptValue& out, std::st
                 return false;
             }
             auto text = String::adopt(json).str();
-            out = ScriptValue::parse(text, nullptr, false);
+            // The parser itself keeps no recursion; a container past the limit is dropped
+            // unbuilt, so nothing recursive ever walks it.
+            bool tooDeep = false;
+            auto limitDepth = [&tooDeep](int depth, ScriptValue::parse_event_t event, ScriptValue&) {
+                bool opens = event == ScriptValue::parse_event_t::object_start ||
+                             event == ScriptValue::parse_event_t::array_start;
+                if (opens && depth >= kMaxScriptValueDepth)
+                    tooDeep = true;
+                return !tooDeep;
+            };
+            out = ScriptValue::parse(text, limitDepth, false);
+            if (tooDeep) {
+                out = ScriptValue(ScriptValue::value_t::discarded);
+                if (error)
+                    *error = "nested deeper than " + std::to_string(kMaxScriptValueDepth) + " levels";
+                return false;
+            }
             if (out.is_discarded()) {
                 if (error)
                     *error = "not convertible to JSON";

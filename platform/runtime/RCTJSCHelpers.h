@@ -35,9 +35,15 @@ private:
 
 std::string toStdString(JSContextRef ctx, JSValueRef value);
 
+// How deep maps and arrays from the scripts may nest (the outermost one is level 1). Native
+// code copies, compares and prints script values recursively, so a deeper value would run
+// the thread out of stack; this bound leaves room for the deepest view tree the runtime
+// reads (128 nodes, each a map in a list: RCTViewTree.cpp) and for any real data.
+inline constexpr int kMaxScriptValueDepth = 512;
+
 // undefined (and functions, symbols) become a discarded value; objects and arrays go
 // through JSON. Answers false, with a message, when the value cannot be converted
-// (a cyclic structure, a getter that throws).
+// (a cyclic structure, a getter that throws, nesting beyond kMaxScriptValueDepth).
 bool toScriptValue(JSContextRef ctx, JSValueRef value, ScriptValue& out, std::string* error = nullptr);
 JSValueRef fromScriptValue(JSContextRef ctx, const ScriptValue& value);
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/runtime/RCTBridgeModule.h"
+#include "platform/runtime/RCTJSCHelpers.h"
 #include "platform/runtime/RCTMessageThread.h"
 
 namespace {
@@ -207,6 +208,33 @@ TEST_F(NativeModuleTest, BadCallsGiveClearScriptErrors) {
               true);
 }
 
+TEST_F(NativeModuleTest, ArgumentsNestedBeyondTheLimitAreRefusedAtTheCallWithoutHarm) {
+    start(
+        "globalThis.nest = (levels) => { let v = 0; for (let i = 0; i < levels; i++) v = "
+        "(i % 2 ? [v] : {a: v}); return v; };");
+    const std::string limit = std::to_string(rct_jsc::kMaxScriptValueDepth);
+    const std::string refusal = "cannot be passed to native code (nested deeper than " + limit + " levels)";
+    auto thrownBy = [&](const std::string& levels) {
+        return eval("(() => { try { NativeModules.SampleModule.remember(nest(" + levels +
+                    ")); return 'no error'; } catch (e) { return e.name + ': ' + e.message; } })()")
+            .get<std::string>();
+    };
+    EXPECT_EQ(thrownBy("513"), "TypeError: SampleModule.remember: argument 1 " + refusal);
+    // Far past it the engine's own serialisation gives up first (its stack limit); either way
+    // nothing native walks the value: copying one once ran the script thread out of stack.
+    EXPECT_EQ(thrownBy("100000").rfind("TypeError: SampleModule.remember: argument 1 cannot be passed", 0),
+              0u);
+    run("NativeModules.SampleModule.echo(nest(600))");
+    EXPECT_TRUE(waitForLog("error undefined|SampleModule.echo: argument 1 " + refusal));
+
+    // At the limit a value goes through and comes back whole.
+    run("NativeModules.SampleModule.echo(nest(" + limit +
+        ")).then(v => JSON.stringify(v) === "
+        "JSON.stringify(nest(" +
+        limit + ")))");
+    EXPECT_TRUE(waitForLog("done true"));
+}
+
 TEST_F(NativeModuleTest, NativeExceptionsBecomeScriptErrorsAndTheProcessGoesOn) {
     start("ErrorHandler.setGlobalHandler((e) => console.log('handled ' + e.message));");
     run("NativeModules.SampleModule.explode()");
@@ -222,9 +250,11 @@ TEST_F(NativeModuleTest, NativeExceptionsBecomeScriptErrorsAndTheProcessGoesOn) 
     EXPECT_TRUE(
         waitForLog("handled Exception in native method SampleModule.explodeQuietly: no result to reject"));
     // On the script thread a method without result throws at the call itself.
-    EXPECT_EQ(eval("(() => { try { NativeModules.ScriptThreadModule.fail(); return 'no error'; } catch (e) { return "
-                   "e.message; } })()"),
-              "Exception in native method ScriptThreadModule.fail: placed failure");
+    EXPECT_EQ(
+        eval(
+            "(() => { try { NativeModules.ScriptThreadModule.fail(); return 'no error'; } catch (e) { return "
+            "e.message; } })()"),
+        "Exception in native method ScriptThreadModule.fail: placed failure");
     // Every failure is in the native log too, and the runtime keeps answering.
     EXPECT_TRUE(hasLog("Exception in native method SampleModule.explode:"));
     EXPECT_EQ(eval("NativeModules.SampleModule.greet('still here')"), "Hello, still here");
