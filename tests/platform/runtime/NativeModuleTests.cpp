@@ -228,10 +228,9 @@ TEST_F(NativeModuleTest, ArgumentsNestedBeyondTheLimitAreRefusedAtTheCallWithout
     EXPECT_TRUE(waitForLog("error undefined|SampleModule.echo: argument 1 " + refusal));
 
     // At the limit a value goes through and comes back whole.
-    run("NativeModules.SampleModule.echo(nest(" + limit +
-        ")).then(v => JSON.stringify(v) === "
-        "JSON.stringify(nest(" +
-        limit + ")))");
+    const std::string atLimit = "nest(" + limit + ")";
+    run("NativeModules.SampleModule.echo(" + atLimit + ").then(v => JSON.stringify(v) === JSON.stringify(" +
+        atLimit + "))");
     EXPECT_TRUE(waitForLog("done true"));
 }
 
