@@ -1,28 +1,22 @@
 #include "navigation/core/CVXViewControllerFactory.h"
 
-#include "navigation/topbar/CVXButtonsPresenter.h"
-#include "navigation/screens/CVXComponentPresenter.h"
-#include "navigation/screens/CVXComponentViewController.h"
 #include "navigation/core/CVXExternalComponentStore.h"
-#include "navigation/screens/CVXExternalViewController.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXLayoutNode.h"
+#include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/options/CVXRequiredOptions.h"
+#include "navigation/screens/CVXComponentPresenter.h"
+#include "navigation/screens/CVXComponentViewController.h"
+#include "navigation/screens/CVXExternalViewController.h"
 #include "navigation/stack/CVXStackController.h"
 #include "navigation/stack/CVXStackPresenter.h"
-#include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/topbar/CVXButtonsPresenter.h"
 #include "platform/foundation/NSException.h"
 
 namespace {
 
-// The node's "data" → "options" map; none gives a tree whose values are all absent.
-CVXNavigationOptionsPtr optionsOfNode(const CVXLayoutNode& node) {
-    const ScriptValue& data = node.data();
-    if (data.is_object()) {
-        auto entry = data.find("options");
-        if (entry != data.end())
-            return CVXNavigationOptions::create(&*entry);
-    }
-    return CVXNavigationOptions::create();
+[[noreturn]] void raiseInvalid(const CVXLayoutNode& node, const std::string& fault) {
+    NSException::raise(CVXInvalidLayoutException, node.type() + " '" + node.nodeId() + "': " + fault);
 }
 
 }  // namespace
@@ -46,23 +40,40 @@ std::vector<UIViewControllerPtr> CVXViewControllerFactory::createChildrenLayout(
 }
 
 UIViewControllerPtr CVXViewControllerFactory::fromTree(const ScriptValue& json) {
-    auto node = CVXLayoutNode::create(json);
+    return fromNode(*CVXLayoutNode::create(json));
+}
+
+UIViewControllerPtr CVXViewControllerFactory::fromNode(const CVXLayoutNode& node) {
+    if (node.depth() > CVXMaxLayoutDepth)
+        raiseInvalid(node,
+                     "the layout is nested deeper than " + std::to_string(CVXMaxLayoutDepth) + " levels");
     UIViewControllerPtr result;
-    if (node->isComponent())
-        result = createComponent(*node);
-    else if (node->isStack())
-        result = createStack(*node);
-    else if (node->isExternalComponent())
-        result = createExternalComponent(*node);
+    if (node.isComponent())
+        result = createComponent(node);
+    else if (node.isStack())
+        result = createStack(node);
+    else if (node.isExternalComponent())
+        result = createExternalComponent(node);
     // Tabs, side menus and split views register their kinds here as they arrive.
     if (!result)
-        NSException::raise(CVXUnknownControllerTypeException, "Unknown controller type " + node->type());
+        NSException::raise(CVXUnknownControllerTypeException, "Unknown controller type " + node.type());
     return result;
 }
 
 std::vector<UIViewControllerPtr> CVXViewControllerFactory::extractChildrenViewControllersFromNode(
     const CVXLayoutNode& node) {
-    return createChildrenLayout(node.children());
+    std::vector<UIViewControllerPtr> controllers;
+    for (const auto& child : node.childNodes()) controllers.push_back(fromNode(*child));
+    return controllers;
+}
+
+// The node's "data" → "options" map; none gives a tree whose values are all absent.
+CVXNavigationOptionsPtr CVXViewControllerFactory::optionsOfNode(const CVXLayoutNode& node) const {
+    const ScriptValue* map = script::valueForKey(node.data(), "options");
+    auto options = map ? CVXNavigationOptions::create(map) : CVXNavigationOptions::create();
+    if (auto missing = missingRequiredOption(*options->withDefault(defaultOptions_)))
+        raiseInvalid(node, *missing + " is missing");
+    return options;
 }
 
 UIViewControllerPtr CVXViewControllerFactory::createComponent(const CVXLayoutNode& node) {
@@ -93,6 +104,12 @@ UIViewControllerPtr CVXViewControllerFactory::createExternalComponent(const CVXL
 }
 
 UIViewControllerPtr CVXViewControllerFactory::createStack(const CVXLayoutNode& node) {
+    // A stack without a child would have nothing to show and never become ready.
+    const ScriptValue* childMaps = script::valueForKey(node.map(), "children");
+    if (childMaps && !childMaps->is_array())
+        raiseInvalid(node, std::string("children must be a list, got ") + script::describeType(*childMaps));
+    if (!childMaps || childMaps->empty())
+        raiseInvalid(node, "no children to show");
     auto presenter = std::make_shared<CVXStackPresenter>(componentRegistry_, defaultOptions_);
     auto layoutInfo = CVXLayoutInfo::create(node);
     auto options = optionsOfNode(node);

@@ -18,6 +18,15 @@ class RCTHost;
 inline const char* const CVXUnknownControllerTypeException = "UnknownControllerType";
 // The exception an "ExternalComponent" node raises when no creator has its name.
 inline const char* const CVXUnknownExternalComponentException = "UnknownExternalComponent";
+// The exception a layout raises that no screen could show as it is: nested too deep, a
+// stack without children, options that showing a screen needs and lacks.
+inline const char* const CVXInvalidLayoutException = "InvalidLayout";
+
+// How many levels of controllers a layout may nest, counted from the window's root once it
+// is in place. Deep enough for any real app (side menu, tabs, stack, screen are four);
+// building, rendering and finding controllers walk the tree level by level, so a hostile
+// layout must not choose its depth.
+inline constexpr int CVXMaxLayoutDepth = 16;
 
 // Turns the layout trees the scripts send into controller trees: every controller gets
 // its parsed options, its layout info, a presenter of its kind, the factory's event
@@ -31,8 +40,11 @@ public:
                              std::shared_ptr<CVXReactComponentRegistry> componentRegistry,
                              std::shared_ptr<RCTHost> host);
 
-    // The root controller of the tree; raises "UnknownControllerType" for a node of a type
-    // no controller handles, anywhere in the tree.
+    // The root controller of the tree. Raises, before it makes any controller of the tree
+    // visible, "UnknownControllerType" for a node of a type no controller handles and
+    // "InvalidLayout" for a tree nested deeper than CVXMaxLayoutDepth, a stack without a
+    // list of children, or a node whose options (with the default options) lack one that
+    // showing it needs (CVXRequiredOptions.h); anywhere in the tree, naming the fault.
     UIViewControllerPtr createLayout(const ScriptValue& layout) { return fromTree(layout); }
     // One tree per map, in order; anything but an array gives none.
     std::vector<UIViewControllerPtr> createChildrenLayout(const ScriptValue& children);
@@ -52,6 +64,9 @@ public:
     const std::shared_ptr<RCTHost>& host() const { return host_; }
 
 private:
+    UIViewControllerPtr fromNode(const CVXLayoutNode& node);
+    // The node's options, checked against what showing it needs.
+    CVXNavigationOptionsPtr optionsOfNode(const CVXLayoutNode& node) const;
     UIViewControllerPtr createComponent(const CVXLayoutNode& node);
     UIViewControllerPtr createExternalComponent(const CVXLayoutNode& node);
     UIViewControllerPtr createStack(const CVXLayoutNode& node);

@@ -1,5 +1,9 @@
 #include "navigation/startup/CVXCommandsHandler.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "navigation/animations/CVXSetRootAnimator.h"
 #include "navigation/core/CVXDefaultOptionsHelper.h"
 #include "navigation/core/CVXErrorHandler.h"
@@ -8,10 +12,13 @@
 #include "navigation/core/CVXLayoutManager.h"
 #include "navigation/core/CVXViewControllerFactory.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
+#include "navigation/core/UIViewController+Utils.h"
 #include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/options/CVXRequiredOptions.h"
 #include "navigation/options/CVXUtils.h"
 #include "navigation/screens/CVXComponentViewController.h"
 #include "navigation/stack/UINavigationController+CVXCommands.h"
+#include "navigation/startup/CVXCommandOutcome.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/quartz/CATransaction.h"
@@ -59,6 +66,30 @@ void guarded(const char* commandName, const RCTPromiseRejectBlock& rejection, Wo
 std::string notFoundMessage(const char* command, const std::string& componentId) {
     return std::string(command) + " component failed - componentId '" + componentId + "' not found";
 }
+
+// Layouts placed under a controller may not make the window's tree deeper than one layout
+// may be on its own.
+std::optional<std::string> tooDeepUnder(const UIViewControllerPtr& parent,
+                                        const std::vector<UIViewControllerPtr>& layouts) {
+    int below = 0;
+    for (const auto& layout : layouts) below = std::max(below, levelsBelow(*layout));
+    if (levelsFromRoot(*parent) + below <= CVXMaxLayoutDepth)
+        return std::nullopt;
+    return "the layout would nest the screens deeper than " + std::to_string(CVXMaxLayoutDepth) + " levels";
+}
+
+// The option that showing `options` needs and lacks, as a message; merged into what the
+// controller has when it is given.
+std::optional<std::string> missingOptionMessage(const CVXNavigationOptionsPtr& options,
+                                                const UIViewControllerPtr& into = nullptr) {
+    auto merged =
+        into ? LayoutProtocol::resolveOptionsWithDefault(into)->copy()->mergeOptions(options) : options;
+    auto missing = missingRequiredOption(*merged);
+    return missing ? std::optional(*missing + " is missing") : std::nullopt;
+}
+
+// Preview tags are the runtime's view tags: whole numbers a script can hold exactly.
+constexpr double kMaxPreviewTag = 9007199254740991.0;  // 2^53 - 1
 
 }  // namespace
 
@@ -191,15 +222,30 @@ void CVXCommandsHandler::push(const std::string& componentId, const std::string&
     layoutManager_->addPendingViewController(newVc);
     auto resolved = LayoutProtocol::resolveOptionsWithDefault(newVc);
 
-    if (resolved->preview->reactTag->withDefault(0.0) > 0) {
+    const double previewTag = resolved->preview->reactTag->withDefault(0.0);
+    if (previewTag > 0) {
+        if (!(previewTag <= kMaxPreviewTag) || std::trunc(previewTag) != previewTag) {
+            layoutManager_->removePendingViewController(newVc);
+            CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed,
+                                    "Preview failed - preview.reactTag must be a whole number from 1 to " +
+                                        std::to_string(static_cast<long>(kMaxPreviewTag)) + ", got " +
+                                        resolved->preview->reactTag->getValue().dump());
+            return;
+        }
         pushPreview(fromVc, newVc, resolved, componentId, commandId, std::move(completion), rejection);
         return;
     }
-    if (!LayoutProtocol::stack(fromVc)) {
+    auto stack = LayoutProtocol::stack(fromVc);
+    if (!stack) {
         layoutManager_->removePendingViewController(newVc);
         CVXErrorHandler::reject(
             rejection, CVXErrorCodeComponentNotFound,
             "Push component failed - componentId '" + componentId + "' is not in a stack");
+        return;
+    }
+    if (auto tooDeep = tooDeepUnder(stack, {newVc})) {
+        layoutManager_->removePendingViewController(newVc);
+        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed, "Push failed - " + *tooDeep);
         return;
     }
 
@@ -244,13 +290,24 @@ void CVXCommandsHandler::pushPreview(const std::shared_ptr<UIViewController>& fr
                                      const std::string& commandId, ComponentCompletion completion,
                                      const RCTPromiseRejectBlock& rejection) {
     auto target = std::dynamic_pointer_cast<CVXComponentViewController>(fromVc);
-    if (!target) {
+    const bool commit = resolved->preview->commit->withDefault(false);
+    std::string refusal;
+    if (!target)
+        refusal = "' is not a component screen";
+    else if (commit && !LayoutProtocol::stack(target))
+        refusal = "' is not in a stack to commit the preview to";
+    if (!refusal.empty()) {
         layoutManager_->removePendingViewController(newVc);
-        CVXErrorHandler::reject(
-            rejection, CVXErrorCodeComponentNotFound,
-            "Preview failed - componentId '" + componentId + "' is not a component screen");
+        CVXErrorHandler::reject(rejection, CVXErrorCodeComponentNotFound,
+                                "Preview failed - componentId '" + componentId + refusal);
         return;
     }
+    // The promise waits for the user: it resolves when the preview completes (after the
+    // push when it commits), and rejects when the screen lets the preview go first.
+    auto outcome =
+        std::make_shared<CVXCommandOutcome>(std::move(completion), rejection, CVXErrorCodeComponentNotFound,
+                                            "Preview failed - the preview of '" + componentIdOf(newVc) +
+                                                "' on '" + componentId + "' was dropped before it completed");
     target->setPreviewController(newVc);
     guarded(CVXCommandPush, rejection, [&] { LayoutProtocol::render(newVc); });
 
@@ -258,23 +315,30 @@ void CVXCommandsHandler::pushPreview(const std::shared_ptr<UIViewController>& fr
     // The preview block holds the preview controller: until it is committed nothing else
     // does.
     target->setPreviewCallback(
-        [self, newVc, componentId, commandId, completion](const UIViewControllerPtr& previewing) {
+        [self, newVc, outcome, componentId, commandId, commit](const UIViewControllerPtr& previewing) {
             if (self->eventEmitter_)
                 self->eventEmitter_->sendOnPreviewCompleted(componentId, componentIdOf(newVc));
-            auto options = LayoutProtocol::resolveOptionsWithDefault(newVc);
-            if (!options->preview->commit->withDefault(false))
+            // A later peek of the same preview changes nothing: its command has its answer.
+            if (outcome->settled() || newVc->parentViewController())
                 return;
             auto nav = previewing ? previewing->navigationController() : nullptr;
-            if (!nav)
+            if (!commit || !nav) {
+                self->layoutManager_->removePendingViewController(newVc);
+                if (commit) {
+                    outcome->reject(CVXErrorCodeComponentNotFound,
+                                    "Preview failed - componentId '" + componentId + "' left its stack");
+                } else {
+                    outcome->resolve(componentIdOf(newVc));
+                }
                 return;
+            }
             std::weak_ptr<UIViewController> weakNew = newVc;
             CATransaction::begin();
             CATransaction::setCompletionBlock(
-                [self, weakNew, pushedId = componentIdOf(newVc), commandId, completion] {
+                [self, weakNew, outcome, pushedId = componentIdOf(newVc), commandId] {
                     self->layoutManager_->removePendingViewController(weakNew.lock());
                     self->sendCommandCompleted(CVXCommandPush, commandId);
-                    if (completion)
-                        completion(pushedId);
+                    outcome->resolve(pushedId);
                 });
             nav->pushViewController(newVc, true);
             CATransaction::commit();
@@ -288,6 +352,7 @@ void CVXCommandsHandler::pushPreview(const std::shared_ptr<UIViewController>& fr
         newVc->setPreferredContentSize(size);
     }
 
+    // A whole number in range (checked by push).
     const long reactTag = static_cast<long>(resolved->preview->reactTag->withDefault(0.0));
     std::weak_ptr<CVXComponentViewController> weakTarget = target;
     std::weak_ptr<RCTHost> weakHost = controllerFactory_->host();
@@ -307,32 +372,39 @@ void CVXCommandsHandler::setStackRoot(const std::string& componentId, const std:
                                       const ScriptValue& children, Completion completion,
                                       RCTPromiseRejectBlock rejection) {
     assertReady();
+    if (!children.is_array() || children.empty()) {
+        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed,
+                                children.is_array() ? std::string("SetStackRoot failed - no children to set")
+                                                    : std::string("SetStackRoot failed - children must be a "
+                                                                  "list, got ") +
+                                                          script::describeType(children));
+        return;
+    }
     std::vector<UIViewControllerPtr> childViewControllers;
     if (!buildLayout([&] { childViewControllers = controllerFactory_->createChildrenLayout(children); },
                      CVXCommandSetStackRoot, rejection))
         return;
-    if (childViewControllers.empty()) {
-        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed,
-                                "SetStackRoot failed - no children to set");
-        return;
-    }
     auto last = childViewControllers.back();
-    guarded(CVXCommandSetStackRoot, rejection, [&] {
-        for (auto& child : childViewControllers) {
-            if (child != last)
-                LayoutProtocol::render(child);
-        }
-    });
-
     // Looked up before the new top is pending, which may reuse the target's id.
     auto fromVc = layoutManager_->findComponentForId(componentId);
-    if (!fromVc || !LayoutProtocol::stack(fromVc)) {
+    auto targetStack = fromVc ? LayoutProtocol::stack(fromVc) : nullptr;
+    if (!targetStack) {
         CVXErrorHandler::reject(
             rejection, CVXErrorCodeComponentNotFound,
             fromVc ? "SetStackRoot component failed - componentId '" + componentId + "' is not in a stack"
                    : notFoundMessage("SetStackRoot", componentId));
         return;
     }
+    if (auto tooDeep = tooDeepUnder(targetStack, childViewControllers)) {
+        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed, "SetStackRoot failed - " + *tooDeep);
+        return;
+    }
+    guarded(CVXCommandSetStackRoot, rejection, [&] {
+        for (auto& child : childViewControllers) {
+            if (child != last)
+                LayoutProtocol::render(child);
+        }
+    });
     layoutManager_->addPendingViewController(last);
     auto resolved = LayoutProtocol::resolveOptionsWithDefault(last);
     LayoutProtocol::setWaitForRender(last, resolved->animations->setStackRoot->waitForRender->withDefault(
@@ -406,8 +478,14 @@ void CVXCommandsHandler::popCommand(PopKind kind, const std::string& componentId
                                 notFoundMessage(failures[static_cast<int>(kind)], componentId));
         return;
     }
+    auto options = CVXNavigationOptions::create(&mergeOptions);
+    if (auto missing = missingOptionMessage(options, vc)) {
+        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed,
+                                std::string(commandName) + " failed - " + *missing);
+        return;
+    }
     guarded(commandName, rejection, [&] {
-        LayoutProtocol::mergeOptions(vc, CVXNavigationOptions::create(&mergeOptions));
+        LayoutProtocol::mergeOptions(vc, options);
         auto stack = LayoutProtocol::stack(vc);
         if (!stack) {
             // Nothing to pop from: the script hears it rather than waiting for ever.
@@ -459,11 +537,15 @@ void CVXCommandsHandler::popCommand(PopKind kind, const std::string& componentId
 // ---- Options ---------------------------------------------------------------------------------
 
 void CVXCommandsHandler::mergeOptions(const std::string& componentId, const ScriptValue& options,
-                                      Completion completion) {
+                                      Completion completion, RCTPromiseRejectBlock rejection) {
     assertReady();
     auto vc = layoutManager_->findComponentForId(componentId);
     auto newOptions = CVXNavigationOptions::create(&options);
     if (vc && LayoutProtocol::adopter(vc)) {
+        if (auto missing = missingOptionMessage(newOptions, vc)) {
+            CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed, "mergeOptions failed - " + *missing);
+            return;
+        }
         CATransaction::begin();
         CATransaction::setCompletionBlock([completion] {
             if (completion)
@@ -481,8 +563,15 @@ void CVXCommandsHandler::mergeOptions(const std::string& componentId, const Scri
         completion();
 }
 
-void CVXCommandsHandler::setDefaultOptions(const ScriptValue& options, Completion completion) {
+void CVXCommandsHandler::setDefaultOptions(const ScriptValue& options, Completion completion,
+                                           RCTPromiseRejectBlock rejection) {
     auto defaults = CVXNavigationOptions::create(&options);
+    // Every screen shown from now on would fail half-way with such defaults.
+    if (auto missing = missingOptionMessage(defaults)) {
+        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed,
+                                "setDefaultOptions failed - " + *missing);
+        return;
+    }
     controllerFactory_->setDefaultOptions(defaults);
     CVXDefaultOptionsHelper::recursivelySetDefaultOptions(defaults, mainWindow_->rootViewController());
     if (completion)

@@ -56,8 +56,10 @@ public:
     void setRoot(const ScriptValue& layout, const std::string& commandId, ComponentCompletion completion,
                  RCTPromiseRejectBlock rejection = {});
     // Pushes onto the stack of the screen `componentId`; the completion receives the
-    // pushed controller's component id. A positive preview.reactTag makes it a peek
-    // preview of that screen instead.
+    // pushed controller's component id. A positive preview.reactTag (a whole number below
+    // 2^53) makes it a peek preview of that screen instead, which settles when the user
+    // completes the preview: after the push when preview.commit is set, at once otherwise;
+    // a preview the screen lets go before that rejects (1014).
     void push(const std::string& componentId, const std::string& commandId, const ScriptValue& layout,
               ComponentCompletion completion, RCTPromiseRejectBlock rejection);
     void setStackRoot(const std::string& componentId, const std::string& commandId,
@@ -69,10 +71,15 @@ public:
     void popToRoot(const std::string& componentId, const std::string& commandId,
                    const ScriptValue& mergeOptions, Completion completion, RCTPromiseRejectBlock rejection);
     // Completes once the merge's animations have; at once for an id that is not found.
-    void mergeOptions(const std::string& componentId, const ScriptValue& options, Completion completion);
+    // Rejects, changing nothing, options that would leave the screen lacking one that
+    // showing it needs (CVXRequiredOptions.h).
+    void mergeOptions(const std::string& componentId, const ScriptValue& options, Completion completion,
+                      RCTPromiseRejectBlock rejection = {});
     // Replaces the default options as a whole, for controllers made from now on and for
-    // the tree under the main window's root.
-    void setDefaultOptions(const ScriptValue& options, Completion completion);
+    // the tree under the main window's root. Rejects, changing nothing, defaults that lack
+    // an option that showing a screen needs.
+    void setDefaultOptions(const ScriptValue& options, Completion completion,
+                           RCTPromiseRejectBlock rejection = {});
 
     // The scripts are going away (a bundle reload): the controllers still waiting to be
     // shown are dropped with their subtrees and their commands rejected, since a screen

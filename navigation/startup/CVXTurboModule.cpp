@@ -58,12 +58,20 @@ void CVXTurboModule::setRoot(std::string commandId, ScriptValue layout, RCTPromi
     });
 }
 
-void CVXTurboModule::setDefaultOptions(ScriptValue options) {
-    onExecutor([=](CVXCommandsHandler& executor) { executor.setDefaultOptions(options, [] {}); });
+void CVXTurboModule::setDefaultOptions(ScriptMap options, RCTPromiseResolveBlock resolve,
+                                       RCTPromiseRejectBlock reject) {
+    onExecutor([=](CVXCommandsHandler& executor) {
+        executor.setDefaultOptions(
+            *options, [resolve] { resolve(nullptr); }, reject);
+    });
 }
 
-void CVXTurboModule::mergeOptions(std::string componentId, ScriptValue options) {
-    onExecutor([=](CVXCommandsHandler& executor) { executor.mergeOptions(componentId, options, [] {}); });
+void CVXTurboModule::mergeOptions(std::string componentId, ScriptMap options, RCTPromiseResolveBlock resolve,
+                                  RCTPromiseRejectBlock reject) {
+    onExecutor([=](CVXCommandsHandler& executor) {
+        executor.mergeOptions(
+            componentId, *options, [resolve] { resolve(nullptr); }, reject);
+    });
 }
 
 void CVXTurboModule::push(std::string commandId, std::string componentId, ScriptValue layout,

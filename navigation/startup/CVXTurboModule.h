@@ -10,7 +10,7 @@
 // navigation graph exists reaches no executor and is never settled.
 //
 //   setRoot(commandId, layout)                      → the new root's component id
-//   setDefaultOptions(options), mergeOptions(componentId, options)   (no result)
+//   setDefaultOptions(options), mergeOptions(componentId, options)   → null
 //   push(commandId, componentId, layout)             → the pushed screen's component id
 //   pop / popTo / popToRoot(commandId, componentId, options)  → componentId
 //   setStackRoot(commandId, componentId, [layout])   → componentId
@@ -33,8 +33,9 @@ public:
 
     void setRoot(std::string commandId, ScriptValue layout, RCTPromiseResolveBlock resolve,
                  RCTPromiseRejectBlock reject);
-    void setDefaultOptions(ScriptValue options);
-    void mergeOptions(std::string componentId, ScriptValue options);
+    void setDefaultOptions(ScriptMap options, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
+    void mergeOptions(std::string componentId, ScriptMap options, RCTPromiseResolveBlock resolve,
+                      RCTPromiseRejectBlock reject);
     void push(std::string commandId, std::string componentId, ScriptValue layout,
               RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
     void pop(std::string commandId, std::string componentId, ScriptValue options,

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "navigation/screens/CVXComponentViewController.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXExternalComponentStore.h"
-#include "navigation/screens/CVXExternalViewController.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXReactComponentRegistry.h"
 #include "navigation/core/CVXReactRootViewCreator.h"
-#include "navigation/stack/CVXStackController.h"
 #include "navigation/core/CVXViewControllerFactory.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/screens/CVXComponentViewController.h"
+#include "navigation/screens/CVXExternalViewController.h"
+#include "navigation/stack/CVXStackController.h"
 #include "platform/foundation/NSException.h"
 
 namespace {
@@ -145,5 +145,54 @@ TEST_F(ControllerFactory, ChildrenLayoutKeepsTheOrderAndTakesOnlyArrays) {
     EXPECT_EQ(componentId(children[1]), "y");
     EXPECT_TRUE(factory->createChildrenLayout(ScriptValue::array()).empty());
     EXPECT_TRUE(factory->createChildrenLayout(ScriptValue::object()).empty());
-    EXPECT_TRUE(factory->createLayout(stack("empty", {}))->childViewControllers().empty());
+}
+
+TEST_F(ControllerFactory, ALayoutNoScreenCouldShowRaisesNamingTheNodeAndTheFault) {
+    auto nested = [](int levels) {
+        ScriptValue layout = component("leaf");
+        for (int i = 1; i < levels; ++i) layout = stack("s" + std::to_string(i), {layout});
+        return layout;
+    };
+    auto withOptions = [](ScriptValue layout, const ScriptValue& options) {
+        layout["data"]["options"] = options;
+        return layout;
+    };
+    const ScriptValue buttonWithoutId = {{"topBar", {{"rightButtons", {{{"text", "Go"}}}}}}};
+    struct Case {
+        const char* what;
+        ScriptValue layout;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a stack with an empty list", stack("s", {}), "Stack 's': no children to show"},
+        {"a stack without children", ScriptValue{{"type", "Stack"}, {"id", "s"}},
+         "Stack 's': no children to show"},
+        {"children that are not a list",
+         ScriptValue{{"type", "Stack"}, {"id", "s"}, {"children", {{"a", component("c")}}}},
+         "Stack 's': children must be a list, got a map"},
+        {"an empty stack deeper down", stack("s", {stack("t", {})}), "Stack 't': no children to show"},
+        {"a bar button without an id", stack("s", {withOptions(component("c"), buttonWithoutId)}),
+         "Component 'c': topBar.rightButtons[0].id is missing"},
+        {"a button component without its id",
+         withOptions(component("c"),
+                     {{"topBar", {{"leftButtons", {{{"id", "b"}, {"component", {{"name", "Button"}}}}}}}}}),
+         "Component 'c': topBar.leftButtons[0].component.componentId is missing"},
+        {"a title component without its id",
+         withOptions(stack("s", {component("c")}),
+                     {{"topBar", {{"title", {{"component", {{"name", "T"}}}}}}}}),
+         "Stack 's': topBar.title.component.componentId is missing"},
+        {"one level too deep", nested(CVXMaxLayoutDepth + 1),
+         "Component 'leaf': the layout is nested deeper than 16 levels"},
+    };
+    for (const auto& c : cases) {
+        try {
+            factory->createLayout(c.layout);
+            ADD_FAILURE() << c.what << ": no exception";
+        } catch (const NSException& e) {
+            EXPECT_EQ(e.name(), CVXInvalidLayoutException) << c.what;
+            EXPECT_EQ(e.reason(), c.reason) << c.what;
+        }
+    }
+
+    EXPECT_TRUE(factory->createLayout(nested(CVXMaxLayoutDepth))) << "at the limit";
 }

@@ -68,6 +68,27 @@ TEST(LayoutNode, KeepsTheMapsValuesAsTheyAre) {
     EXPECT_TRUE(bare->children().is_null());
 }
 
+TEST(LayoutNode, ChildNodesReferIntoTheOneCopyOfTheLayoutAndKeepItAlive) {
+    ScriptValue component = {{"type", "Component"}, {"id", "c"}, {"data", {{"name", "Screen"}}}};
+    ScriptValue inner = {{"type", "Stack"}, {"id", "inner"}, {"children", {component}}};
+    auto root = CVXLayoutNode::create({{"type", "Stack"}, {"id", "outer"}, {"children", {inner, "x"}}});
+
+    auto children = root->childNodes();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(&children[0]->map(), &root->children()[0]) << "a child is the parent's map, not a copy";
+    EXPECT_EQ(children[1]->type(), "");
+    auto leaf = children[0]->childNodes().at(0);
+    EXPECT_EQ(&leaf->data(), &root->children()[0]["children"][0]["data"]);
+    EXPECT_EQ((std::vector<int>{root->depth(), children[0]->depth(), leaf->depth()}),
+              (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(leaf->childNodes().empty());
+
+    root.reset();
+    children.clear();
+    EXPECT_EQ(leaf->nodeId(), "c");
+    EXPECT_EQ(leaf->data()["name"], "Screen");
+}
+
 TEST(LayoutInfo, ReadsIdNameAndPassPropsFromTheNode) {
     ScriptValue props = {{"title", "Hello"}, {"count", 2}, {"nested", {{"a", nullptr}}}};
     auto node = CVXLayoutNode::create(

@@ -18,18 +18,10 @@
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIViewControllerPreviewing.h"
+#include "tests/navigation/support/FixtureAppDelegate.h"
 #include "tests/navigation/support/LaunchedApp.h"
 
 namespace {
-
-// The library's delegate base with the fixture package's bundle.
-class FixtureAppDelegate : public CVXAppDelegate {
-public:
-    NSURLPtr bundleURL() override {
-        return NSURL::fileURLWithPath(PlatformSandbox::fixtureApp("navigation-app") +
-                                      "/assets/bundles/index.js");
-    }
-};
 
 using Commands = LaunchedAppTest<FixtureAppDelegate>;
 
@@ -317,7 +309,8 @@ TEST(NavigationModule, BeforeBootstrapCommandsReachNothingButLaunchArgumentsAnsw
     module.push("c", "A", {{"type", "Component"}, {"id", "B"}}, resolve, reject);
     module.setRoot("c", {{"root", {{"type", "Component"}, {"id", "B"}}}}, resolve, reject);
     module.pop("c", "A", ScriptValue::object(), resolve, reject);
-    module.mergeOptions("A", ScriptValue::object());
+    module.mergeOptions("A", ScriptMap(), resolve, reject);
+    module.setDefaultOptions(ScriptMap(), resolve, reject);
     NSRunLoop::mainRunLoop().runPending();
     EXPECT_EQ(answers, 0);
 
