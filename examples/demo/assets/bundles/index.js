@@ -81,14 +81,12 @@ async function main() {
   await step('push Details', () => navigation.push(commandId('push'), 'Home',
     component('Details', 'demo.Details', detailsOptions)));
 
-  // Merge options has no result: the report is queued behind it on the main thread.
-  navigation.mergeOptions('Details', {
+  await step('mergeOptions Details', () => navigation.mergeOptions('Details', {
     topBar: { rightButtons: [
       { id: 'save', component: { name: 'demo.SaveButton', componentId: 'SaveButton' } },
       { id: 'edit', text: 'Edit' },
     ] },
-  });
-  await step('mergeOptions Details', () => Promise.resolve(null));
+  }));
 
   await step('push Settings', () => navigation.push(commandId('push'), 'Details',
     component('Settings', 'demo.Settings', { topBar: { title: { text: 'Settings' } } })));
