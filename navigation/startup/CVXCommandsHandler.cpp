@@ -91,6 +91,13 @@ std::optional<std::string> missingOptionMessage(const CVXNavigationOptionsPtr& o
 // Preview tags are the runtime's view tags: whole numbers a script can hold exactly.
 constexpr double kMaxPreviewTag = 9007199254740991.0;  // 2^53 - 1
 
+// A command that fails after building its controller and before showing it lets it go.
+void rejectUnshown(CVXLayoutManager& layoutManager, const UIViewControllerPtr& built,
+                   const RCTPromiseRejectBlock& rejection, long code, const std::string& message) {
+    layoutManager.removePendingViewController(built);
+    CVXErrorHandler::reject(rejection, code, message);
+}
+
 }  // namespace
 
 CVXCommandsHandler::CVXCommandsHandler(std::shared_ptr<CVXViewControllerFactory> controllerFactory,
@@ -225,12 +232,10 @@ void CVXCommandsHandler::push(const std::string& componentId, const std::string&
     const double previewTag = resolved->preview->reactTag->withDefault(0.0);
     if (previewTag > 0) {
         if (!(previewTag <= kMaxPreviewTag) || std::trunc(previewTag) != previewTag) {
-            layoutManager_->removePendingViewController(newVc);
-            CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed,
-                                    "Preview failed - preview.reactTag must be a whole number from 1 to " +
-                                        std::to_string(static_cast<long>(kMaxPreviewTag)) + ", got " +
-                                        resolved->preview->reactTag->getValue().dump());
-            return;
+            return rejectUnshown(*layoutManager_, newVc, rejection, CVXErrorCodeLayoutFailed,
+                                 "Preview failed - preview.reactTag must be a whole number from 1 to " +
+                                     std::to_string(static_cast<long>(kMaxPreviewTag)) + ", got " +
+                                     resolved->preview->reactTag->getValue().dump());
         }
         pushPreview(fromVc, newVc, resolved, componentId, commandId, std::move(completion), rejection);
         return;
@@ -243,11 +248,9 @@ void CVXCommandsHandler::push(const std::string& componentId, const std::string&
             "Push component failed - componentId '" + componentId + "' is not in a stack");
         return;
     }
-    if (auto tooDeep = tooDeepUnder(stack, {newVc})) {
-        layoutManager_->removePendingViewController(newVc);
-        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed, "Push failed - " + *tooDeep);
-        return;
-    }
+    if (auto tooDeep = tooDeepUnder(stack, {newVc}))
+        return rejectUnshown(*layoutManager_, newVc, rejection, CVXErrorCodeLayoutFailed,
+                             "Push failed - " + *tooDeep);
 
     const bool animated = resolved->animations->push->enable->withDefault(true);
     LayoutProtocol::setWaitForRender(newVc, resolved->animations->push->shouldWaitForRender());
@@ -289,19 +292,21 @@ void CVXCommandsHandler::pushPreview(const std::shared_ptr<UIViewController>& fr
                                      const CVXNavigationOptionsPtr& resolved, const std::string& componentId,
                                      const std::string& commandId, ComponentCompletion completion,
                                      const RCTPromiseRejectBlock& rejection) {
+    auto refuse = [&](long code, const std::string& reason) {
+        rejectUnshown(*layoutManager_, newVc, rejection, code, "Preview failed - " + reason);
+    };
     auto target = std::dynamic_pointer_cast<CVXComponentViewController>(fromVc);
-    const bool commit = resolved->preview->commit->withDefault(false);
-    std::string refusal;
     if (!target)
-        refusal = "' is not a component screen";
-    else if (commit && !LayoutProtocol::stack(target))
-        refusal = "' is not in a stack to commit the preview to";
-    if (!refusal.empty()) {
-        layoutManager_->removePendingViewController(newVc);
-        CVXErrorHandler::reject(rejection, CVXErrorCodeComponentNotFound,
-                                "Preview failed - componentId '" + componentId + refusal);
-        return;
+        return refuse(CVXErrorCodeComponentNotFound,
+                      "componentId '" + componentId + "' is not a component screen");
+    const bool commit = resolved->preview->commit->withDefault(false);
+    auto stack = LayoutProtocol::stack(target);
+    if (commit && !stack) {
+        return refuse(CVXErrorCodeComponentNotFound,
+                      "componentId '" + componentId + "' is not in a stack to commit the preview to");
     }
+    if (auto tooDeep = commit ? tooDeepUnder(stack, {newVc}) : std::nullopt)
+        return refuse(CVXErrorCodeLayoutFailed, *tooDeep);
     // The promise waits for the user: it resolves when the preview completes (after the
     // push when it commits), and rejects when the screen lets the preview go first.
     auto outcome =
@@ -373,11 +378,10 @@ void CVXCommandsHandler::setStackRoot(const std::string& componentId, const std:
                                       RCTPromiseRejectBlock rejection) {
     assertReady();
     if (!children.is_array() || children.empty()) {
-        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed,
-                                children.is_array() ? std::string("SetStackRoot failed - no children to set")
-                                                    : std::string("SetStackRoot failed - children must be a "
-                                                                  "list, got ") +
-                                                          script::describeType(children));
+        const std::string fault = children.is_array() ? std::string("no children to set")
+                                                      : std::string("children must be a list, got ") +
+                                                            script::describeType(children);
+        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed, "SetStackRoot failed - " + fault);
         return;
     }
     std::vector<UIViewControllerPtr> childViewControllers;
@@ -396,8 +400,8 @@ void CVXCommandsHandler::setStackRoot(const std::string& componentId, const std:
         return;
     }
     if (auto tooDeep = tooDeepUnder(targetStack, childViewControllers)) {
-        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed, "SetStackRoot failed - " + *tooDeep);
-        return;
+        return rejectUnshown(*layoutManager_, last, rejection, CVXErrorCodeLayoutFailed,
+                             "SetStackRoot failed - " + *tooDeep);
     }
     guarded(CVXCommandSetStackRoot, rejection, [&] {
         for (auto& child : childViewControllers) {

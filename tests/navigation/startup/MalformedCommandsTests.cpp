@@ -29,7 +29,9 @@ protected:
             "return v; };"
             "globalThis.stacks = (count, leaf) => { let v = leaf; for (let i = count; i > 0; i--) "
             "v = stack('S' + i, [v]); return v; };"
-            "globalThis.withProps = (layout, props) => { layout.data.passProps = props; return layout; };");
+            "globalThis.withProps = (layout, props) => { layout.data.passProps = props; return layout; };"
+            "globalThis.withOptions = (layout, options) => { layout.data.options = options; return layout; "
+            "};");
     }
 
     // Whether the promise answered by `promise` rejected with `code` (empty: a script error
@@ -144,6 +146,9 @@ TEST_F(MalformedCommands, EveryOneSettlesNamingItsCauseAndLeavesTheScreensAsThey
          "preview.reactTag must be a whole number"},
         {"nav.push('p3', 'B', component('P', {preview: {reactTag: 2 ** 53}}))", "1015",
          "preview.reactTag must be a whole number"},
+        {"nav.push('p4', 'B', withOptions(stacks(" + layoutLimit +
+             " - 1, component('P')), {preview: {reactTag: " + rootTagOf("B") + ", commit: true}}))",
+         "1015", "would nest the screens deeper than " + layoutLimit + " levels"},
     };
     for (const auto& c : cases) expectRejectedAndUnchanged(c.promise, c.code, c.names);
 
