@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace rct_jsc {
@@ -24,6 +25,34 @@ std::string toStdString(JSContextRef ctx, JSValueRef value) {
 }
 
 namespace {
+
+// Whether maps and lists in the JSON text nest deeper than `limit`. The text is the engine's
+// own serialisation, so brackets outside strings are exactly its nesting. Counted before the
+// value is built, since nothing may walk it recursively; the parser's own filter callback
+// is no help here, as it rescans a list after each of its elements.
+bool nestsDeeperThan(std::string_view json, int limit) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : json) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit)
+                return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
 
 ScriptValue numberValue(double number) {
     if (!std::isfinite(number))
@@ -70,23 +99,12 @@ bool toScriptValue(JSContextRef ctx, JSValueRef value, ScriptValue& out, std::st
                 return false;
             }
             auto text = String::adopt(json).str();
-            // The parser itself keeps no recursion; a container past the limit is dropped
-            // unbuilt, so nothing recursive ever walks it.
-            bool tooDeep = false;
-            auto limitDepth = [&tooDeep](int depth, ScriptValue::parse_event_t event, ScriptValue&) {
-                bool opens = event == ScriptValue::parse_event_t::object_start ||
-                             event == ScriptValue::parse_event_t::array_start;
-                if (opens && depth >= kMaxScriptValueDepth)
-                    tooDeep = true;
-                return !tooDeep;
-            };
-            out = ScriptValue::parse(text, limitDepth, false);
-            if (tooDeep) {
-                out = ScriptValue(ScriptValue::value_t::discarded);
+            if (nestsDeeperThan(text, kMaxScriptValueDepth)) {
                 if (error)
                     *error = "nested deeper than " + std::to_string(kMaxScriptValueDepth) + " levels";
                 return false;
             }
+            out = ScriptValue::parse(text, nullptr, false);
             if (out.is_discarded()) {
                 if (error)
                     *error = "not convertible to JSON";

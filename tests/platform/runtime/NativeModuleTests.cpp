@@ -227,7 +227,10 @@ TEST_F(NativeModuleTest, ArgumentsNestedBeyondTheLimitAreRefusedAtTheCallWithout
     run("NativeModules.SampleModule.echo(nest(600))");
     EXPECT_TRUE(waitForLog("error undefined|SampleModule.echo: argument 1 " + refusal));
 
-    // At the limit a value goes through and comes back whole.
+    // At the limit a value goes through and comes back whole; brackets in strings are text.
+    run("NativeModules.SampleModule.echo({s: '['.repeat(1000) + '\\\\\\\"' + '{'.repeat(1000)})"
+        ".then(v => v.s.length)");
+    EXPECT_TRUE(waitForLog("done 2002"));
     const std::string atLimit = "nest(" + limit + ")";
     run("NativeModules.SampleModule.echo(" + atLimit + ").then(v => JSON.stringify(v) === JSON.stringify(" +
         atLimit + "))");
