@@ -4,50 +4,29 @@
 // root completed, beside a process that only creates a JavaScript context and evaluates
 // the same bundle.
 //
-// The app runs on the real clock with push and pop animations turned off, so what is
-// measured is the engine's work (building the screen, rendering its script component,
-// the stack change, the events and the promise), not the length of an animation.
+// What is measured is the engine's work (building the screen, rendering its script
+// component, the stack change, the events and the promise); see NavigationBenchApp.h.
 #include <JavaScriptCore/JavaScript.h>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <mutex>
-#include <set>
-#include <sstream>
 #include <string>
 
-#include "app/AppDelegate.h"
-#include "navigation/startup/Corvex.h"
-#include "platform/foundation/NSRunLoop.h"
-#include "platform/foundation/PlatformSettings.h"
-#include "platform/runtime/RCTBridgeModule.h"
-#include "platform/runtime/RCTHost.h"
-#include "platform/runtime/RCTInstance.h"
-#include "platform/uikit/UIApplication.h"
+#include "bench/NavigationBenchApp.h"
 
 extern char** environ;
 
 namespace {
 
-const char* const kBundle = R"JS('use strict';
-const nav = NativeModules.CVXTurboModule;
-const sink = NativeModules.BenchSink;
-const emitter = new NativeEventEmitter(NativeModules.CVXTurboEventEmitter);
-AppRegistry.registerComponent('Screen', () => (props) => ({
-  type: 'view', props: { style: { padding: 8 } },
-  children: [{ type: 'text', props: { text: 'Screen ' + props.componentId } }],
-}));
-function component(id) { return { type: 'Component', id: id, data: { name: 'Screen', options: {} }, children: [] }; }
-let next = 1;
-function report(id) { return [function () { sink.done(id); }, function (e) { sink.failed(id + ': ' + e.message); }]; }
+using namespace navigation_bench;
+
+const std::string kBundle = std::string(kBundlePrelude) + R"JS(
 globalThis.push = function (target, id) { nav.push('push' + next++, target, component(id)).then(...report(id)); };
 globalThis.pop = function (id) { nav.pop('pop' + next++, id, {}).then(...report(id)); };
 globalThis.setDepth = function (target, count, key) {
@@ -55,101 +34,18 @@ globalThis.setDepth = function (target, count, key) {
   for (let i = 0; i < count; i++) children.push(component('D' + i));
   nav.setStackRoot('setStackRoot' + next++, target, children).then(...report(key));
 };
-emitter.addListener('CVX.AppLaunched', function () {
-  nav.setDefaultOptions({ animations: { push: { enabled: false }, pop: { enabled: false },
-                                        setStackRoot: { enabled: false } } });
-  nav.setRoot('setRoot', { root: { type: 'Stack', id: 'Stack', children: [component('S0')] } })
-    .then(...report('root'));
-});
 )JS";
 
-// Tells the native side which commands have completed.
-std::mutex doneMutex;
-std::set<std::string> doneIds;
-std::string failure;
-bool stopOnRoot = false;
-
-class BenchSink : public RCTBridgeModule {
-public:
-    void exportMethods(RCTMethodExporter& exporter) override {
-        exporter.method("done", &BenchSink::done);
-        exporter.method("failed", &BenchSink::failed);
-    }
-    dispatch_queue_t methodQueue() override { return dispatch_get_main_queue(); }
-    void done(std::string id) {
-        {
-            std::lock_guard lock(doneMutex);
-            doneIds.insert(id);
-        }
-        if (stopOnRoot && id == "root")
-            NSRunLoop::mainRunLoop().stop();
-    }
-    void failed(std::string message) {
-        std::lock_guard lock(doneMutex);
-        failure = message;
-    }
-};
-
-bool isDone(const std::string& id) {
-    std::lock_guard lock(doneMutex);
-    return doneIds.count(id) > 0 || !failure.empty();
-}
-
-// The app package: an Info.plist naming the entry point, and the bundle.
-std::string writePackage() {
-    auto dir = std::filesystem::temp_directory_path() / ("cvx-bench-navigation-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir / "assets" / "bundles");
-    std::ofstream(dir / "Info.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>CFBundleIdentifier</key><string>com.corvex.bench</string>"
-           "<key>JsEntryPoint</key><string>index</string></dict></plist>\n";
-    std::ofstream(dir / "assets" / "bundles" / "index.js") << kBundle;
-    return dir.string();
-}
-
-void launch(const std::string& package) {
-    RCTRegisterModule<BenchSink>("BenchSink");
-    PlatformSettings::update([&](PlatformSettings& settings) { settings.mainBundlePath = package; });
-    auto application = UIApplication::sharedApplication();
-    application->setDelegate(std::make_shared<AppDelegate>());
-    application->launchWithOptions();
-}
-
-// The app launched once for the command benchmarks, with its first root set.
-struct RunningApp {
-    RunningApp() {
-        package = writePackage();
-        launch(package);
-        ok = NSRunLoop::mainRunLoop().runUntil([] { return isDone("root"); }, 60) && failure.empty();
-    }
-    ~RunningApp() { std::filesystem::remove_all(package); }
-
-    // Runs a script call and waits for the promise it reports under `id`.
-    double issue(const std::string& source, const std::string& id) {
-        auto instance = Corvex::getHost()->instance();
-        auto start = std::chrono::steady_clock::now();
-        instance->evaluateScript(source, "bench.js");
-        NSRunLoop::mainRunLoop().runUntil([&] { return isDone(id); }, 60);
-        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::lock_guard lock(doneMutex);
-        doneIds.erase(id);
-        return seconds;
-    }
-
-    std::string package;
-    bool ok = false;
-};
-
 RunningApp& app() {
-    static RunningApp* running = new RunningApp();
+    static RunningApp* running = new RunningApp(kBundle);
     return *running;
 }
 
 // state.range(0): screens in the stack below the pushed one.
 void BM_PushPop(benchmark::State& state) {
     auto& running = app();
-    if (!running.ok) {
-        state.SkipWithError(("the app did not start: " + failure).c_str());
+    if (!running.ok()) {
+        state.SkipWithError(("the app did not start: " + completions().firstFailure()).c_str());
         return;
     }
     const long depth = state.range(0);
@@ -166,7 +62,7 @@ void BM_PushPop(benchmark::State& state) {
         pops += pop;
         state.SetIterationTime(push + pop);
     }
-    if (!failure.empty())
+    if (auto failure = completions().firstFailure(); !failure.empty())
         state.SkipWithError(failure.c_str());
     state.counters["push_ms"] = benchmark::Counter(pushes * 1000 / std::max(1L, n));
     state.counters["pop_ms"] = benchmark::Counter(pops * 1000 / std::max(1L, n));
@@ -216,11 +112,11 @@ BENCHMARK(BM_StartupBareJavaScriptContext)->UseManualTime()->Unit(benchmark::kMi
 
 // The start-up child: launch, first set root, exit.
 int childStartup() {
-    auto package = writePackage();
-    stopOnRoot = true;
+    auto package = writePackage(kBundle);
+    completions().stopOnRoot = true;
     launch(package);
     NSRunLoop::mainRunLoop().run();
-    bool ok = isDone("root") && failure.empty();
+    bool ok = completions().isDone("root") && completions().firstFailure().empty();
     if (auto host = Corvex::getHost())
         host->invalidate();
     std::filesystem::remove_all(package);
