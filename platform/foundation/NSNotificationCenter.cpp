@@ -7,12 +7,21 @@ NSNotificationCenter& NSNotificationCenter::defaultCenter() {
     return *center;
 }
 
-void NSNotificationCenter::addObserver(const void* observer, const NSNotificationName& name, const void* sender,
-                                       Block block) {
-    if (!observer || !block) return;
-    auto registration = std::make_shared<Registration>(Registration{observer, name, sender, std::move(block)});
+size_t NSNotificationCenter::BucketKeyHash::operator()(const BucketKey& key) const {
+    return std::hash<NSNotificationName>()(key.name) ^ (std::hash<const void*>()(key.sender) * 31);
+}
+
+void NSNotificationCenter::addObserver(const void* observer, const NSNotificationName& name,
+                                       const void* sender, Block block) {
+    if (!observer || !block)
+        return;
+    auto registration =
+        std::make_shared<Registration>(Registration{observer, name, sender, std::move(block)});
     std::lock_guard lock(mutex_);
-    registrations_.push_back(std::move(registration));
+    registration->order = nextOrder_++;
+    buckets_[BucketKey{name, sender}].registrations.push_back(registration);
+    byObserver_[observer].push_back(std::move(registration));
+    ++count_;
 }
 
 std::shared_ptr<NSObject> NSNotificationCenter::addObserverForName(const NSNotificationName& name,
@@ -28,28 +37,69 @@ std::shared_ptr<NSObject> NSNotificationCenter::addObserverForName(const NSNotif
     return token;
 }
 
-void NSNotificationCenter::removeObserver(const void* observer) { removeObserver(observer, {}, nullptr); }
+void NSNotificationCenter::removeObserver(const void* observer) {
+    removeObserver(observer, {}, nullptr);
+}
 
 void NSNotificationCenter::removeObserver(const void* observer, const NSNotificationName& name,
                                           const void* sender) {
     std::lock_guard lock(mutex_);
-    std::erase_if(registrations_, [&](const std::shared_ptr<Registration>& registration) {
-        bool matches = registration->observer == observer && (name.empty() || registration->name == name) &&
-                       (!sender || registration->sender == sender);
-        if (matches) registration->removed = true;
+    auto found = byObserver_.find(observer);
+    if (found == byObserver_.end())
+        return;
+    std::erase_if(found->second, [&](const RegistrationPtr& registration) {
+        bool matches =
+            (name.empty() || registration->name == name) && (!sender || registration->sender == sender);
+        if (matches)
+            removeFromBucket(registration);
         return matches;
     });
+    if (found->second.empty())
+        byObserver_.erase(found);
+}
+
+void NSNotificationCenter::removeFromBucket(const RegistrationPtr& registration) {
+    registration->removed = true;
+    --count_;
+    auto found = buckets_.find(BucketKey{registration->name, registration->sender});
+    if (found == buckets_.end())
+        return;
+    auto& bucket = found->second;
+    if (++bucket.removed * 2 < bucket.registrations.size())
+        return;
+    std::erase_if(bucket.registrations, [](const RegistrationPtr& entry) { return entry->removed; });
+    bucket.removed = 0;
+    if (bucket.registrations.empty())
+        buckets_.erase(found);
+}
+
+void NSNotificationCenter::collect(const BucketKey& key, std::vector<RegistrationPtr>& matching) {
+    auto found = buckets_.find(key);
+    if (found == buckets_.end())
+        return;
+    for (const auto& registration : found->second.registrations) {
+        if (!registration->removed)
+            matching.push_back(registration);
+    }
 }
 
 void NSNotificationCenter::postNotification(const NSNotification& notification) {
-    std::vector<std::shared_ptr<Registration>> matching;
+    std::vector<RegistrationPtr> matching;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& registration : registrations_) {
-            if (!registration->name.empty() && registration->name != notification.name) continue;
-            if (registration->sender && registration->sender != notification.object.get()) continue;
-            matching.push_back(registration);
+        const void* sender = notification.object.get();
+        // The buckets this post falls in: its name or every name, its sender or any sender.
+        // A registration for a sender never hears a post without one.
+        collect({notification.name, nullptr}, matching);
+        if (sender)
+            collect({notification.name, sender}, matching);
+        if (!notification.name.empty()) {
+            collect({{}, nullptr}, matching);
+            if (sender)
+                collect({{}, sender}, matching);
         }
+        std::sort(matching.begin(), matching.end(),
+                  [](const RegistrationPtr& a, const RegistrationPtr& b) { return a->order < b->order; });
     }
     for (const auto& registration : matching) {
         bool removed;
@@ -58,15 +108,17 @@ void NSNotificationCenter::postNotification(const NSNotification& notification) 
             removed = registration->removed;
         }
         // An observer removed by an earlier observer of this same post hears nothing more.
-        if (!removed) registration->block(notification);
+        if (!removed)
+            registration->block(notification);
     }
 }
 
-void NSNotificationCenter::postNotificationName(const NSNotificationName& name, id object, ScriptValue userInfo) {
+void NSNotificationCenter::postNotificationName(const NSNotificationName& name, id object,
+                                                ScriptValue userInfo) {
     postNotification(NSNotification{name, std::move(object), std::move(userInfo)});
 }
 
 size_t NSNotificationCenter::observerCount() {
     std::lock_guard lock(mutex_);
-    return registrations_.size();
+    return count_;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
@@ -56,8 +58,34 @@ private:
         NSNotificationName name;
         const void* sender;
         Block block;
+        // Registration order, which is the order of delivery.
+        uint64_t order = 0;
         bool removed = false;
     };
+    using RegistrationPtr = std::shared_ptr<Registration>;
+    // The registrations for one name (empty: every name) and sender (null: any sender).
+    // Removed ones stay until they are half the list, so a removal costs no scan of it.
+    struct Bucket {
+        std::vector<RegistrationPtr> registrations;
+        size_t removed = 0;
+    };
+    struct BucketKey {
+        NSNotificationName name;
+        const void* sender;
+        bool operator==(const BucketKey&) const = default;
+    };
+    struct BucketKeyHash {
+        size_t operator()(const BucketKey& key) const;
+    };
+
+    void collect(const BucketKey& key, std::vector<RegistrationPtr>& matching);
+    void removeFromBucket(const RegistrationPtr& registration);
+
     std::mutex mutex_;
-    std::vector<std::shared_ptr<Registration>> registrations_;
+    // A post looks at the (at most four) buckets its name and sender fall in, and a
+    // removal at the observer's own registrations: neither walks every registration.
+    std::unordered_map<BucketKey, Bucket, BucketKeyHash> buckets_;
+    std::unordered_map<const void*, std::vector<RegistrationPtr>> byObserver_;
+    uint64_t nextOrder_ = 0;
+    size_t count_ = 0;
 };
