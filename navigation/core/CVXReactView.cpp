@@ -13,7 +13,9 @@ void CVXReactView::initWithHost(const std::shared_ptr<RCTHost>& host, const std:
                                 RCTSurfaceSizeMeasureMode sizeMeasureMode, std::function<void()> readyBlock) {
     auto surface = host->createSurface(moduleName, initialProperties);
     presenter_ = host->surfacePresenter();
-    host->surfacePresenter()->addObserver(self<CVXReactView>());
+    // Hears its own surface's mounts only: with one surface per screen in the stacks, each
+    // mount would otherwise go to every hosted view.
+    host->surfacePresenter()->addObserver(self<CVXReactView>(), surface->rootTag());
     initWithSurface(surface, sizeMeasureMode);
     readyBlock_ = std::move(readyBlock);
     eventEmitter_ = std::move(eventEmitter);
@@ -146,7 +148,7 @@ void CVXReactView::didMountComponentsWithRootTag(long rootTag) {
     if (pendingDidAppear_)
         componentDidAppear();
     // Mounted for good: later mounts of this surface find nothing held back, so there is
-    // no reason to keep hearing of every surface's mounts (one per screen in the stacks).
+    // no reason to keep hearing of them.
     if (!observesEveryMount()) {
         if (auto presenter = presenter_.lock())
             presenter->removeObserver(this);

@@ -1,5 +1,7 @@
 #include "platform/runtime/RCTHost.h"
 
+#include <algorithm>
+
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/RCTLog.h"
 #include "platform/runtime/RCTMessageThread.h"
@@ -150,10 +152,13 @@ std::shared_ptr<RCTSurface> RCTHost::createSurface(const std::string& moduleName
 
 void RCTHost::registerSurface(const std::shared_ptr<RCTSurface>& surface) {
     std::lock_guard lock(mutex_);
-    surfaces_.erase(
-        std::remove_if(surfaces_.begin(), surfaces_.end(), [](auto& weak) { return weak.expired(); }),
-        surfaces_.end());
     surfaces_.push_back(surface);
+    // Surfaces that went away are swept once the list has doubled since the last sweep:
+    // the list stays in proportion to the surfaces alive without a walk for each new one.
+    if (surfaces_.size() >= sweepSurfacesAt_) {
+        std::erase_if(surfaces_, [](auto& weak) { return weak.expired(); });
+        sweepSurfacesAt_ = std::max<size_t>(kMinimumSurfaceSweep, surfaces_.size() * 2);
+    }
 }
 
 std::vector<std::shared_ptr<RCTSurface>> RCTHost::liveSurfaces() {

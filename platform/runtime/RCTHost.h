@@ -79,5 +79,7 @@ private:
     std::shared_ptr<RCTInstance> instance_;
     std::vector<RCTModuleClass> extraModuleClasses_;
     std::vector<std::weak_ptr<RCTSurface>> surfaces_;
+    static constexpr size_t kMinimumSurfaceSweep = 64;
+    size_t sweepSurfacesAt_ = kMinimumSurfaceSweep;
     bool invalidated_ = false;
 };

@@ -23,36 +23,91 @@ long RCTSurfacePresenter::nextViewTag() {
 }
 
 void RCTSurfacePresenter::addObserver(const std::shared_ptr<RCTSurfacePresenterObserver>& observer) {
+    registerObserver(observer, kEverySurface);
+}
+
+void RCTSurfacePresenter::addObserver(const std::shared_ptr<RCTSurfacePresenterObserver>& observer,
+                                      long rootTag) {
+    registerObserver(observer, rootTag);
+}
+
+void RCTSurfacePresenter::registerObserver(const std::shared_ptr<RCTSurfacePresenterObserver>& observer,
+                                           long key) {
     if (!observer)
         return;
     std::lock_guard lock(mutex_);
-    // Held weakly, as in a weak hash table: an observer that went away without removing
-    // itself leaves no entry behind (each hosted view of a screen adds itself once, so
-    // the list would otherwise grow with every screen ever shown).
-    std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });
-    for (auto& existing : observers_) {
-        if (existing.lock() == observer)
+    auto& keys = observerKeys_[observer.get()];
+    auto& entries = observers_[key];
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) {
+        // Registered under this key already, unless by an observer that went away and
+        // left its address to this one.
+        auto same = std::find_if(entries.begin(), entries.end(),
+                                 [&](const ObserverEntry& entry) { return entry.address == observer.get(); });
+        if (same != entries.end() && same->observer.lock() == observer)
             return;
+        if (same != entries.end()) {
+            entries.erase(same);
+            --observerEntries_;
+        }
+    } else {
+        keys.push_back(key);
     }
-    observers_.push_back(observer);
+    entries.push_back({observer, observer.get(), nextObserverOrder_++});
+    // Held weakly, as in a weak hash table: observers that went away without removing
+    // themselves are swept once the entries have doubled since the last sweep, so the
+    // table stays in proportion to the observers alive.
+    if (++observerEntries_ >= sweepObserversAt_)
+        sweepObservers();
+}
+
+void RCTSurfacePresenter::sweepObservers() {
+    observerEntries_ = 0;
+    observerKeys_.clear();
+    for (auto it = observers_.begin(); it != observers_.end();) {
+        std::erase_if(it->second, [](const ObserverEntry& entry) { return entry.observer.expired(); });
+        for (auto& entry : it->second) observerKeys_[entry.address].push_back(it->first);
+        observerEntries_ += it->second.size();
+        it = it->second.empty() ? observers_.erase(it) : std::next(it);
+    }
+    sweepObserversAt_ = std::max<size_t>(kMinimumViewSweep, observerEntries_ * 2);
 }
 
 void RCTSurfacePresenter::removeObserver(const RCTSurfacePresenterObserver* observer) {
     std::lock_guard lock(mutex_);
-    observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
-                                    [&](auto& weak) {
-                                        auto strong = weak.lock();
-                                        return !strong || strong.get() == observer;
-                                    }),
-                     observers_.end());
+    auto keys = observerKeys_.find(observer);
+    if (keys == observerKeys_.end())
+        return;
+    for (long key : keys->second) {
+        auto entries = observers_.find(key);
+        if (entries == observers_.end())
+            continue;
+        observerEntries_ -= std::erase_if(entries->second, [&](const ObserverEntry& entry) {
+            return entry.address == observer || entry.observer.expired();
+        });
+        if (entries->second.empty())
+            observers_.erase(entries);
+    }
+    observerKeys_.erase(keys);
 }
 
-std::vector<std::shared_ptr<RCTSurfacePresenterObserver>> RCTSurfacePresenter::liveObservers() {
+std::vector<std::shared_ptr<RCTSurfacePresenterObserver>> RCTSurfacePresenter::observersOf(long rootTag) {
     std::lock_guard lock(mutex_);
+    std::vector<const ObserverEntry*> entries;
+    auto add = [&](long key) {
+        auto found = observers_.find(key);
+        if (found == observers_.end())
+            return;
+        for (auto& entry : found->second) entries.push_back(&entry);
+    };
+    add(kEverySurface);
+    if (rootTag != kEverySurface)
+        add(rootTag);
+    std::sort(entries.begin(), entries.end(),
+              [](const ObserverEntry* a, const ObserverEntry* b) { return a->order < b->order; });
     std::vector<std::shared_ptr<RCTSurfacePresenterObserver>> list;
-    for (auto& weak : observers_) {
-        if (auto observer = weak.lock())
-            list.push_back(observer);
+    for (auto* entry : entries) {
+        if (auto observer = entry->observer.lock())
+            list.push_back(std::move(observer));
     }
     return list;
 }
@@ -125,14 +180,14 @@ std::shared_ptr<UIView> RCTSurfacePresenter::makeView(RCTViewNode& node) {
 
 void RCTSurfacePresenter::mountTree(long rootTag, const std::shared_ptr<UIView>& rootView, RCTViewNode* tree,
                                     const std::function<void()>& mounted) {
-    for (auto& observer : liveObservers()) observer->willMountComponentsWithRootTag(rootTag);
+    for (auto& observer : observersOf(rootTag)) observer->willMountComponentsWithRootTag(rootTag);
     unmountTree(rootView);
     registerView(rootTag, rootView);
     if (tree)
         rootView->addSubview(makeView(*tree));
     if (mounted)
         mounted();
-    for (auto& observer : liveObservers()) observer->didMountComponentsWithRootTag(rootTag);
+    for (auto& observer : observersOf(rootTag)) observer->didMountComponentsWithRootTag(rootTag);
 }
 
 void RCTSurfacePresenter::unmountTree(const std::shared_ptr<UIView>& rootView) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/NSObject.h"
@@ -25,8 +27,13 @@ class RCTSurfacePresenter : public NSObject {
 public:
     static std::shared_ptr<RCTSurfacePresenter> create();
 
-    // Observers are held weakly; adding one twice adds it once. Any thread.
+    // Observers are held weakly; adding one twice adds it once. Any thread. Observers
+    // hear of every surface's mounts, in the order they were added.
     void addObserver(const std::shared_ptr<RCTSurfacePresenterObserver>& observer);
+    // The same for the mounts of one surface only: a mount reaches the observers of its
+    // own surface and those of every surface, not all the observers of all surfaces.
+    void addObserver(const std::shared_ptr<RCTSurfacePresenterObserver>& observer, long rootTag);
+    // Removes every registration of the observer.
     void removeObserver(const RCTSurfacePresenterObserver* observer);
 
     // Main thread: the mounted view with this tag (a surface's root view answers to its
@@ -51,10 +58,27 @@ public:
 private:
     std::shared_ptr<UIView> makeView(RCTViewNode& node);
     void unregisterSubtree(const std::shared_ptr<UIView>& view);
-    std::vector<std::shared_ptr<RCTSurfacePresenterObserver>> liveObservers();
+    // The observers of the surface's mounts, in the order they were added.
+    std::vector<std::shared_ptr<RCTSurfacePresenterObserver>> observersOf(long rootTag);
+    void registerObserver(const std::shared_ptr<RCTSurfacePresenterObserver>& observer, long key);
+    void sweepObservers();
+
+    struct ObserverEntry {
+        std::weak_ptr<RCTSurfacePresenterObserver> observer;
+        const RCTSurfacePresenterObserver* address;
+        uint64_t order;
+    };
+    // The key of the observers of every surface (root tags are positive).
+    static constexpr long kEverySurface = 0;
 
     mutable std::mutex mutex_;
-    std::vector<std::weak_ptr<RCTSurfacePresenterObserver>> observers_;
+    // Observers by the root tag they hear (kEverySurface: all), and the keys each observer
+    // is registered under, so that neither a mount nor a removal walks every observer.
+    std::unordered_map<long, std::vector<ObserverEntry>> observers_;
+    std::unordered_map<const RCTSurfacePresenterObserver*, std::vector<long>> observerKeys_;
+    uint64_t nextObserverOrder_ = 0;
+    size_t observerEntries_ = 0;
+    size_t sweepObserversAt_ = kMinimumViewSweep;
     std::map<long, std::weak_ptr<UIView>> views_;
     static constexpr size_t kMinimumViewSweep = 64;
     size_t sweepViewsAt_ = kMinimumViewSweep;
