@@ -95,10 +95,11 @@ void UIView::setFrame(CGRect frame) {
     auto layer = this->layer();
     CGSize oldSize = layer->bounds().size;
     layer->setFrame(frame);
-    if (oldSize != layer->bounds().size) {
+    bool resized = oldSize != layer->bounds().size;
+    if (resized) {
         boundsSizeChanged(oldSize);
     }
-    updateSafeAreaInsets();
+    refreshSafeAreaInsets(resized ? SafeAreaRefresh::WithSubviews : SafeAreaRefresh::Changed);
 }
 
 void UIView::setBounds(CGRect bounds) {
@@ -113,7 +114,7 @@ void UIView::setBounds(CGRect bounds) {
     if (oldSize != layer->bounds().size) {
         boundsSizeChanged(oldSize);
     }
-    updateSafeAreaInsets();
+    refreshSafeAreaInsets(SafeAreaRefresh::WithSubviews);
 }
 
 void UIView::setCenter(CGPoint center) {
@@ -122,7 +123,7 @@ void UIView::setCenter(CGPoint center) {
     }
     uikit_animation::noteChange(*this);
     layer()->setPosition(center);
-    updateSafeAreaInsets();
+    refreshSafeAreaInsets(SafeAreaRefresh::Changed);
 }
 
 void UIView::setTransform(const CGAffineTransform& transform) {
@@ -131,7 +132,7 @@ void UIView::setTransform(const CGAffineTransform& transform) {
     }
     uikit_animation::noteChange(*this);
     layer()->setAffineTransform(transform);
-    updateSafeAreaInsets();
+    refreshSafeAreaInsets(SafeAreaRefresh::Changed);
 }
 
 void UIView::boundsSizeChanged(CGSize oldSize) {
@@ -264,7 +265,7 @@ void UIView::insertSubviewAt(const std::shared_ptr<UIView>& view, size_t index) 
     }
     view->didMoveToSuperview();
     didAddSubview(view);
-    view->updateSafeAreaInsets();
+    view->refreshSafeAreaInsets(SafeAreaRefresh::Changed);
     if (!view->tintColor_) {
         view->notifyTintChanged();
     }
@@ -316,7 +317,7 @@ void UIView::removeFromSuperview() {
     }
     didMoveToSuperview();
     superview->setNeedsLayout();
-    updateSafeAreaInsets();
+    refreshSafeAreaInsets(SafeAreaRefresh::Changed);
 }
 
 void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
@@ -491,17 +492,22 @@ CGSize UIView::intrinsicContentSize() const {
 
 void UIView::setAdditionalSafeAreaInsets(UIEdgeInsets insets) {
     additionalSafeAreaInsets_ = insets;
-    updateSafeAreaInsets();
+    refreshSafeAreaInsets(SafeAreaRefresh::Changed);
 }
 
 void UIView::updateSafeAreaInsets() {
+    refreshSafeAreaInsets(SafeAreaRefresh::Subtree);
+}
+
+void UIView::refreshSafeAreaInsets(SafeAreaRefresh scope) {
     UIEdgeInsets insets;
     auto superview = superview_.lock();
     if (!superview) {
         insets = rootSafeAreaInsets();
     } else if (superview->safeAreaInsets_ != UIEdgeInsetsZero) {
-        CGRect safe = convertRectFromView(
-            UIEdgeInsetsInsetRect(superview->bounds(), superview->safeAreaInsets_), superview);
+        // The superview's safe area in this view's bounds, one step down the tree.
+        CGRect safe = CGRectMapCorners(UIEdgeInsetsInsetRect(superview->bounds(), superview->safeAreaInsets_),
+                                       [&](CGPoint p) { return fromSuperview(p); });
         CGRect b = bounds();
         auto clampTo = [](CGFloat value, CGFloat limit) { return std::clamp<CGFloat>(value, 0, limit); };
         insets.top = clampTo(CGRectGetMinY(safe) - CGRectGetMinY(b), b.size.height);
@@ -513,16 +519,22 @@ void UIView::updateSafeAreaInsets() {
     insets.left += additionalSafeAreaInsets_.left;
     insets.bottom += additionalSafeAreaInsets_.bottom;
     insets.right += additionalSafeAreaInsets_.right;
-    if (insets != safeAreaInsets_) {
+    bool changed = insets != safeAreaInsets_;
+    if (changed) {
         safeAreaInsets_ = insets;
         safeAreaInsetsDidChange();
         if (auto owner = owner_.lock())
             owner->ownedViewSafeAreaInsetsDidChange();
         setNeedsLayout();
     }
+    // A subview's safe area follows from this view's safe area and bounds and from its own
+    // place in them: with neither changed here, the subtree keeps its insets (and a tree
+    // built bottom up is not walked again at every level it is added to).
+    if (!changed && scope == SafeAreaRefresh::Changed)
+        return;
     auto subviews = subviews_;
     for (auto& sub : subviews) {
-        sub->updateSafeAreaInsets();
+        sub->refreshSafeAreaInsets(scope == SafeAreaRefresh::Subtree ? scope : SafeAreaRefresh::Changed);
     }
 }
 

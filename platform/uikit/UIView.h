@@ -219,8 +219,9 @@ public:
     void setAdditionalSafeAreaInsets(UIEdgeInsets insets);
     virtual void safeAreaInsetsDidChange() {}
     // Recomputes the safe area of the view and its descendants, calling
-    // safeAreaInsetsDidChange (and asking for layout) where it changed. Geometry and tree
-    // changes call it; a window calls it when the screen's insets change.
+    // safeAreaInsetsDidChange (and asking for layout) where it changed. A window calls it
+    // when the screen's insets change. Geometry, tree and inset changes recompute the
+    // views they can have changed by themselves.
     void updateSafeAreaInsets();
     UIEdgeInsets layoutMargins() const { return layoutMargins_; }
     void setLayoutMargins(UIEdgeInsets margins);
@@ -378,6 +379,15 @@ private:
     // subviews says (next to its neighbours' layers; other sublayers stay where they are).
     void placeLayerOf(const std::shared_ptr<UIView>& subview);
     void detachFromSuperview(bool notify);
+    enum class SafeAreaRefresh {
+        // This view, and its subviews (the same way) when its safe area changed.
+        Changed,
+        // The same, and its subviews in any case: its bounds changed.
+        WithSubviews,
+        // This view and every descendant.
+        Subtree,
+    };
+    void refreshSafeAreaInsets(SafeAreaRefresh scope);
     void boundsSizeChanged(CGSize oldSize);
     void autoresize(CGSize oldSuperSize, CGSize newSuperSize);
     void notifyTintChanged();
