@@ -1,5 +1,6 @@
 #include "platform/foundation/Dispatch.h"
 
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <exception>
@@ -56,6 +57,18 @@ void invoke(const dispatch_block_t& block, const char* where) {
     }
 }
 
+namespace {
+std::atomic<uint64_t> workChangeCount{0};
+}  // namespace
+
+uint64_t workChanges() {
+    return workChangeCount.load();
+}
+
+void noteWorkChanged() {
+    ++workChangeCount;
+}
+
 MainQueue& MainQueue::shared() {
     static auto* queue = new MainQueue;
     return *queue;
@@ -64,6 +77,7 @@ MainQueue& MainQueue::shared() {
 void MainQueue::post(dispatch_block_t block) {
     std::lock_guard lock(mutex_);
     blocks_.push_back(std::move(block));
+    noteWorkChanged();
     posted_.notify_all();
 }
 
@@ -71,7 +85,8 @@ bool MainQueue::runOne() {
     dispatch_block_t block;
     {
         std::lock_guard lock(mutex_);
-        if (blocks_.empty()) return false;
+        if (blocks_.empty())
+            return false;
         block = std::move(blocks_.front());
         blocks_.pop_front();
     }
@@ -106,6 +121,7 @@ void WorkerPool::submit(dispatch_block_t block) {
     std::lock_guard lock(mutex_);
     blocks_.push_back(std::move(block));
     ++busy_;
+    noteWorkChanged();
     // Every queued block needs an idle thread of its own: a block may wait for the next.
     if (static_cast<int>(blocks_.size()) > idle_) {
         ++threads_;
@@ -133,7 +149,10 @@ void WorkerPool::work() {
         block = nullptr;
         NSRunLoop::mainRunLoop().releaseKeepAlive();
         lock.lock();
-        if (--busy_ == 0) MainQueue::shared().wake();
+        --busy_;
+        noteWorkChanged();
+        if (busy_ == 0)
+            MainQueue::shared().wake();
     }
 }
 
@@ -153,7 +172,8 @@ void DispatchQueue::async(dispatch_block_t block) {
         case Kind::serial: {
             std::lock_guard lock(mutex_);
             pending_.push_back(std::move(block));
-            if (draining_) return;
+            if (draining_)
+                return;
             draining_ = true;
         }
             WorkerPool::shared().submit([self = shared_from_this()] { self->drain(); });
@@ -179,8 +199,10 @@ void DispatchQueue::drain() {
 }
 
 dispatch_time_t dispatch_time(dispatch_time_t when, int64_t deltaNanoseconds) {
-    if (when == DISPATCH_TIME_FOREVER) return DISPATCH_TIME_FOREVER;
-    double base = when == DISPATCH_TIME_NOW ? Scheduler::shared().now() * NSEC_PER_SEC : static_cast<double>(when);
+    if (when == DISPATCH_TIME_FOREVER)
+        return DISPATCH_TIME_FOREVER;
+    double base =
+        when == DISPATCH_TIME_NOW ? Scheduler::shared().now() * NSEC_PER_SEC : static_cast<double>(when);
     double result = base + static_cast<double>(deltaNanoseconds);
     return result <= 1 ? 1 : static_cast<dispatch_time_t>(std::llround(result));
 }
@@ -190,44 +212,56 @@ dispatch_time_t dispatch_time_after(double seconds) {
 }
 
 dispatch_queue_t dispatch_get_main_queue() {
-    static auto* queue = new dispatch_queue_t(std::make_shared<DispatchQueue>(DispatchQueue::Kind::main, "main"));
+    static auto* queue =
+        new dispatch_queue_t(std::make_shared<DispatchQueue>(DispatchQueue::Kind::main, "main"));
     return *queue;
 }
 
 dispatch_queue_t dispatch_get_global_queue(long priority, unsigned long) {
-    static auto* high = new dispatch_queue_t(
-        std::make_shared<DispatchQueue>(DispatchQueue::Kind::concurrent, "global.high"));
+    static auto* high =
+        new dispatch_queue_t(std::make_shared<DispatchQueue>(DispatchQueue::Kind::concurrent, "global.high"));
     static auto* normal = new dispatch_queue_t(
         std::make_shared<DispatchQueue>(DispatchQueue::Kind::concurrent, "global.default"));
-    static auto* low = new dispatch_queue_t(
-        std::make_shared<DispatchQueue>(DispatchQueue::Kind::concurrent, "global.low"));
-    if (priority > 0) return *high;
-    if (priority < 0) return *low;
+    static auto* low =
+        new dispatch_queue_t(std::make_shared<DispatchQueue>(DispatchQueue::Kind::concurrent, "global.low"));
+    if (priority > 0)
+        return *high;
+    if (priority < 0)
+        return *low;
     return *normal;
 }
 
 dispatch_queue_t dispatch_queue_create(const char* label, dispatch_queue_attr_t attr) {
-    auto kind = attr == DISPATCH_QUEUE_CONCURRENT ? DispatchQueue::Kind::concurrent : DispatchQueue::Kind::serial;
+    auto kind =
+        attr == DISPATCH_QUEUE_CONCURRENT ? DispatchQueue::Kind::concurrent : DispatchQueue::Kind::serial;
     return std::make_shared<DispatchQueue>(kind, label ? label : "");
 }
 
-std::string dispatch_queue_get_label(const dispatch_queue_t& queue) { return queue ? queue->label : ""; }
+std::string dispatch_queue_get_label(const dispatch_queue_t& queue) {
+    return queue ? queue->label : "";
+}
 
 bool dispatch_is_current_queue(const dispatch_queue_t& queue) {
-    if (!queue) return false;
-    if (queue->kind == DispatchQueue::Kind::main) return NSThread::isMainThread();
+    if (!queue)
+        return false;
+    if (queue->kind == DispatchQueue::Kind::main)
+        return NSThread::isMainThread();
     return currentQueue == queue.get();
 }
 
 void dispatch_async(const dispatch_queue_t& queue, dispatch_block_t block) {
-    if (!queue) NSException::raise(NSInvalidArgumentException, "dispatch_async to a nil queue");
-    if (!block) return;
+    if (!queue)
+        NSException::raise(NSInvalidArgumentException, "dispatch_async to a nil queue");
+    if (!block)
+        return;
     queue->async(std::move(block));
 }
 
 void dispatch_sync(const dispatch_queue_t& queue, const dispatch_block_t& block) {
-    if (!queue) NSException::raise(NSInvalidArgumentException, "dispatch_sync to a nil queue");
-    if (!block) return;
+    if (!queue)
+        NSException::raise(NSInvalidArgumentException, "dispatch_sync to a nil queue");
+    if (!block)
+        return;
     if (dispatch_is_current_queue(queue)) {
         block();
         return;
@@ -243,13 +277,17 @@ void dispatch_sync(const dispatch_queue_t& queue, const dispatch_block_t& block)
         done.set_value();
     });
     done.get_future().wait();
-    if (failure) std::rethrow_exception(failure);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void dispatch_after(dispatch_time_t when, const dispatch_queue_t& queue, dispatch_block_t block) {
-    if (!queue) NSException::raise(NSInvalidArgumentException, "dispatch_after to a nil queue");
-    if (when == DISPATCH_TIME_FOREVER || !block) return;
-    double due = when == DISPATCH_TIME_NOW ? Scheduler::shared().now() : static_cast<double>(when) / NSEC_PER_SEC;
+    if (!queue)
+        NSException::raise(NSInvalidArgumentException, "dispatch_after to a nil queue");
+    if (when == DISPATCH_TIME_FOREVER || !block)
+        return;
+    double due =
+        when == DISPATCH_TIME_NOW ? Scheduler::shared().now() : static_cast<double>(when) / NSEC_PER_SEC;
     Scheduler::shared().schedule(due, queue, std::move(block));
 }
 
@@ -261,7 +299,9 @@ public:
     std::vector<std::pair<dispatch_queue_t, dispatch_block_t>> notifications;
 };
 
-dispatch_group_t dispatch_group_create() { return std::make_shared<DispatchGroup>(); }
+dispatch_group_t dispatch_group_create() {
+    return std::make_shared<DispatchGroup>();
+}
 
 void dispatch_group_enter(const dispatch_group_t& group) {
     std::lock_guard lock(group->mutex);
@@ -275,14 +315,16 @@ void dispatch_group_leave(const dispatch_group_t& group) {
         if (group->count == 0) {
             NSException::raise(NSInternalInconsistencyException, "Unbalanced call to dispatch_group_leave()");
         }
-        if (--group->count > 0) return;
+        if (--group->count > 0)
+            return;
         ready.swap(group->notifications);
         group->emptied.notify_all();
     }
     for (auto& [queue, block] : ready) dispatch_async(queue, std::move(block));
 }
 
-void dispatch_group_async(const dispatch_group_t& group, const dispatch_queue_t& queue, dispatch_block_t block) {
+void dispatch_group_async(const dispatch_group_t& group, const dispatch_queue_t& queue,
+                          dispatch_block_t block) {
     dispatch_group_enter(group);
     dispatch_async(queue, [group, block = std::move(block)] {
         struct Leave {
@@ -293,7 +335,8 @@ void dispatch_group_async(const dispatch_group_t& group, const dispatch_queue_t&
     });
 }
 
-void dispatch_group_notify(const dispatch_group_t& group, const dispatch_queue_t& queue, dispatch_block_t block) {
+void dispatch_group_notify(const dispatch_group_t& group, const dispatch_queue_t& queue,
+                           dispatch_block_t block) {
     {
         std::lock_guard lock(group->mutex);
         if (group->count > 0) {
@@ -318,7 +361,8 @@ public:
 };
 
 dispatch_semaphore_t dispatch_semaphore_create(long value) {
-    if (value < 0) return nullptr;
+    if (value < 0)
+        return nullptr;
     return std::make_shared<DispatchSemaphore>(value);
 }
 
@@ -331,7 +375,8 @@ long dispatch_semaphore_signal(const dispatch_semaphore_t& semaphore) {
 
 long dispatch_semaphore_wait(const dispatch_semaphore_t& semaphore, dispatch_time_t timeout) {
     std::unique_lock lock(semaphore->mutex);
-    if (!waitUntil(lock, semaphore->signalled, timeout, [&] { return semaphore->value > 0; })) return 1;
+    if (!waitUntil(lock, semaphore->signalled, timeout, [&] { return semaphore->value > 0; }))
+        return 1;
     --semaphore->value;
     return 0;
 }

@@ -20,6 +20,14 @@ namespace dispatch_detail {
 // as an uncaught exception ends it on the phone.
 void invoke(const dispatch_block_t& block, const char* where);
 
+// Counts every change of the work the main run loop waits for: a block posted to the main
+// queue, a background block queued or finished, timed work scheduled, handed on or
+// cancelled, a keep-alive taken or let go. Work that moves from one of these places to
+// another is added to the next before it leaves the last; so a look at all of them during
+// which the count did not change has seen every piece of work somewhere.
+uint64_t workChanges();
+void noteWorkChanged();
+
 // Work posted to the main thread, run by the main run loop.
 class MainQueue {
 public:
@@ -86,11 +94,14 @@ private:
     void startTimerThreadLocked();
     void timerThread();
     void shiftPendingLocked(double delta);
+    void handedOver();
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::map<Key, Entry> entries_;
     std::unordered_map<uint64_t, Key> keys_;
+    // Blocks taken from entries_ and not yet handed to their queue.
+    int handingOver_ = 0;
     uint64_t nextId_ = 1;
     bool manual_ = false;
     double manualNow_ = 0;
@@ -110,7 +121,8 @@ bool waitUntil(Lock& lock, std::condition_variable& condition, dispatch_time_t d
         }
         double dueSeconds = static_cast<double>(deadline) / NSEC_PER_SEC;
         double remaining = dueSeconds - Scheduler::shared().now();
-        if (remaining <= 0) return ready();
+        if (remaining <= 0)
+            return ready();
         auto slice = Scheduler::shared().isManual() ? duration<double>(0.005) : duration<double>(remaining);
         condition.wait_for(lock, duration_cast<nanoseconds>(slice));
     }

@@ -10,7 +10,8 @@ using namespace dispatch_detail;
 
 namespace {
 void requireMainThread(const char* what) {
-    if (!NSThread::isMainThread()) throw std::logic_error(std::string(what) + " runs on the main thread");
+    if (!NSThread::isMainThread())
+        throw std::logic_error(std::string(what) + " runs on the main thread");
 }
 }  // namespace
 
@@ -20,8 +21,18 @@ NSRunLoop& NSRunLoop::mainRunLoop() {
 }
 
 bool NSRunLoop::hasMoreWork() {
-    return !MainQueue::shared().isEmpty() || Scheduler::shared().hasPending() || WorkerPool::shared().busy() > 0 ||
-           keepAlive_.load() > 0;
+    // Work moves between these places while they are looked at one after the other (a
+    // background block posts to the main queue and finishes, the script thread hands a
+    // block to a background queue and lets its keep-alive go): a look that saw nothing is
+    // trusted only when no work changed place during it.
+    for (;;) {
+        uint64_t changes = workChanges();
+        if (!MainQueue::shared().isEmpty() || Scheduler::shared().hasPending() ||
+            WorkerPool::shared().busy() > 0 || keepAlive_.load() > 0)
+            return true;
+        if (workChanges() == changes)
+            return false;
+    }
 }
 
 void NSRunLoop::run() {
@@ -30,8 +41,10 @@ void NSRunLoop::run() {
     auto& main = MainQueue::shared();
     auto& scheduler = Scheduler::shared();
     while (!stopRequested_) {
-        if (main.runOne()) continue;
-        if (!hasMoreWork()) return;
+        if (main.runOne())
+            continue;
+        if (!hasMoreWork())
+            return;
         if (scheduler.isManual() && WorkerPool::shared().busy() == 0 && keepAlive_.load() == 0) {
             if (auto due = scheduler.nextDue()) {
                 PlatformClock::advance(*due - scheduler.now());
@@ -50,16 +63,19 @@ void NSRunLoop::stop() {
 
 bool NSRunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
     requireMainThread("NSRunLoop::runUntil");
-    auto deadline = std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                        std::chrono::duration<double>(timeoutSeconds));
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(timeoutSeconds));
     auto& main = MainQueue::shared();
     for (;;) {
         while (!done() && main.runOne()) {
         }
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        main.waitForWork(std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)));
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        main.waitForWork(
+            std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)));
     }
 }
 
@@ -76,8 +92,14 @@ bool NSRunLoop::runUntilIdle(double timeoutSeconds) {
     return runUntil([&] { return keepAlive_.load() == 0 && main.isEmpty(); }, timeoutSeconds);
 }
 
-void NSRunLoop::retainKeepAlive() { ++keepAlive_; }
+void NSRunLoop::retainKeepAlive() {
+    ++keepAlive_;
+    noteWorkChanged();
+}
 
 void NSRunLoop::releaseKeepAlive() {
-    if (--keepAlive_ <= 0) MainQueue::shared().wake();
+    int left = --keepAlive_;
+    noteWorkChanged();
+    if (left <= 0)
+        MainQueue::shared().wake();
 }

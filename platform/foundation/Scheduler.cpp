@@ -31,7 +31,9 @@ uint64_t Scheduler::schedule(double due, dispatch_queue_t queue, dispatch_block_
     Key key{due, id};
     entries_.emplace(key, Entry{std::move(queue), std::move(block)});
     keys_.emplace(id, key);
-    if (!manual_) startTimerThreadLocked();
+    noteWorkChanged();
+    if (!manual_)
+        startTimerThreadLocked();
     changed_.notify_all();
     return id;
 }
@@ -41,23 +43,27 @@ void Scheduler::cancel(uint64_t id) {
     {
         std::lock_guard lock(mutex_);
         auto it = keys_.find(id);
-        if (it == keys_.end()) return;
+        if (it == keys_.end())
+            return;
         entries_.erase(it->second);
         keys_.erase(it);
-        emptied = entries_.empty();
+        noteWorkChanged();
+        emptied = entries_.empty() && handingOver_ == 0;
         changed_.notify_all();
     }
-    if (emptied) MainQueue::shared().wake();
+    if (emptied)
+        MainQueue::shared().wake();
 }
 
 bool Scheduler::hasPending() {
     std::lock_guard lock(mutex_);
-    return !entries_.empty();
+    return !entries_.empty() || handingOver_ > 0;
 }
 
 std::optional<double> Scheduler::nextDue() {
     std::lock_guard lock(mutex_);
-    if (entries_.empty()) return std::nullopt;
+    if (entries_.empty())
+        return std::nullopt;
     return entries_.begin()->first.first;
 }
 
@@ -73,7 +79,8 @@ void Scheduler::shiftPendingLocked(double delta) {
 
 void Scheduler::useManual(double start) {
     std::lock_guard lock(mutex_);
-    if (!manual_) shiftPendingLocked(start - realNow());
+    if (!manual_)
+        shiftPendingLocked(start - realNow());
     manual_ = true;
     manualNow_ = start;
     changed_.notify_all();
@@ -81,15 +88,18 @@ void Scheduler::useManual(double start) {
 
 void Scheduler::useReal() {
     std::lock_guard lock(mutex_);
-    if (manual_) shiftPendingLocked(realNow() - manualNow_);
+    if (manual_)
+        shiftPendingLocked(realNow() - manualNow_);
     manual_ = false;
-    if (!entries_.empty()) startTimerThreadLocked();
+    if (!entries_.empty())
+        startTimerThreadLocked();
     changed_.notify_all();
 }
 
 void Scheduler::setManualNow(double time) {
     std::lock_guard lock(mutex_);
-    if (time > manualNow_) manualNow_ = time;
+    if (time > manualNow_)
+        manualNow_ = time;
 }
 
 bool Scheduler::fireNextDue(double limit) {
@@ -98,19 +108,30 @@ bool Scheduler::fireNextDue(double limit) {
         std::lock_guard lock(mutex_);
         // Dispatch times are whole nanoseconds: work due within a nanosecond of the
         // limit is due now, whatever the rounding of the seconds it came from.
-        if (entries_.empty() || entries_.begin()->first.first > limit + 1e-9) return false;
+        if (entries_.empty() || entries_.begin()->first.first > limit + 1e-9)
+            return false;
         auto first = entries_.begin();
-        if (first->first.first > manualNow_) manualNow_ = first->first.first;
+        if (first->first.first > manualNow_)
+            manualNow_ = first->first.first;
         entry = std::move(first->second);
         keys_.erase(first->first.second);
         entries_.erase(first);
+        ++handingOver_;
     }
     dispatch_async(entry.queue, std::move(entry.block));
+    handedOver();
     return true;
 }
 
+void Scheduler::handedOver() {
+    std::lock_guard lock(mutex_);
+    --handingOver_;
+    noteWorkChanged();
+}
+
 void Scheduler::startTimerThreadLocked() {
-    if (timerThreadStarted_) return;
+    if (timerThreadStarted_)
+        return;
     timerThreadStarted_ = true;
     std::thread([this] { timerThread(); }).detach();
 }
@@ -131,11 +152,15 @@ void Scheduler::timerThread() {
         Entry entry = std::move(first->second);
         keys_.erase(first->first.second);
         entries_.erase(first);
-        bool emptied = entries_.empty();
+        // Pending until its queue has it, so the main run loop does not end in between.
+        ++handingOver_;
         lock.unlock();
         dispatch_async(entry.queue, std::move(entry.block));
-        if (emptied) MainQueue::shared().wake();
         lock.lock();
+        --handingOver_;
+        noteWorkChanged();
+        if (entries_.empty() && handingOver_ == 0)
+            MainQueue::shared().wake();
     }
 }
 
@@ -143,21 +168,32 @@ void Scheduler::timerThread() {
 
 using dispatch_detail::Scheduler;
 
-double PlatformClock::now() { return Scheduler::shared().now(); }
-bool PlatformClock::isManual() { return Scheduler::shared().isManual(); }
-void PlatformClock::useManualClock(double start) { Scheduler::shared().useManual(start); }
-void PlatformClock::useRealClock() { Scheduler::shared().useReal(); }
+double PlatformClock::now() {
+    return Scheduler::shared().now();
+}
+bool PlatformClock::isManual() {
+    return Scheduler::shared().isManual();
+}
+void PlatformClock::useManualClock(double start) {
+    Scheduler::shared().useManual(start);
+}
+void PlatformClock::useRealClock() {
+    Scheduler::shared().useReal();
+}
 
 void PlatformClock::advance(double seconds) {
     auto& scheduler = Scheduler::shared();
     auto& main = dispatch_detail::MainQueue::shared();
-    if (!scheduler.isManual()) throw std::logic_error("PlatformClock::advance needs the manual clock");
-    if (!NSThread::isMainThread()) throw std::logic_error("PlatformClock::advance runs on the main thread");
+    if (!scheduler.isManual())
+        throw std::logic_error("PlatformClock::advance needs the manual clock");
+    if (!NSThread::isMainThread())
+        throw std::logic_error("PlatformClock::advance runs on the main thread");
     double target = scheduler.now() + (seconds > 0 ? seconds : 0);
     for (;;) {
         while (main.runOne()) {
         }
-        if (!scheduler.fireNextDue(target)) break;
+        if (!scheduler.fireNextDue(target))
+            break;
     }
     scheduler.setManualNow(target);
     while (main.runOne()) {
