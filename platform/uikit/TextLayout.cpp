@@ -239,6 +239,11 @@ Extent extentOf(PangoLayout* layout, int numberOfLines) {
 
 }  // namespace
 
+void TextLayout::prepare() {
+    // A new font map starts the font configuration's loading on a thread of its own.
+    uikit_text::context();
+}
+
 CGSize TextLayout::measure(const NSAttributedString& text, const Options& options) {
     if (text.length() == 0) {
         return CGSizeZero;

@@ -42,4 +42,9 @@ public:
     // Draws the text into the rectangle (top-aligned; wrapped to the rectangle's width when
     // options.width is 0), clipped to the rectangle.
     static void draw(cairo_t* cr, const NSAttributedString& text, CGRect rect, const Options& options);
+
+    // Readies this thread's text system: the system's fonts are then looked up on a
+    // thread of their own while this one goes on, so the first text laid out waits only
+    // for what is left of that work. The application calls it on the main thread at launch.
+    static void prepare();
 };

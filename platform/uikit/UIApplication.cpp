@@ -6,6 +6,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/PlatformSettings.h"
+#include "platform/uikit/TextLayout.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIWindow.h"
@@ -89,6 +90,9 @@ void UIApplication::resetSharedApplication() {
 
 bool UIApplication::launchWithOptions(const UIApplicationLaunchOptions& options) {
     auto self = this->self<UIApplication>();
+    // The fonts load while the delegate starts the app (its scripts, on their own
+    // thread): the first screen's text need not wait for all of it.
+    TextLayout::prepare();
     bool answer = true;
     if (delegate_) {
         delegate_->applicationWillFinishLaunchingWithOptions(self, options);
