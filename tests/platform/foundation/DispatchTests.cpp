@@ -76,7 +76,8 @@ TEST(Dispatch, SerialQueueRunsBlocksInOrderOffTheMainThread) {
     std::atomic<bool> offMain{true};
     for (int i = 0; i < 100; ++i) {
         dispatch_async(queue, [&, i] {
-            if (NSThread::isMainThread()) offMain = false;
+            if (NSThread::isMainThread())
+                offMain = false;
             EXPECT_TRUE(dispatch_is_current_queue(queue));
             order.push_back(i);
         });
@@ -183,7 +184,8 @@ TEST(NSTimer, RepeatingTimerFiresOnItsScheduleUntilInvalidated) {
     double start = PlatformClock::now();
     auto timer = NSTimer::scheduledTimerWithTimeInterval(0.25, true, [&](NSTimer& timer) {
         fires.push_back(PlatformClock::now() - start);
-        if (fires.size() == 3) timer.invalidate();
+        if (fires.size() == 3)
+            timer.invalidate();
     });
     PlatformClock::advance(2);
     EXPECT_EQ(fires, (std::vector<double>{0.25, 0.5, 0.75}));
@@ -238,12 +240,26 @@ TEST(NSRunLoop, RunUntilIdleFollowsWorkAcrossThreadsAndLeavesTimedWorkAndTheCloc
     EXPECT_EQ(PlatformClock::now(), start);
 }
 
+// A block that a background block posts as it finishes is somewhere the loop looks at
+// every moment: a long chain of such hand-overs runs to its end before run() returns.
+TEST(NSRunLoop, RunDoesNotEndWhileWorkMovesBetweenThreads) {
+    constexpr int kHops = 3000;
+    int hops = 0;
+    std::function<void()> hop = [&] {
+        if (++hops == kHops)
+            return;
+        dispatch_async(dispatch_get_global_queue(), [&] { dispatch_async(dispatch_get_main_queue(), hop); });
+    };
+    dispatch_async(dispatch_get_main_queue(), hop);
+    NSRunLoop::mainRunLoop().run();
+    EXPECT_EQ(hops, kHops);
+}
+
 TEST(NSRunLoop, StopEndsTheLoopWhileWorkRemains) {
     auto timer = NSTimer::scheduledTimerWithTimeInterval(1, true, [](NSTimer&) {});
     int ticks = 0;
-    auto stopper = NSTimer::scheduledTimerWithTimeInterval(3.5, false, [&](NSTimer&) {
-        NSRunLoop::mainRunLoop().stop();
-    });
+    auto stopper = NSTimer::scheduledTimerWithTimeInterval(
+        3.5, false, [&](NSTimer&) { NSRunLoop::mainRunLoop().stop(); });
     auto counter = NSTimer::scheduledTimerWithTimeInterval(1, true, [&](NSTimer&) { ++ticks; });
     NSRunLoop::mainRunLoop().run();
     EXPECT_EQ(ticks, 3);

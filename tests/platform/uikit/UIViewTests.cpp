@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/uikit/UIScrollView.h"
@@ -242,6 +244,78 @@ TEST(UIViewHierarchy, WindowAndSafeAreaFollowTheTree) {
     EXPECT_EQ(middle->window(), nullptr);
     EXPECT_EQ(full->windowMoves, (std::vector<bool>{true, false}));
     EXPECT_EQ(full->safeAreaInsets(), UIEdgeInsetsZero);
+}
+
+// A change high in the tree reaches a view three levels down, which is told of it: the
+// safe area is kept per view and passed down only where something changed.
+TEST(UIViewHierarchy, SafeAreaChangesReachDeepDescendants) {
+    struct Tree {
+        std::shared_ptr<TestWindow> window;
+        std::shared_ptr<UIView> outer, inner, lower;
+        std::shared_ptr<RecordingView> leaf;
+    };
+    struct Case {
+        const char* change;
+        std::function<void(Tree&)> apply;
+        UIEdgeInsets leafInsets;
+    };
+    const Case cases[] = {
+        {"an ancestor moves",
+         [](Tree& t) {
+             t.outer->setCenter({195, 442});
+         },
+         {27, 0, 0, 0}},
+        {"an ancestor's additional inset changes",
+         [](Tree& t) {
+             t.outer->setAdditionalSafeAreaInsets({10, 0, 0, 0});
+         },
+         {57, 0, 0, 0}},
+        {"an ancestor moves to a lower parent", [](Tree& t) { t.lower->addSubview(t.inner); }, {7, 0, 0, 0}},
+        {"an ancestor scrolls (its bounds origin moves)",
+         [](Tree& t) {
+             t.outer->setBounds({0, 30, 390, 844});
+         },
+         {77, 0, 0, 0}},
+        {"an ancestor is translated",
+         [](Tree& t) { t.inner->setTransform(CGAffineTransformMakeTranslation(0, 20)); },
+         {27, 0, 0, 0}},
+        {"the tree leaves the window", [](Tree& t) { t.outer->removeFromSuperview(); }, UIEdgeInsetsZero},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        Tree t;
+        t.window = TestWindow::make({0, 0, 390, 844}, {47, 0, 34, 0});
+        t.outer = UIView::create({0, 0, 390, 844});
+        t.inner = UIView::create({0, 0, 390, 844});
+        t.lower = UIView::create({0, 40, 390, 804});
+        t.leaf = RecordingView::make({0, 0, 390, 100});
+        t.window->addSubview(t.outer);
+        t.window->addSubview(t.lower);
+        t.outer->addSubview(t.inner);
+        t.inner->addSubview(t.leaf);
+        ASSERT_EQ(t.leaf->safeAreaInsets(), UIEdgeInsetsMake(47, 0, 0, 0));
+        int told = t.leaf->safeAreaChanges;
+        c.apply(t);
+        EXPECT_EQ(t.leaf->safeAreaInsets(), c.leafInsets);
+        EXPECT_EQ(t.leaf->safeAreaChanges, told + 1);
+    }
+}
+
+// A tree built bottom up away from any window gets the window's insets at every level
+// when it is put in one.
+TEST(UIViewHierarchy, ATreeBuiltBottomUpGetsTheWindowsSafeAreaAllTheWayDown) {
+    auto window = TestWindow::make({0, 0, 390, 844}, {47, 0, 34, 0});
+    auto deepest = RecordingView::make({0, 0, 390, 844});
+    std::shared_ptr<UIView> top = deepest;
+    for (int level = 0; level < 20; ++level) {
+        auto parent = UIView::create({0, 0, 390, 844});
+        parent->addSubview(top);
+        top = parent;
+    }
+    EXPECT_EQ(deepest->safeAreaInsets(), UIEdgeInsetsZero);
+    window->addSubview(top);
+    EXPECT_EQ(deepest->safeAreaInsets(), UIEdgeInsetsMake(47, 0, 34, 0));
+    EXPECT_EQ(deepest->safeAreaChanges, 1);
 }
 
 TEST(UIViewLayout, SetNeedsLayoutRunsOnTheNextMainQueueTurnOrAtLayoutIfNeeded) {
