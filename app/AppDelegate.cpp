@@ -2,10 +2,13 @@
 
 #include "app/BundleURLProvider.h"
 #include "app/InfoPlistReader.h"
+#include "modules/opusdecode/OpusDecode.h"
 #include "platform/foundation/NSLog.h"
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr<UIApplication>& application,
                                                            const UIApplicationLaunchOptions& launchOptions) {
+    // The app's own modules, before the base makes the runtime host.
+    OpusDecode::registerModule();
     CVXAppDelegate::applicationDidFinishLaunchingWithOptions(application, launchOptions);
     return true;
 }

@@ -14,6 +14,7 @@ if(CVX_FUZZ)
 
   # Which library each target exercises.
   set(cvx_fuzz_navigation_options_deps navigation_options)
+  set(cvx_fuzz_opus_decode_deps modules)
 
   add_custom_target(fuzz)
   file(GLOB fuzz_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp")

@@ -1,6 +1,8 @@
 # One test executable per library: tests/<its folder>/**/*.cpp, with the shared
 # support code of tests/support (main, manual clock, log capture, fixtures).
 find_package(GTest REQUIRED)
+# What a test executable needs besides its library: fixture encoders, a local server.
+set(cvx_test_modules_deps PkgConfig::TEST_FIXTURES)
 include(GoogleTest)
 
 file(GLOB_RECURSE support_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
@@ -33,7 +35,7 @@ foreach(entry IN LISTS CVX_MODULES)
   cvx_collect(test_sources tests/${dir} EXCLUDE ${test_excludes})
   if(test_sources)
     add_executable(test_${name} ${test_sources})
-    target_link_libraries(test_${name} PRIVATE ${name} cvx_test_support)
+    target_link_libraries(test_${name} PRIVATE ${name} cvx_test_support ${cvx_test_${name}_deps})
     gtest_discover_tests(test_${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60

@@ -1,0 +1,23 @@
+#include "modules/opusdecode/OpusDecode.h"
+
+#include "modules/opusdecode/decodeOpus.h"
+
+RCT_EXPORT_MODULE(OpusDecode);
+
+void OpusDecode::registerModule() {
+    RCTRegisterModule<OpusDecode>(kName);
+}
+
+void OpusDecode::exportMethods(RCTMethodExporter& exporter) {
+    exporter.method("decodeFromUri", &OpusDecode::decodeFromUri);
+}
+
+void OpusDecode::decodeFromUri(std::string sourcePath, std::string destinationPath,
+                               RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+    if (decodeOpus(sourcePath.c_str(), destinationPath.c_str()) != 0) {
+        reject("decode_failed", "Could not decode '" + sourcePath + "' to '" + destinationPath + "'",
+               nullptr);
+        return;
+    }
+    resolve(destinationPath);
+}

@@ -1,0 +1,101 @@
+#include "tests/modules/support/ModuleHost.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/runtime/RCTBridgeModule.h"
+#include "platform/runtime/RCTHost.h"
+#include "platform/runtime/RCTInstance.h"
+
+namespace {
+
+std::mutex settledMutex;
+std::map<int, ScriptValue>& settledCalls() {
+    static std::map<int, ScriptValue> calls;
+    return calls;
+}
+
+// Where the bundle's helper reports how each promise settled.
+class ModuleHostSink : public RCTBridgeModule {
+public:
+    void exportMethods(RCTMethodExporter& exporter) override {
+        exporter.method("settle", &ModuleHostSink::settle);
+    }
+    void settle(double id, ScriptValue outcome) {
+        std::lock_guard lock(settledMutex);
+        settledCalls()[static_cast<int>(id)] = std::move(outcome);
+    }
+};
+
+const char* const kHelpers = R"JS(
+function __callNative(id, module, method, args) {
+  const sink = NativeModules.ModuleHostSink;
+  try {
+    NativeModules[module][method](...args).then(
+      (value) => sink.settle(id, { resolved: value === undefined ? null : value }),
+      (error) => sink.settle(id, { rejected: { code: String(error.code), message: String(error.message) } }));
+  } catch (error) {
+    sink.settle(id, { rejected: { code: 'thrown', message: String(error.message) } });
+  }
+}
+)JS";
+
+}  // namespace
+
+ModuleHost::ModuleHost(const std::string& bundleSource) {
+    std::string bundle = dir_.join("index.js");
+    std::ofstream(bundle) << kHelpers << bundleSource;
+    host_ = RCTHost::create([bundle] { return NSURL::fileURLWithPath(bundle); });
+    host_->addModuleClass(RCTModuleClassOf<ModuleHostSink>("ModuleHostSink"));
+    host_->start();
+    bool loaded = NSRunLoop::mainRunLoop().runUntil([&] {
+        auto instance = host_->instance();
+        return instance && instance->isLoaded();
+    });
+    EXPECT_TRUE(loaded) << "the test bundle did not load";
+    std::lock_guard lock(settledMutex);
+    settledCalls().clear();
+}
+
+ModuleHost::~ModuleHost() {
+    host_->invalidate();
+    NSRunLoop::mainRunLoop().runPending();
+}
+
+ScriptValue ModuleHost::evaluate(const std::string& source) {
+    auto result = host_->instance()->evaluateScriptSync(source, "test.js");
+    EXPECT_TRUE(result.ok()) << result.error;
+    return result.value;
+}
+
+ModuleHost::Settled ModuleHost::call(const std::string& module, const std::string& method,
+                                     const ScriptValue& arguments) {
+    static int nextId = 0;
+    int id = ++nextId;
+    evaluate("__callNative(" + std::to_string(id) + ", " + ScriptValue(module).dump() + ", " +
+             ScriptValue(method).dump() + ", " + arguments.dump() + ")");
+    ScriptValue outcome;
+    bool settled = NSRunLoop::mainRunLoop().runUntil([&] {
+        std::lock_guard lock(settledMutex);
+        auto found = settledCalls().find(id);
+        if (found == settledCalls().end())
+            return false;
+        outcome = found->second;
+        return true;
+    });
+    EXPECT_TRUE(settled) << module << "." << method << " did not settle";
+    Settled result;
+    if (outcome.contains("resolved")) {
+        result.resolved = true;
+        result.value = outcome["resolved"];
+    } else if (outcome.contains("rejected")) {
+        result.code = outcome["rejected"].value("code", "");
+        result.message = outcome["rejected"].value("message", "");
+    }
+    return result;
+}

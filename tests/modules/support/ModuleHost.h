@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/foundation/ScriptValue.h"
+#include "support/TempDirectory.h"
+
+class RCTHost;
+
+// A runtime host on a small bundle, for driving native modules as the scripts do: call a
+// method, wait for its promise, read what it settled with.
+class ModuleHost {
+public:
+    // `bundleSource` is evaluated after the helpers the calls need.
+    explicit ModuleHost(const std::string& bundleSource = {});
+    ~ModuleHost();
+    ModuleHost(const ModuleHost&) = delete;
+    ModuleHost& operator=(const ModuleHost&) = delete;
+
+    const std::shared_ptr<RCTHost>& host() const { return host_; }
+
+    struct Settled {
+        bool resolved = false;
+        ScriptValue value;  // the resolved value
+        std::string code;   // the rejection's code and message
+        std::string message;
+    };
+    // Calls NativeModules[module][method](...arguments) and waits for its promise.
+    Settled call(const std::string& module, const std::string& method, const ScriptValue& arguments);
+
+    // Runs a script in the instance and waits for it; answers its value.
+    ScriptValue evaluate(const std::string& source);
+
+private:
+    TempDirectory dir_{"cvx-modules"};
+    std::shared_ptr<RCTHost> host_;
+};
