@@ -2,6 +2,7 @@
 
 #include "app/BundleURLProvider.h"
 #include "app/InfoPlistReader.h"
+#include "modules/imagerounder/RNImageRounder.h"
 #include "modules/opusdecode/OpusDecode.h"
 #include "platform/foundation/NSLog.h"
 
@@ -9,6 +10,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
                                                            const UIApplicationLaunchOptions& launchOptions) {
     // The app's own modules, before the base makes the runtime host.
     OpusDecode::registerModule();
+    RNImageRounder::registerModule();
     CVXAppDelegate::applicationDidFinishLaunchingWithOptions(application, launchOptions);
     return true;
 }

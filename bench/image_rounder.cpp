@@ -1,0 +1,142 @@
+// Rounding a 4000 × 3000 picture into a 3000-pixel circle PNG (read, crop to the centred
+// square, clip to the circle, encode, write), beside ImageMagick's `convert` doing the
+// same crop and circle mask on the same file. "ratio" is our time over the peer's,
+// measured in the same iterations; the peer's time includes starting its process.
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "modules/imagerounder/Utils/ImageRounderUtils.h"
+#include "platform/foundation/PlatformSettings.h"
+#include "platform/quartz/CGContext.h"
+#include "platform/uikit/UIImage.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int runQuietly(std::vector<std::string> arguments) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+        waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return status;
+}
+
+// Debian's imagemagick puts `convert` in /usr/bin; an earlier one on the PATH may be
+// something else.
+std::string convertProgram() {
+    return fs::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert";
+}
+
+// A photo-like 4000 × 3000 picture (gradients and shapes), written once per run, and a
+// sandbox whose Documents folder takes the results.
+struct Picture {
+    fs::path folder = fs::temp_directory_path() / ("cvx-bench-rounder-" + std::to_string(getpid()));
+    std::string png = (folder / "picture.png").string();
+    bool ok = false;
+
+    Picture() {
+        fs::create_directories(folder);
+        PlatformSettings::update(
+            [&](PlatformSettings& settings) { settings.containerRoot = folder.string(); });
+        auto context = CGBitmapContext::create({4000, 3000});
+        for (int band = 0; band < 60; ++band) {
+            context->setFillColor(CGColorCreateSRGB(band / 60.0, 0.4 + band % 7 / 20.0, 1 - band / 60.0, 1));
+            context->fillRect({band * 4000.0 / 60, 0, 4000.0 / 60 + 1, 3000});
+        }
+        for (int spot = 0; spot < 40; ++spot) {
+            context->setFillColor(CGColorCreateSRGB(spot % 3 / 2.0, spot % 5 / 4.0, spot % 2, 0.7));
+            context->fillEllipseInRect({spot * 97.0, spot * 71.0, 600, 400});
+        }
+        ok = CGImageWritePNGToFile(context->makeImage(), png);
+    }
+    ~Picture() { fs::remove_all(folder); }
+};
+
+template <class Work>
+double secondsFor(Work&& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_RoundPictureBesideConvert(benchmark::State& state) {
+    static Picture picture;
+    if (!picture.ok) {
+        state.SkipWithError("could not write the picture");
+        return;
+    }
+    using namespace ImageRounderUtils;
+    std::string theirs = (picture.folder / "theirs.png").string();
+    std::vector<std::string> convert = {convertProgram(),
+                                        picture.png,
+                                        "-gravity",
+                                        "center",
+                                        "-crop",
+                                        "3000x3000+0+0",
+                                        "+repage",
+                                        "(",
+                                        "-size",
+                                        "3000x3000",
+                                        "xc:black",
+                                        "-fill",
+                                        "white",
+                                        "-draw",
+                                        "circle 1500,1500 1500,0",
+                                        ")",
+                                        "-alpha",
+                                        "off",
+                                        "-compose",
+                                        "CopyOpacity",
+                                        "-composite",
+                                        theirs};
+    double oursTotal = 0;
+    double theirsTotal = 0;
+    for (auto _ : state) {
+        std::optional<std::string> path;
+        double mine = secondsFor([&] {
+            auto image = downloadOriginalImage("file://" + picture.png);
+            ScriptValue options = ScriptValue::object();
+            auto rounded = roundImage(image, getImageTargetSizeFromImage(image, options), 0,
+                                      getImageTargetBorderColorFromOptions(options));
+            path = saveImage(scaleImageToDevice(rounded), getImageTargetFileNameFromOptions(options));
+        });
+        int status = 0;
+        double peer = secondsFor([&] { status = runQuietly(convert); });
+        if (!path || status != 0) {
+            state.SkipWithError(!path ? "rounding failed" : "convert failed (is imagemagick installed?)");
+            break;
+        }
+        oursTotal += mine;
+        theirsTotal += peer;
+        state.SetIterationTime(mine);
+    }
+    double n = static_cast<double>(state.iterations());
+    if (n > 0 && theirsTotal > 0) {
+        state.counters["ours_ms"] = oursTotal * 1000 / n;
+        state.counters["convert_ms"] = theirsTotal * 1000 / n;
+        state.counters["ratio"] = oursTotal / theirsTotal;
+    }
+}
+BENCHMARK(BM_RoundPictureBesideConvert)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

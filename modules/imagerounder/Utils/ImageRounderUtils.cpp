@@ -1,0 +1,141 @@
+#include "modules/imagerounder/Utils/ImageRounderUtils.h"
+
+#include <curl/curl.h>
+
+#include <vector>
+
+#include "modules/imagerounder/Utils/ImageRounderColorUtils.h"
+#include "modules/imagerounder/Utils/UIImage+RoundedImage.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSPathUtilities.h"
+#include "platform/quartz/CGImage.h"
+#include "platform/uikit/UIColor.h"
+#include "platform/uikit/UIImage.h"
+#include "platform/uikit/UIScreen.h"
+
+namespace ImageRounderUtils {
+
+namespace {
+
+constexpr const char* kDefaultFileName = "rounded_image";
+constexpr long kConnectTimeoutSeconds = 30;
+constexpr long kTransferTimeoutSeconds = 120;
+
+struct Download {
+    std::vector<uint8_t> bytes;
+};
+
+size_t collect(char* data, size_t size, size_t count, void* user) {
+    auto& download = *static_cast<Download*>(user);
+    size_t length = size * count;
+    // No image larger than this can be decoded: stop reading rather than fill memory.
+    if (download.bytes.size() + length > CGImage::kMaximumFileBytes)
+        return 0;
+    download.bytes.insert(download.bytes.end(), data, data + length);
+    return length;
+}
+
+std::optional<std::vector<uint8_t>> fetch(const std::string& url) {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!initialised)
+        return std::nullopt;
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return std::nullopt;
+    Download download;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "file,http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
+    CURLcode result = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (result != CURLE_OK)
+        return std::nullopt;
+    return std::move(download.bytes);
+}
+
+NSErrorPtr rounderError(ErrorCode code, const std::string& description, NSErrorPtr underlying = nullptr) {
+    ScriptValue userInfo = {{NSLocalizedDescriptionKey, description}};
+    if (underlying)
+        userInfo[NSUnderlyingErrorKey] = underlying->localizedDescription();
+    return NSError::errorWithDomain(ImageRounderErrorDomain(), code, userInfo);
+}
+
+}  // namespace
+
+std::string ImageRounderErrorDomain() {
+    return NSBundle::mainBundle()->bundleIdentifier().value_or("app");
+}
+
+std::shared_ptr<UIImage> downloadOriginalImage(const std::string& url) {
+    auto bytes = fetch(url);
+    if (!bytes || bytes->empty())
+        return nullptr;
+    return UIImage::imageWithData(NSData(std::move(*bytes)));
+}
+
+CGSize getImageTargetSizeFromImage(const std::shared_ptr<UIImage>& image, const ScriptValue& options) {
+    if (auto side = script::numberForKey(options, "targetImageSize")) {
+        auto points = static_cast<CGFloat>(static_cast<float>(*side));
+        return {points, points};
+    }
+    CGSize size = image ? image->size() : CGSize{};
+    CGFloat side = std::min(size.height, size.width);
+    return {side, side};
+}
+
+CGFloat getImageTargetBorderWidthFromOptions(const ScriptValue& options) {
+    return static_cast<float>(script::numberForKey(options, "borderWidth").value_or(0));
+}
+
+std::shared_ptr<UIColor> getImageTargetBorderColorFromOptions(const ScriptValue& options) {
+    if (auto text = script::stringForKey(options, "borderColor"))
+        return ImageRounderColorUtils::colorFromHexString(*text);
+    return UIColor::clearColor();
+}
+
+std::string getImageTargetFileNameFromOptions(const ScriptValue& options) {
+    return script::stringForKey(options, "fileName").value_or(kDefaultFileName);
+}
+
+std::shared_ptr<UIImage> roundImage(const std::shared_ptr<UIImage>& image, CGSize targetImageSize,
+                                    CGFloat borderWidth, const std::shared_ptr<UIColor>& borderColor) {
+    return roundedImageToSize(image, targetImageSize.width, borderWidth, borderColor);
+}
+
+std::shared_ptr<UIImage> scaleImageToDevice(const std::shared_ptr<UIImage>& image) {
+    if (!image)
+        return nullptr;
+    return UIImage::imageWithCGImage(image->CGImage(), UIScreen::mainScreen()->nativeScale(), image->name());
+}
+
+std::optional<std::string> saveImage(const std::shared_ptr<UIImage>& image, const std::string& fileName,
+                                     NSErrorPtr* error) {
+    auto fail = [&](NSErrorPtr reason) -> std::optional<std::string> {
+        if (error)
+            *error = std::move(reason);
+        return std::nullopt;
+    };
+    auto folders = NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true);
+    if (folders.empty())
+        return fail(rounderError(kNoDocumentsFolder, "Could not create a file path"));
+    std::string name = fileName + ".png";
+    if (!isSafeFileName(name))
+        return fail(
+            rounderError(kUnsafeFileName, "The file name '" + fileName + "' leaves the documents folder"));
+    std::string path = folders.front() + "/" + name;
+    auto png = UIImagePNGRepresentation(image);
+    NSErrorPtr writeError;
+    if (!png || png->empty() || !png->writeToFile(path, true, &writeError))
+        return fail(rounderError(kWriteFailed, "Could not write the image to '" + path + "'", writeError));
+    return path;
+}
+
+}  // namespace ImageRounderUtils
