@@ -4,6 +4,7 @@
 #include "app/InfoPlistReader.h"
 #include "modules/imagerounder/RNImageRounder.h"
 #include "modules/opusdecode/OpusDecode.h"
+#include "modules/signature/RSSignatureViewManager.h"
 #include "platform/foundation/NSLog.h"
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr<UIApplication>& application,
@@ -11,6 +12,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     // The app's own modules, before the base makes the runtime host.
     OpusDecode::registerModule();
     RNImageRounder::registerModule();
+    RSSignatureViewManager::registerModule();
     CVXAppDelegate::applicationDidFinishLaunchingWithOptions(application, launchOptions);
     return true;
 }

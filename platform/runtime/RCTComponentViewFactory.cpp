@@ -1,5 +1,7 @@
 #include "platform/runtime/RCTComponentViewFactory.h"
 
+#include "platform/runtime/RCTViewManager.h"
+
 #include "platform/uikit/UIView.h"
 
 RCTComponentViewFactory& RCTComponentViewFactory::currentComponentViewFactory() {
@@ -20,6 +22,8 @@ RCTComponentViewFactory::thirdPartyComponentsProvider() const {
 }
 
 bool RCTComponentViewFactory::hasComponent(const std::string& name) const {
+    if (RCTViewManagerModuleNameForComponent(name))
+        return true;
     auto provider = thirdPartyComponentsProvider();
     if (!provider)
         return false;

@@ -26,6 +26,7 @@ public:
     void setThirdPartyComponentsProvider(std::weak_ptr<RCTComponentViewFactoryComponentProvider> provider);
     std::shared_ptr<RCTComponentViewFactoryComponentProvider> thirdPartyComponentsProvider() const;
 
+    // A provided type or the component of a registered view manager (RCTViewManager.h).
     bool hasComponent(const std::string& name) const;
     // A new view for a provided type; nil for an unknown one.
     std::shared_ptr<UIView> createView(const std::string& name) const;

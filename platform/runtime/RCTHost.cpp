@@ -19,6 +19,11 @@ std::shared_ptr<RCTHost> RCTHost::create(BundleURLProvider bundleURLProvider,
     host->launchOptions_ = launchOptions.is_object() ? std::move(launchOptions) : ScriptValue::object();
     host->scriptThread_ = std::make_shared<RCTMessageThread>("script");
     host->presenter_ = RCTSurfacePresenter::create();
+    std::weak_ptr<RCTHost> weak = host;
+    host->presenter_->setModuleProvider([weak](const std::string& name) -> std::shared_ptr<RCTBridgeModule> {
+        auto host = weak.lock();
+        return host ? host->moduleForName(name) : nullptr;
+    });
     return host;
 }
 

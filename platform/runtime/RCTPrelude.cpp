@@ -244,12 +244,54 @@ const char* const RCTPreludeSource = R"JS((function (global, native) {
     },
     getAppKeys() { return Array.from(components.keys()); },
   });
+  // Function props of a rendered tree (the callbacks of native views) stay here, one scope
+  // per render, and travel as handles { __callback: { scope, index } }; the tree carries its
+  // scope as __callbacks. The native side calls them and lets a scope go with its tree.
+  const callbackScopes = new Map();
+  let nextCallbackScope = 1;
+  function captureCallbacks(node, callbacks, scope, depth) {
+    if (node === null || typeof node !== 'object' || Array.isArray(node) || depth > 128) return node;
+    let result = node;
+    const props = node.props;
+    if (props !== null && typeof props === 'object' && !Array.isArray(props)) {
+      let copy = null;
+      for (const key of Object.keys(props)) {
+        if (typeof props[key] !== 'function') continue;
+        if (!copy) copy = Object.assign({}, props);
+        copy[key] = { __callback: { scope, index: callbacks.length } };
+        callbacks.push(props[key]);
+      }
+      if (copy) result = Object.assign({}, node, { props: copy });
+    }
+    if (Array.isArray(node.children)) {
+      const children = node.children.map((child) => captureCallbacks(child, callbacks, scope, depth + 1));
+      if (children.some((child, i) => child !== node.children[i])) result = Object.assign({}, result, { children });
+    }
+    return result;
+  }
+  listeners.set(listenerKey('RCTViewEvents', 'callback'), [{
+    listener(body) {
+      const callbacks = callbackScopes.get(body.scope);
+      const callback = callbacks && callbacks[body.index];
+      if (typeof callback === 'function') callback(body.event);
+    },
+  }]);
+  listeners.set(listenerKey('RCTViewEvents', 'release'), [{
+    listener(body) { callbackScopes.delete(body.scope); },
+  }]);
   function render(name, props) {
     const provider = components.get(name);
     if (!provider) throw new Error('No component is registered under the name "' + name + '"');
     const component = provider();
     if (typeof component !== 'function') throw new TypeError('The provider of "' + name + '" did not answer a component function');
-    return component(props);
+    const tree = component(props);
+    const callbacks = [];
+    const scope = nextCallbackScope;
+    const captured = captureCallbacks(tree, callbacks, scope, 0);
+    if (callbacks.length === 0) return tree;
+    nextCallbackScope++;
+    callbackScopes.set(scope, callbacks);
+    return Object.assign({}, captured, { __callbacks: scope });
   }
 
   global.global = global;

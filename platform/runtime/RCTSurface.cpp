@@ -1,5 +1,7 @@
 #include "platform/runtime/RCTSurface.h"
 
+#include <utility>
+
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/RCTComponentViews.h"
@@ -8,6 +10,7 @@
 #include "platform/runtime/RCTNotifications.h"
 #include "platform/runtime/RCTSurfacePresenter.h"
 #include "platform/runtime/RCTUtils.h"
+#include "platform/runtime/RCTViewManager.h"
 #include "platform/runtime/RCTViewTree.h"
 
 std::shared_ptr<RCTSurface> RCTSurface::create(const std::shared_ptr<RCTHost>& host, std::string moduleName,
@@ -123,6 +126,7 @@ void RCTSurface::stop() {
         if (auto host = surface->host())
             host->surfacePresenter()->unmountTree(surface->rootView_);
         surface->mountedTree_.reset();
+        releaseCallbackScope(std::exchange(surface->mountedCallbacks_, {}));
         surface->relayout();
     });
 }
@@ -152,11 +156,17 @@ void RCTSurface::render() {
     }
     std::weak_ptr<RCTSurface> weak = self<RCTSurface>();
     std::string moduleName = moduleName_;
+    std::weak_ptr<RCTInstance> renderer = instance;
     instance->renderComponent(
-        moduleName_, properties, [weak, serial, moduleName](ScriptValue tree, std::string error) {
+        moduleName_, properties, [weak, serial, moduleName, renderer](ScriptValue tree, std::string error) {
+            CallbackScope callbacks{
+                renderer,
+                static_cast<long>(script::integerForKey(tree, RCTViewCallbackScopeKey).value_or(0))};
             auto surface = weak.lock();
-            if (!surface)
+            if (!surface) {
+                releaseCallbackScope(callbacks);
                 return;
+            }
             auto root = std::make_shared<RCTViewNode>();
             if (!error.empty()) {
                 RCTLogError("The component '%s' failed to render and shows an empty view: %s",
@@ -168,9 +178,11 @@ void RCTSurface::render() {
                 root.reset();
             }
             surface->addStage(RCTSurfaceStageSurfaceDidRender);
-            dispatch_async(dispatch_get_main_queue(), [weak, root, serial] {
+            dispatch_async(dispatch_get_main_queue(), [weak, root, serial, callbacks] {
                 if (auto surface = weak.lock())
-                    surface->mount(root, serial);
+                    surface->mount(root, serial, callbacks);
+                else
+                    releaseCallbackScope(callbacks);
             });
         });
 }
@@ -184,11 +196,15 @@ std::shared_ptr<UIView> RCTSurface::view() {
     return rootView_;
 }
 
-void RCTSurface::mount(std::shared_ptr<RCTViewNode> tree, uint64_t renderSerial) {
+void RCTSurface::mount(std::shared_ptr<RCTViewNode> tree, uint64_t renderSerial, CallbackScope callbacks) {
+    bool current;
     {
         std::lock_guard lock(mutex_);
-        if (!started_ || renderSerial != renderSerial_)
-            return;  // stopped, or a newer render is on its way
+        current = started_ && renderSerial == renderSerial_;
+    }
+    if (!current) {
+        releaseCallbackScope(callbacks);
+        return;  // stopped, or a newer render is on its way
     }
     auto host = this->host();
     if (!host)
@@ -199,9 +215,16 @@ void RCTSurface::mount(std::shared_ptr<RCTViewNode> tree, uint64_t renderSerial)
         mountedTree_ = std::move(tree);
         relayout();
     });
+    releaseCallbackScope(std::exchange(mountedCallbacks_, std::move(callbacks)));
     NSNotificationCenter::defaultCenter().postNotificationName(RCTContentDidAppearNotification,
                                                                self<RCTSurface>());
     addStage(RCTSurfaceStageSurfaceDidMount);
+}
+
+void RCTSurface::releaseCallbackScope(const CallbackScope& scope) {
+    auto instance = scope.instance.lock();
+    if (scope.id != 0 && instance && instance->isValid())
+        instance->emitEvent(RCTViewEventsModuleName, "release", {{"scope", scope.id}});
 }
 
 void RCTSurface::setLayoutConstraints(std::optional<CGFloat> width, std::optional<CGFloat> height) {

@@ -77,8 +77,14 @@ public:
     // Runtime internals.
     void instanceDidLoad(const std::shared_ptr<RCTInstance>& instance);
     void instanceWillUnload();
-    // Main thread: mounts a rendered tree (an empty view when nil).
-    void mount(std::shared_ptr<RCTViewNode> tree, uint64_t renderSerial);
+    // The scripts' scope of a rendered tree's callbacks (RCTViewManager.h); id 0: none.
+    struct CallbackScope {
+        std::weak_ptr<RCTInstance> instance;
+        long id = 0;
+    };
+    // Main thread: mounts a rendered tree (an empty view when nil); its callback scope is
+    // let go with the tree.
+    void mount(std::shared_ptr<RCTViewNode> tree, uint64_t renderSerial, CallbackScope callbacks);
 
 private:
     RCTSurface() = default;
@@ -87,6 +93,7 @@ private:
     void removeStage(RCTSurfaceStage stage);
     void notifyStage(RCTSurfaceStage stage);
     void relayout();
+    static void releaseCallbackScope(const CallbackScope& scope);
 
     std::weak_ptr<RCTHost> host_;
     std::string moduleName_;
@@ -103,6 +110,7 @@ private:
     // Main thread.
     std::shared_ptr<UIView> rootView_;
     std::shared_ptr<RCTViewNode> mountedTree_;
+    CallbackScope mountedCallbacks_;
     std::optional<CGFloat> widthConstraint_;
     std::optional<CGFloat> heightConstraint_;
 };

@@ -6,10 +6,16 @@
 #include "platform/runtime/RCTComponentViewFactory.h"
 #include "platform/runtime/RCTComponentViews.h"
 #include "platform/runtime/RCTLog.h"
+#include "platform/runtime/RCTViewManager.h"
 #include "platform/runtime/RCTViewTree.h"
 
 std::shared_ptr<RCTSurfacePresenter> RCTSurfacePresenter::create() {
     return std::make_shared<RCTSurfacePresenter>();
+}
+
+void RCTSurfacePresenter::setModuleProvider(ModuleProvider provider) {
+    std::lock_guard lock(mutex_);
+    moduleProvider_ = std::move(provider);
 }
 
 long RCTSurfacePresenter::nextRootTag() {
@@ -138,8 +144,44 @@ void RCTSurfacePresenter::unregisterSubtree(const std::shared_ptr<UIView>& view)
         views_.erase(found);
 }
 
-std::shared_ptr<UIView> RCTSurfacePresenter::makeView(RCTViewNode& node) {
+std::shared_ptr<UIView> RCTSurfacePresenter::makeManagedView(RCTViewNode& node, const std::string& place,
+                                                             ManagedViews& previous, ManagedViews& mounted) {
+    auto moduleName = RCTViewManagerModuleNameForComponent(node.typeName);
+    ModuleProvider provider;
+    {
+        std::lock_guard lock(mutex_);
+        provider = moduleProvider_;
+    }
+    auto manager =
+        std::dynamic_pointer_cast<RCTViewManager>(moduleName && provider ? provider(*moduleName) : nullptr);
+    if (!manager)
+        return nullptr;
+    std::string key = place + ":" + node.typeName;
+    auto found = previous.find(key);
     std::shared_ptr<UIView> view;
+    if (found != previous.end()) {
+        view = std::move(found->second);
+        previous.erase(found);
+    } else {
+        view = manager->view();
+        if (!view) {
+            RCTLogError("The view manager %s made no view for '%s'", moduleName->c_str(),
+                        node.typeName.c_str());
+            return nullptr;
+        }
+        view->setTag(nextViewTag());
+    }
+    mounted[key] = view;
+    node.mountedView = view;
+    registerView(view->tag(), view);
+    manager->didMountView(view, node.props);
+    return view;
+}
+
+std::shared_ptr<UIView> RCTSurfacePresenter::makeView(RCTViewNode& node, const std::string& place,
+                                                      ManagedViews& previous, ManagedViews& mounted) {
+    std::shared_ptr<UIView> view;
+    bool managed = false;
     switch (node.type) {
         case RCTViewType::Text:
             view = RCTParagraphComponentView::create();
@@ -155,11 +197,22 @@ std::shared_ptr<UIView> RCTSurfacePresenter::makeView(RCTViewNode& node) {
             break;
         case RCTViewType::Custom:
             view = RCTComponentViewFactory::currentComponentViewFactory().createView(node.typeName);
+            if (!view) {
+                view = makeManagedView(node, place, previous, mounted);
+                managed = view != nullptr;
+            }
             if (!view)
                 RCTLogError("The component view factory made no view for '%s'", node.typeName.c_str());
             break;
         case RCTViewType::View:
             break;
+    }
+    if (managed) {
+        // A managed view keeps its own subviews across mounts; it takes no script children.
+        if (!node.children.empty())
+            RCTLogWarn("The children of '%s' are not shown: its view manager draws the view",
+                       node.typeName.c_str());
+        return view;
     }
     if (!view)
         view = RCTViewComponentView::create();
@@ -170,27 +223,39 @@ std::shared_ptr<UIView> RCTSurfacePresenter::makeView(RCTViewNode& node) {
     registerView(view->tag(), view);
 
     // Children in z-index order, ties in tree order, as the platform stacks subviews.
-    std::vector<RCTViewNode*> ordered;
-    for (auto& child : node.children) ordered.push_back(&child);
+    std::vector<std::pair<RCTViewNode*, std::string>> ordered;
+    for (auto& child : node.children) ordered.emplace_back(&child, place + "/" + std::to_string(child.place));
     std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const RCTViewNode* a, const RCTViewNode* b) { return a->zIndex() < b->zIndex(); });
-    for (auto* child : ordered) view->addSubview(makeView(*child));
+                     [](const auto& a, const auto& b) { return a.first->zIndex() < b.first->zIndex(); });
+    for (auto& [child, childPlace] : ordered)
+        view->addSubview(makeView(*child, childPlace, previous, mounted));
     return view;
 }
 
 void RCTSurfacePresenter::mountTree(long rootTag, const std::shared_ptr<UIView>& rootView, RCTViewNode* tree,
                                     const std::function<void()>& mounted) {
     for (auto& observer : observersOf(rootTag)) observer->willMountComponentsWithRootTag(rootTag);
+    // The managed views of the last mount, held while the tree is rebuilt: those whose node
+    // is still in place are mounted again; the others go with this map.
+    ManagedViews previous;
+    for (auto& [place, weak] : managedViews_[rootTag]) {
+        if (auto view = weak.lock())
+            previous.emplace(place, std::move(view));
+    }
     unmountTree(rootView);
     registerView(rootTag, rootView);
+    ManagedViews mountedViews;
     if (tree)
-        rootView->addSubview(makeView(*tree));
+        rootView->addSubview(makeView(*tree, "0", previous, mountedViews));
+    auto& managed = managedViews_[rootTag];
+    for (auto& [place, view] : mountedViews) managed.emplace(place, view);
     if (mounted)
         mounted();
     for (auto& observer : observersOf(rootTag)) observer->didMountComponentsWithRootTag(rootTag);
 }
 
 void RCTSurfacePresenter::unmountTree(const std::shared_ptr<UIView>& rootView) {
+    managedViews_.erase(rootView->tag());
     auto subviews = rootView->subviews();
     for (auto& subview : subviews) {
         unregisterSubtree(subview);

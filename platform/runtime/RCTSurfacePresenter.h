@@ -5,11 +5,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/NSObject.h"
 
+class RCTBridgeModule;
 class UIView;
 struct RCTViewNode;
 
@@ -26,6 +28,10 @@ public:
 class RCTSurfacePresenter : public NSObject {
 public:
     static std::shared_ptr<RCTSurfacePresenter> create();
+
+    // Finds the current instance's modules (view managers) by name; set by the host.
+    using ModuleProvider = std::function<std::shared_ptr<RCTBridgeModule>(const std::string& name)>;
+    void setModuleProvider(ModuleProvider provider);
 
     // Observers are held weakly; adding one twice adds it once. Any thread. Observers
     // hear of every surface's mounts, in the order they were added.
@@ -56,7 +62,12 @@ public:
     static long nextViewTag();
 
 private:
-    std::shared_ptr<UIView> makeView(RCTViewNode& node);
+    // Views of view managers by their place in a tree ("0/2/1:Type"), for one mount.
+    using ManagedViews = std::map<std::string, std::shared_ptr<UIView>>;
+    std::shared_ptr<UIView> makeView(RCTViewNode& node, const std::string& place, ManagedViews& previous,
+                                     ManagedViews& mounted);
+    std::shared_ptr<UIView> makeManagedView(RCTViewNode& node, const std::string& place,
+                                            ManagedViews& previous, ManagedViews& mounted);
     void unregisterSubtree(const std::shared_ptr<UIView>& view);
     // The observers of the surface's mounts, in the order they were added.
     std::vector<std::shared_ptr<RCTSurfacePresenterObserver>> observersOf(long rootTag);
@@ -80,6 +91,10 @@ private:
     size_t observerEntries_ = 0;
     size_t sweepObserversAt_ = kMinimumViewSweep;
     std::map<long, std::weak_ptr<UIView>> views_;
+    ModuleProvider moduleProvider_;
+    // Main thread: per root tag, the managed views of the mounted tree by place (held by
+    // the tree itself).
+    std::map<long, std::map<std::string, std::weak_ptr<UIView>>> managedViews_;
     static constexpr size_t kMinimumViewSweep = 64;
     size_t sweepViewsAt_ = kMinimumViewSweep;
 };

@@ -139,6 +139,7 @@ bool readNode(const ScriptValue& value, RCTViewNode& node, const std::string& pa
             if (child.is_null() || (child.is_boolean() && !child.get<bool>()))
                 continue;
             RCTViewNode childNode;
+            childNode.place = index - 1;
             if (!readNode(child, childNode, childPath, depth + 1, error))
                 return false;
             node.children.push_back(std::move(childNode));

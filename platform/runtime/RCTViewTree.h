@@ -28,6 +28,9 @@ struct RCTViewNode {
     // The text of a text node, the title of a button.
     std::optional<std::string> text;
     std::vector<RCTViewNode> children;
+    // The node's index among its parent's children as the script wrote them (null and false
+    // entries count), which gives the views of view managers their identity across mounts.
+    size_t place = 0;
 
     // Filled by RCTLayoutViewTree: the frame in the parent's coordinates, and for a scroll
     // view the size of its content.
