@@ -4,6 +4,7 @@
 // measured in the same iterations; the peer's time includes starting its process.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
