@@ -1,6 +1,7 @@
 // How the cost of building a layout grows with its size, from the call in the script to the
-// resolved promise: a root of stacks nested 8, 16 and 32 deep (each holding the next, the
-// innermost a screen); a root of one stack of 100, 1,000 and 10,000 screens; and the same
+// resolved promise: a root of stacks nested 4, 8 and 15 deep (each holding the next, the
+// innermost a screen: 15 stacks and the screen are as deep as a layout may nest,
+// CVXMaxLayoutDepth); a root of one stack of 100, 1,000 and 10,000 screens; and the same
 // numbers of screens set as a stack's children (set stack root, which renders every
 // screen's component, not only the top one's). Each series reports the cost per node (a
 // nested stack, or a screen), which should stay the same across the series: the cost
@@ -94,9 +95,9 @@ void BM_SetRootNestedStacks(benchmark::State& state) {
     measureRoots(state, "setNested");
 }
 BENCHMARK(BM_SetRootNestedStacks)
+    ->Arg(4)
     ->Arg(8)
-    ->Arg(16)
-    ->Arg(32)
+    ->Arg(15)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
