@@ -13,6 +13,7 @@ target_compile_definitions(cvx_test_support PUBLIC
   CVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   CVX_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
   CVX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+cvx_precompile(cvx_test_support test)
 
 set(CVX_TEST_ENV
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
@@ -36,6 +37,7 @@ foreach(entry IN LISTS CVX_MODULES)
   if(test_sources)
     add_executable(test_${name} ${test_sources})
     target_link_libraries(test_${name} PRIVATE ${name} cvx_test_support ${cvx_test_${name}_deps})
+    cvx_precompile(test_${name} test)
     gtest_discover_tests(test_${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
@@ -53,6 +55,7 @@ foreach(src IN LISTS helper_sources)
   get_filename_component(helper_library ${helper_dir} NAME)
   add_executable(${helper} ${src})
   target_link_libraries(${helper} PRIVATE ${helper_library})
+  cvx_precompile(${helper} library)
   list(APPEND cvx_helpers ${helper})
 endforeach()
 foreach(entry IN LISTS CVX_MODULES)

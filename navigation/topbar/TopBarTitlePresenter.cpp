@@ -2,17 +2,17 @@
 
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXReactComponentRegistry.h"
-#include "navigation/topbar/CVXReactTitleView.h"
-#include "navigation/topbar/CVXTitleViewHelper.h"
 #include "navigation/options/CVXTopBarOptions.h"
 #include "navigation/options/CVXUtils.h"
+#include "navigation/topbar/CVXReactTitleView.h"
+#include "navigation/topbar/CVXTitleViewHelper.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
 
 namespace {
 
-CGRect navigationBarBounds(const UIViewControllerPtr& vc) {
+CGRect enclosingBarBounds(const UIViewControllerPtr& vc) {
     auto nav = vc ? vc->navigationController() : nullptr;
     return nav ? nav->navigationBar()->bounds() : CGRectZero;
 }
@@ -85,7 +85,7 @@ void TopBarTitlePresenter::setCustomNavigationTitleView(const std::shared_ptr<CV
         return;
     const std::string alignment = component->alignment->withDefault("");
     customTitleView_->setBackgroundColor(UIColor::clearColor());
-    customTitleView_->setAlignment(alignment, navigationBarBounds(vc));
+    customTitleView_->setAlignment(alignment, enclosingBarBounds(vc));
     customTitleView_->layoutIfNeeded();
 
     auto navigationItem = vc->navigationItem();
@@ -100,7 +100,7 @@ void TopBarTitlePresenter::setCustomNavigationTitleView(const std::shared_ptr<CV
         auto titleView = weakView.lock();
         if (!controller || !titleView || !controller->navigationController())
             return;
-        titleView->setAlignment(alignment, navigationBarBounds(controller));
+        titleView->setAlignment(alignment, enclosingBarBounds(controller));
         controller->navigationItem()->setTitleView(titleView);
         titleView->setNeedsLayout();
         titleView->layoutIfNeeded();

@@ -53,13 +53,13 @@ bool unbounded(cairo_operator_t op) {
            op == CAIRO_OPERATOR_DEST_ATOP;
 }
 
-bool finite(const CGRect& r) {
+bool finiteRect(const CGRect& r) {
     return std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
            std::isfinite(r.size.height);
 }
 
 bool usable(const CGRect& r) {
-    return !CGRectIsNull(r) && finite(r);
+    return !CGRectIsNull(r) && finiteRect(r);
 }
 
 cairo_matrix_t toCairo(const CGAffineTransform& t) {

@@ -2,14 +2,18 @@
 
 #include <cstdio>
 
+std::string CGFloatDescription(CGFloat value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    return buffer;
+}
+
 std::string CGFloatListDescription(std::initializer_list<CGFloat> values) {
     std::string out = "{";
-    char buffer[32];
     for (CGFloat value : values) {
-        std::snprintf(buffer, sizeof buffer, "%g", value);
         if (out.size() > 1)
             out += ", ";
-        out += buffer;
+        out += CGFloatDescription(value);
     }
     return out + "}";
 }

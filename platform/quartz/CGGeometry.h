@@ -207,8 +207,9 @@ CGRect CGRectMapCorners(const CGRect& r, Map map) {
     return CGRectMake(minX, minY, maxX - minX, maxY - minY);
 }
 
-// "{a, b, ...}", each number in its shortest form ("%g"): how the geometry types of this
-// layer and the ones above write themselves.
+// A number in its shortest form ("%g"), and "{a, b, ...}" of such numbers: how the geometry
+// types of this layer and the ones above write themselves.
+std::string CGFloatDescription(CGFloat value);
 std::string CGFloatListDescription(std::initializer_list<CGFloat> values);
 std::string NSStringFromCGPoint(const CGPoint& p);
 std::string NSStringFromCGSize(const CGSize& s);

@@ -1,7 +1,6 @@
 #include "platform/uikit/UIColor.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -35,12 +34,6 @@ std::shared_ptr<UIColor> system(RGBA8 light, RGBA8 dark, const char* name) {
                      return traits.isDark() ? darkColor : lightColor;
                  },
                  name});
-}
-
-std::string number(CGFloat value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
 }
 
 }  // namespace
@@ -243,7 +236,8 @@ std::string UIColor::description() const {
         return "UIColor(dynamic)";
     }
     if (kind_ == Kind::gray) {
-        return "UIColor(" + number(r_) + " " + number(a_) + ")";
+        return "UIColor(" + CGFloatDescription(r_) + " " + CGFloatDescription(a_) + ")";
     }
-    return "UIColor(" + number(r_) + " " + number(g_) + " " + number(b_) + " " + number(a_) + ")";
+    return "UIColor(" + CGFloatDescription(r_) + " " + CGFloatDescription(g_) + " " + CGFloatDescription(b_) +
+           " " + CGFloatDescription(a_) + ")";
 }

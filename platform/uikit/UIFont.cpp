@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 #include "platform/uikit/TextLayoutInternal.h"
@@ -128,12 +127,6 @@ UIFont::Face systemFace(UIFontWeight weight, bool italic) {
     face.italic = italic;
     face.system = true;
     return face;
-}
-
-std::string number(CGFloat value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
 }
 
 }  // namespace
@@ -274,5 +267,5 @@ std::string UIFont::fontDescriptionString() const {
 }
 
 std::string UIFont::description() const {
-    return "UIFont(" + fontName_ + " " + number(pointSize_) + ")";
+    return "UIFont(" + fontName_ + " " + CGFloatDescription(pointSize_) + ")";
 }

@@ -1,7 +1,6 @@
 #include "platform/uikit/UIImage.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 #include <set>
 
@@ -127,12 +126,6 @@ CGFloat scaleFromPath(const std::string& path) {
             return digit;
     }
     return 1;
-}
-
-std::string number(CGFloat value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
 }
 
 }  // namespace
@@ -351,8 +344,8 @@ bool UIImage::isEqual(const std::shared_ptr<UIImage>& other) const {
 
 std::string UIImage::description() const {
     CGSize s = size();
-    return "<UIImage" + (name_.empty() ? std::string() : " " + name_) + " " + number(s.width) + "x" +
-           number(s.height) + "@" + number(scale_) + "x>";
+    return "<UIImage" + (name_.empty() ? std::string() : " " + name_) + " " + CGFloatDescription(s.width) +
+           "x" + CGFloatDescription(s.height) + "@" + CGFloatDescription(scale_) + "x>";
 }
 
 std::optional<NSData> UIImagePNGRepresentation(const std::shared_ptr<UIImage>& image) {

@@ -40,12 +40,6 @@ void runLayoutPass() {
     }
 }
 
-std::string number(CGFloat value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    return buffer;
-}
-
 }  // namespace
 
 std::shared_ptr<UIView> UIView::create(CGRect frame) {
@@ -725,6 +719,7 @@ std::string UIView::description() const {
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<const void*>(this));
     CGRect f = frame();
-    return "<" + runtimeClassName() + ": " + address + "; frame = (" + number(f.origin.x) + " " +
-           number(f.origin.y) + "; " + number(f.size.width) + " " + number(f.size.height) + ")>";
+    return "<" + runtimeClassName() + ": " + address + "; frame = (" + CGFloatDescription(f.origin.x) + " " +
+           CGFloatDescription(f.origin.y) + "; " + CGFloatDescription(f.size.width) + " " +
+           CGFloatDescription(f.size.height) + ")>";
 }

@@ -1,15 +1,11 @@
 #include "platform/uikit/UIViewDump.h"
 
-#include <cstdio>
-
 #include "platform/uikit/UIView.h"
 
 namespace {
 
-std::string number(CGFloat value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value == 0 ? 0.0 : value);  // no "-0"
-    return buffer;
+std::string dumpNumber(CGFloat value) {
+    return CGFloatDescription(value == 0 ? 0.0 : value);  // no "-0"
 }
 
 void append(std::string& out, const UIView& view, int depth) {
@@ -25,12 +21,13 @@ void append(std::string& out, const UIView& view, int depth) {
 
 std::string UIViewDump::line(const UIView& view) {
     CGRect f = view.frame();
-    std::string line = view.runtimeClassName() + " frame=(" + number(f.origin.x) + "," + number(f.origin.y) +
-                       "," + number(f.size.width) + "," + number(f.size.height) + ")";
+    std::string line = view.runtimeClassName() + " frame=(" + dumpNumber(f.origin.x) + "," +
+                       dumpNumber(f.origin.y) + "," + dumpNumber(f.size.width) + "," +
+                       dumpNumber(f.size.height) + ")";
     if (view.isHidden())
         line += " hidden";
     if (view.alpha() != 1)
-        line += " alpha=" + number(view.alpha());
+        line += " alpha=" + dumpNumber(view.alpha());
     if (view.tag() != 0)
         line += " tag=" + std::to_string(view.tag());
     if (!view.accessibilityIdentifier().empty())

@@ -4,7 +4,7 @@
 
 namespace {
 
-void expectRectNear(const CGRect& a, const CGRect& b, double tolerance = 1e-9) {
+void expectBoxNear(const CGRect& a, const CGRect& b, double tolerance = 1e-9) {
     EXPECT_NEAR(a.origin.x, b.origin.x, tolerance);
     EXPECT_NEAR(a.origin.y, b.origin.y, tolerance);
     EXPECT_NEAR(a.size.width, b.size.width, tolerance);
@@ -13,9 +13,9 @@ void expectRectNear(const CGRect& a, const CGRect& b, double tolerance = 1e-9) {
 
 TEST(Path, BoundingBoxesOfShapes) {
     CGRect rect = CGRectMake(10, 20, 30, 40);
-    expectRectNear(CGPathGetBoundingBox(CGPathCreateWithRect(rect)), rect);
-    expectRectNear(CGPathGetPathBoundingBox(CGPathCreateWithEllipseInRect(rect)), rect);
-    expectRectNear(CGPathGetPathBoundingBox(CGPathCreateWithRoundedRect(rect, 5, 5)), rect);
+    expectBoxNear(CGPathGetBoundingBox(CGPathCreateWithRect(rect)), rect);
+    expectBoxNear(CGPathGetPathBoundingBox(CGPathCreateWithEllipseInRect(rect)), rect);
+    expectBoxNear(CGPathGetPathBoundingBox(CGPathCreateWithRoundedRect(rect, 5, 5)), rect);
     EXPECT_TRUE(CGRectIsNull(CGPathGetBoundingBox(CGPathCreateMutable())));
     EXPECT_TRUE(CGRectIsNull(CGPathGetBoundingBox(nullptr)));
 
@@ -23,8 +23,8 @@ TEST(Path, BoundingBoxesOfShapes) {
     auto curve = CGPathCreateMutable();
     CGPathMoveToPoint(curve, nullptr, 0, 0);
     CGPathAddCurveToPoint(curve, nullptr, 0, 100, 100, 100, 100, 0);
-    expectRectNear(CGPathGetBoundingBox(curve), CGRectMake(0, 0, 100, 100));
-    expectRectNear(CGPathGetPathBoundingBox(curve), CGRectMake(0, 0, 100, 75));
+    expectBoxNear(CGPathGetBoundingBox(curve), CGRectMake(0, 0, 100, 100));
+    expectBoxNear(CGPathGetPathBoundingBox(curve), CGRectMake(0, 0, 100, 75));
 }
 
 TEST(Path, RoundedRectCornersAreClampedToHalfTheSide) {
@@ -47,8 +47,8 @@ TEST(Path, ArcDirectionDecidesWhichWayRound) {
         EXPECT_NEAR(end.x, 0, 1e-9);
         EXPECT_NEAR(end.y, 10, 1e-9);
     }
-    expectRectNear(CGPathGetPathBoundingBox(shortWay), CGRectMake(0, 0, 10, 10), 1e-3);
-    expectRectNear(CGPathGetPathBoundingBox(longWay), CGRectMake(-10, -10, 20, 20), 1e-3);
+    expectBoxNear(CGPathGetPathBoundingBox(shortWay), CGRectMake(0, 0, 10, 10), 1e-3);
+    expectBoxNear(CGPathGetPathBoundingBox(longWay), CGRectMake(-10, -10, 20, 20), 1e-3);
 }
 
 TEST(Path, ArcContinuesTheOpenSubpathWithALine) {
@@ -73,10 +73,10 @@ TEST(Path, TransformArgumentMapsEveryPointAndAddPathMayAddItself) {
     CGAffineTransform move = CGAffineTransformMakeTranslation(100, 0);
     auto path = CGPathCreateMutable();
     CGPathAddEllipseInRect(path, &move, CGRectMake(0, 0, 10, 10));
-    expectRectNear(CGPathGetPathBoundingBox(path), CGRectMake(100, 0, 10, 10));
+    expectBoxNear(CGPathGetPathBoundingBox(path), CGRectMake(100, 0, 10, 10));
     CGAffineTransform down = CGAffineTransformMakeTranslation(0, 50);
     CGPathAddPath(path, &down, path);
-    expectRectNear(CGPathGetPathBoundingBox(path), CGRectMake(100, 0, 10, 60));
+    expectBoxNear(CGPathGetPathBoundingBox(path), CGRectMake(100, 0, 10, 60));
     auto copy = CGPathCreateMutableCopy(path);
     EXPECT_TRUE(CGPathEqualToPath(copy, path));
     CGPathAddRect(copy, nullptr, CGRectMake(0, 0, 1, 1));

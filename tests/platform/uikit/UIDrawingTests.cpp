@@ -9,6 +9,7 @@
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
+#include "tests/platform/uikit/TestPixels.h"
 
 namespace {
 
@@ -16,10 +17,6 @@ CGPixel pixel(const std::shared_ptr<UIImage>& image, CGFloat x, CGFloat y) {
     return image->CGImage()->pixelAt(static_cast<size_t>(x * image->scale()),
                                      static_cast<size_t>(y * image->scale()));
 }
-
-const CGPixel kRed{255, 0, 0, 255};
-const CGPixel kBlue{0, 0, 255, 255};
-const CGPixel kWhite{255, 255, 255, 255};
 
 TEST(UIViewDrawing, HierarchyIntoAnImage) {
     auto root = UIView::create({0, 0, 100, 100});

@@ -10,12 +10,9 @@
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UINavigationItem.h"
+#include "tests/platform/uikit/TestPixels.h"
 
 namespace {
-
-const CGPixel kRed{255, 0, 0, 255};
-const CGPixel kBlue{0, 0, 255, 255};
-const CGPixel kGreen{0, 255, 0, 255};
 
 const UITraitCollection kDark(UIUserInterfaceStyle::Dark);
 const UITraitCollection kLight(UIUserInterfaceStyle::Light);
