@@ -32,7 +32,7 @@ public:
     }
 };
 
-const char* const kComponents = R"JS(
+const char* const kDialPanel = R"JS(
     globalThis.pings = [];
     AppRegistry.registerComponent('Panel', () => (props) => ({
       type: 'view',
@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         RuntimeFixture::SetUp();
         RCTRegisterViewManager<RCTDialViewManager>("RCTDialViewManager");
-        makeHost(kComponents);
+        makeHost(kDialPanel);
         ASSERT_TRUE(startAndWaitForLoad());
     }
     // The dials of the mounted tree, in tree order.
