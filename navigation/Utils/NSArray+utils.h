@@ -7,6 +7,8 @@
 // answers a pointer-like value (a shared_ptr, a raw pointer), and two elements match when
 // both answer the very same, non-null object.
 
+namespace NSArrayUtils {
+
 // For each element of `other`, in order, the elements of `receiver` (in their order)
 // whose property is the same object as that element's; an element of the receiver can
 // appear once per match.
@@ -36,3 +38,5 @@ std::vector<T> difference(const std::vector<T>& receiver, const std::vector<T>& 
     }
     return rest;
 }
+
+}  // namespace NSArrayUtils

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace UIColorCVXUtils {
+
 bool isTransparent(const UIColor& color) {
     return color.alphaComponent() == 0;
 }
@@ -48,3 +50,5 @@ void rgbToLabx(double r, double g, double b, double& l, double& a, double& bOut)
     rgbToXYZr(r, g, b, x, y, z);
     xyzToLabx(x, y, z, l, a, bOut);
 }
+
+}  // namespace UIColorCVXUtils

@@ -6,6 +6,8 @@
 
 // Colour helpers of the navigation library.
 
+namespace UIColorCVXUtils {
+
 // YES when the colour's alpha is exactly 0.
 bool isTransparent(const UIColor& color);
 
@@ -19,3 +21,5 @@ void rgbToXYZr(double r, double g, double b, double& x, double& y, double& z);
 void xyzToLabx(double x, double y, double z, double& l, double& a, double& b);
 // sRGB to CIE Lab.
 void rgbToLabx(double r, double g, double b, double& l, double& a, double& bOut);
+
+}  // namespace UIColorCVXUtils

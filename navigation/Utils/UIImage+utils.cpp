@@ -2,6 +2,8 @@
 
 #include "platform/uikit/UIGraphicsImageRenderer.h"
 
+namespace UIImageUtils {
+
 std::shared_ptr<UIImage> withTintColor(const UIImage& image, const std::shared_ptr<UIColor>& color) {
     return image.imageWithTintColor(color, UIImageRenderingMode::AlwaysTemplate);
 }
@@ -24,3 +26,5 @@ std::shared_ptr<UIImage> imageWithInsets(const UIImage& image, const UIEdgeInset
     return renderer.imageWithActions(
         [&](CGContext&) { image.drawAtPoint(CGPointMake(insets.left, insets.top)); });
 }
+
+}  // namespace UIImageUtils

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace Transition {
+
 CGRect resolveBoundsWithImageSize(const UIImageView& imageView, CGSize imageSize) {
     auto superview = imageView.superview();
     const CGSize container = superview ? superview->bounds().size : CGSizeZero;
@@ -25,3 +27,5 @@ CGRect resolveBoundsWithImageSize(const UIImageView& imageView, CGSize imageSize
             return imageView.bounds();
     }
 }
+
+}  // namespace Transition

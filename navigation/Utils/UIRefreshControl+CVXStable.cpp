@@ -5,6 +5,8 @@
 #include <mutex>
 #include <set>
 
+namespace CVXStable {
+
 namespace {
 
 std::atomic<UIRefreshControl::SetHiddenImplementation> originalSetHidden{
@@ -91,3 +93,5 @@ void cvx_installStableRefreshControl() {
             std::memory_order_release);
     });
 }
+
+}  // namespace CVXStable

@@ -4,6 +4,8 @@
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIScrollView.h"
 
+namespace UIViewUtils {
+
 int viewType(const std::shared_ptr<UIView>& view) {
     if (std::dynamic_pointer_cast<RCTImageComponentView>(view))
         return 0;
@@ -34,3 +36,5 @@ void setBackgroundImageView(UIView& view, const std::shared_ptr<UIImage>& image)
     imageView->setImage(image);
     imageView->setContentMode(UIViewContentMode::ScaleAspectFill);
 }
+
+}  // namespace UIViewUtils

@@ -5,8 +5,12 @@
 
 #include "platform/uikit/UIView.h"
 
+class UIImage;
+
 // View helpers of the navigation library. "Of the class" means a dynamic cast to T
 // succeeds (the class or a subclass).
+
+namespace UIViewUtils {
 
 // The first direct subview, in order, of the class; nil when none.
 template <class T>
@@ -41,8 +45,8 @@ int viewType(const std::shared_ptr<UIView>& view);
 // Stops every running scroll deceleration in the view and its descendants.
 void stopMomentumScrollViews(const std::shared_ptr<UIView>& view);
 
-class UIImage;
-
 // Shows the image filling the view, aspect-filled and clipped, in an image view at the
 // back of the view: the back-most subview when it already is an image view, else a new one.
 void setBackgroundImageView(UIView& view, const std::shared_ptr<UIImage>& image);
+
+}  // namespace UIViewUtils

@@ -4,6 +4,8 @@
 
 #include "platform/uikit/UINavigationController.h"
 
+namespace UIViewControllerUtils {
+
 bool isLastInStack(const UIViewController& vc) {
     auto nav = vc.navigationController();
     if (!nav)
@@ -48,3 +50,5 @@ int levelsBelow(const UIViewController& vc) {
     }
     return levels;
 }
+
+}  // namespace UIViewControllerUtils

@@ -4,6 +4,8 @@
 
 #include "platform/uikit/UIViewController.h"
 
+namespace UIViewControllerUtils {
+
 // YES when the controller is the last child of its navigation controller; NO outside one.
 bool isLastInStack(const UIViewController& vc);
 // Calls the block for each child controller, in order.
@@ -13,3 +15,5 @@ void forEachChild(const UIViewController& vc, const std::function<void(const UIV
 int levelsFromRoot(const UIViewController& vc);
 // Levels from the controller down to its deepest descendant: 1 without children.
 int levelsBelow(const UIViewController& vc);
+
+}  // namespace UIViewControllerUtils

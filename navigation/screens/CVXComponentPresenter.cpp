@@ -17,7 +17,7 @@ namespace {
 // options as given, so that default options never colour the search bar).
 void applySearchBar(const UIViewControllerPtr& vc, const CVXSearchBarOptions& searchBar,
                     const CVXSearchBarOptions& colours) {
-    setSearchBarWithOptions(
+    UIViewControllerCVXOptions::setSearchBarWithOptions(
         vc, searchBar.placeholder->withDefault(""), searchBar.focus->withDefault(false),
         searchBar.hideTopBarOnFocus->withDefault(true), searchBar.hideOnScroll->withDefault(false),
         searchBar.obscuresBackgroundDuringPresentation->withDefault(false),
@@ -94,7 +94,8 @@ void CVXComponentPresenter::applyOptionsOnInit(const std::shared_ptr<CVXNavigati
         return;
     auto withDefaults = withDefault(options);
     topBarTitlePresenter_->applyOptionsOnInit(withDefaults->topBar);
-    setTopBarPrefersLargeTitle(*vc, withDefaults->topBar->largeTitle->visible->withDefault(false));
+    UIViewControllerCVXOptions::setTopBarPrefersLargeTitle(
+        *vc, withDefaults->topBar->largeTitle->visible->withDefault(false));
     if (auto screen = screenOf(vc)) {
         screen->setDrawBehindTopBar(withDefaults->topBar->shouldDrawBehind());
         screen->setDrawBehindBottomTabs(withDefaults->bottomTabs->shouldDrawBehind());
@@ -109,15 +110,16 @@ void CVXComponentPresenter::applyOptions(const std::shared_ptr<CVXNavigationOpti
     auto withDefaults = withDefault(options);
     const auto& topBar = withDefaults->topBar;
 
-    setBackgroundImage(*vc, withDefaults->backgroundImage->withDefault(nullptr));
-    setTabBarItemBadgeColor(*vc, withDefaults->bottomTab->badgeColor->withDefault(nullptr));
-    setStatusBarBlur(*vc, withDefaults->statusBar->blur->withDefault(false));
-    setStatusBarStyle(*vc, withDefaults->statusBar->style->withDefault("default"),
-                      withDefaults->statusBar->animate->withDefault(true));
-    setBackButtonVisible(*vc, topBar->backButton->visible->withDefault(true));
+    UIViewControllerCVXOptions::setBackgroundImage(*vc, withDefaults->backgroundImage->withDefault(nullptr));
+    UIViewControllerCVXOptions::setTabBarItemBadgeColor(
+        *vc, withDefaults->bottomTab->badgeColor->withDefault(nullptr));
+    UIViewControllerCVXOptions::setStatusBarBlur(*vc, withDefaults->statusBar->blur->withDefault(false));
+    UIViewControllerCVXOptions::setStatusBarStyle(*vc, withDefaults->statusBar->style->withDefault("default"),
+                                                  withDefaults->statusBar->animate->withDefault(true));
+    UIViewControllerCVXOptions::setBackButtonVisible(*vc, topBar->backButton->visible->withDefault(true));
     if (auto screen = screenOf(vc))
         screen->setInterceptTouchOutside(withDefaults->overlay->interceptTouchOutside->withDefault(true));
-    setBackgroundColor(
+    UIViewControllerCVXOptions::setBackgroundColor(
         *vc, withDefaults->layout->componentBackgroundColor->withDefault(UIColor::systemBackgroundColor()));
     if (topBar->searchBar->visible->withDefault(false)) {
         auto given = options ? options : CVXNavigationOptions::create();
@@ -149,23 +151,23 @@ void CVXComponentPresenter::mergeOptions(const std::shared_ptr<CVXNavigationOpti
     auto screen = screenOf(vc);
 
     if (options->backgroundImage->hasValue())
-        setBackgroundImage(*vc, options->backgroundImage->get());
+        UIViewControllerCVXOptions::setBackgroundImage(*vc, options->backgroundImage->get());
     if (mergedTopBar->searchBar->visible->withDefault(false))
         applySearchBar(vc, *mergedTopBar->searchBar, *topBar->searchBar);
     else
-        setSearchBarVisible(*vc, false);
+        UIViewControllerCVXOptions::setSearchBarVisible(*vc, false);
     if (topBar->drawBehind->hasValue() && screen)
         screen->setDrawBehindTopBar(topBar->drawBehind->get());
     if (options->bottomTabs->drawBehind->hasValue() && screen)
         screen->setDrawBehindBottomTabs(options->bottomTabs->drawBehind->get());
     if (topBar->title->text->hasValue())
-        setNavigationItemTitle(*vc, topBar->title->text->get());
+        UIViewControllerCVXOptions::setNavigationItemTitle(*vc, topBar->title->text->get());
     if (topBar->largeTitle->visible->hasValue())
-        setTopBarPrefersLargeTitle(*vc, topBar->largeTitle->visible->get());
+        UIViewControllerCVXOptions::setTopBarPrefersLargeTitle(*vc, topBar->largeTitle->visible->get());
     if (options->layout->componentBackgroundColor->hasValue())
-        setBackgroundColor(*vc, options->layout->componentBackgroundColor->get());
+        UIViewControllerCVXOptions::setBackgroundColor(*vc, options->layout->componentBackgroundColor->get());
     if (options->bottomTab->badgeColor->hasValue())
-        setTabBarItemBadgeColor(*vc, options->bottomTab->badgeColor->get());
+        UIViewControllerCVXOptions::setTabBarItemBadgeColor(*vc, options->bottomTab->badgeColor->get());
     if (options->bottomTab->visible->hasValue()) {
         if (auto tabs = vc->tabBarController()) {
             const auto children = tabs->viewControllers();
@@ -178,12 +180,12 @@ void CVXComponentPresenter::mergeOptions(const std::shared_ptr<CVXNavigationOpti
         }
     }
     if (options->statusBar->blur->hasValue())
-        setStatusBarBlur(*vc, options->statusBar->blur->get());
+        UIViewControllerCVXOptions::setStatusBarBlur(*vc, options->statusBar->blur->get());
     if (options->statusBar->style->hasValue())
-        setStatusBarStyle(*vc, options->statusBar->style->withDefault("default"),
-                          merged->statusBar->animate->withDefault(true));
+        UIViewControllerCVXOptions::setStatusBarStyle(*vc, options->statusBar->style->withDefault("default"),
+                                                      merged->statusBar->animate->withDefault(true));
     if (topBar->backButton->visible->hasValue())
-        setBackButtonVisible(*vc, topBar->backButton->visible->get());
+        UIViewControllerCVXOptions::setBackButtonVisible(*vc, topBar->backButton->visible->get());
     if (buttonsPresenter_) {
         if (topBar->leftButtons)
             buttonsPresenter_->applyLeftButtons(topBar->leftButtons, mergedTopBar->leftButtonColor,

@@ -290,7 +290,7 @@ void CVXComponentViewController::viewDidAppear(bool animated) {
 
 void CVXComponentViewController::viewWillDisappear(bool animated) {
     UIViewController::viewWillDisappear(animated);
-    stopMomentumScrollViews(viewIfLoaded());
+    UIViewUtils::stopMomentumScrollViews(viewIfLoaded());
 }
 
 void CVXComponentViewController::viewDidDisappear(bool animated) {

@@ -16,6 +16,8 @@
 #include "platform/uikit/UITabBarItem.h"
 #include "platform/uikit/UIVisualEffectView.h"
 
+namespace UIViewControllerCVXOptions {
+
 namespace {
 
 void setSearchBarPlacement(UINavigationItem& item, long placement, bool focus) {
@@ -38,7 +40,7 @@ void setBadgeBackgroundColor(const std::shared_ptr<UITabBarAppearance>& appearan
 void setBackgroundImage(UIViewController& vc, const std::shared_ptr<UIImage>& image) {
     if (!image)
         return;
-    setBackgroundImageView(*vc.view(), image);
+    UIViewUtils::setBackgroundImageView(*vc.view(), image);
 }
 
 void setSearchBarWithOptions(const UIViewControllerPtr& vc, const std::optional<std::string>& placeholder,
@@ -176,3 +178,5 @@ bool isModal(const UIViewController& vc) {
     }
     return false;
 }
+
+}  // namespace UIViewControllerCVXOptions

@@ -15,6 +15,8 @@
 // The tag of the status-bar blur view in a controller's view.
 inline constexpr long kCVXStatusBarBlurViewTag = 78264801;
 
+namespace UIViewControllerCVXOptions {
+
 // Nil does nothing; otherwise the image shows aspect-filled and clipped in an image view
 // at the bottom of the controller's view (reused when the first subview is one).
 void setBackgroundImage(UIViewController& vc, const std::shared_ptr<UIImage>& image);
@@ -50,3 +52,5 @@ void setBackButtonVisible(UIViewController& vc, bool visible);
 // YES for a presented controller, a presented navigation controller's child, or a child
 // of a tab bar controller presented by another tab bar controller.
 bool isModal(const UIViewController& vc);
+
+}  // namespace UIViewControllerCVXOptions

@@ -159,7 +159,7 @@ bool CVXStackController::navigationBarShouldPopItem(const std::shared_ptr<UINavi
 
 void CVXStackController::mergeChildOptions(const CVXNavigationOptionsPtr& options,
                                            const UIViewControllerPtr& child) {
-    if (child && isLastInStack(*child) && presenter())
+    if (child && UIViewControllerUtils::isLastInStack(*child) && presenter())
         presenter()->mergeOptions(options, resolveOptions());
     LayoutProtocol::mergeChildOptions(parentViewController(), options, child);
 }

@@ -61,15 +61,19 @@ void CVXStackPresenter::applyOptions(const std::shared_ptr<CVXNavigationOptions>
 
     interactivePopGestureDelegate_->setEnabled(withDefaults->popGesture->withDefault(true));
     stack->interactivePopGestureRecognizer()->setDelegate(interactivePopGestureDelegate_);
-    setBarStyle(*stack, barStyleOf(topBar->barStyle));
-    setRootBackgroundImage(*stack, withDefaults->rootBackgroundImage->get());
-    setNavigationBarTestId(*stack, topBar->testID->withDefault(""));
-    setNavigationBarVisible(*stack, topBar->visible->withDefault(true), topBar->animate->withDefault(true));
-    hideBarsOnScroll(*stack, topBar->hideOnScroll->withDefault(false));
+    UINavigationControllerCVXOptions::setBarStyle(*stack, barStyleOf(topBar->barStyle));
+    UINavigationControllerCVXOptions::setRootBackgroundImage(*stack,
+                                                             withDefaults->rootBackgroundImage->get());
+    UINavigationControllerCVXOptions::setNavigationBarTestId(*stack, topBar->testID->withDefault(""));
+    UINavigationControllerCVXOptions::setNavigationBarVisible(*stack, topBar->visible->withDefault(true),
+                                                              topBar->animate->withDefault(true));
+    UINavigationControllerCVXOptions::hideBarsOnScroll(*stack, topBar->hideOnScroll->withDefault(false));
     if (topBarPresenter_)
         topBarPresenter_->applyOptions(topBar);
-    setNavigationBarBlur(*stack, topBar->background->blur->withDefault(false));
-    setNavigationBarClipsToBounds(*stack, topBar->background->clipToBounds->withDefault(false));
+    UINavigationControllerCVXOptions::setNavigationBarBlur(*stack,
+                                                           topBar->background->blur->withDefault(false));
+    UINavigationControllerCVXOptions::setNavigationBarClipsToBounds(
+        *stack, topBar->background->clipToBounds->withDefault(false));
     stack->view()->setBackgroundColor(withDefaults->layout->backgroundColor->withDefault(nullptr));
     // Only the stack's own options install a background component here: one named in the
     // default options waits for a render.
@@ -88,19 +92,21 @@ void CVXStackPresenter::mergeOptions(const std::shared_ptr<CVXNavigationOptions>
     if (options->popGesture->hasValue())
         interactivePopGestureDelegate_->setEnabled(options->popGesture->get());
     if (options->rootBackgroundImage->hasValue())
-        setRootBackgroundImage(*stack, options->rootBackgroundImage->get());
+        UINavigationControllerCVXOptions::setRootBackgroundImage(*stack, options->rootBackgroundImage->get());
     if (topBar->testID->hasValue())
-        setNavigationBarTestId(*stack, topBar->testID->withDefault(""));
+        UINavigationControllerCVXOptions::setNavigationBarTestId(*stack, topBar->testID->withDefault(""));
     if (topBar->visible->hasValue())
-        setNavigationBarVisible(*stack, topBar->visible->get(), topBar->animate->withDefault(true));
+        UINavigationControllerCVXOptions::setNavigationBarVisible(*stack, topBar->visible->get(),
+                                                                  topBar->animate->withDefault(true));
     if (topBar->hideOnScroll->hasValue())
-        hideBarsOnScroll(*stack, topBar->hideOnScroll->get());
+        UINavigationControllerCVXOptions::hideBarsOnScroll(*stack, topBar->hideOnScroll->get());
     if (topBar->barStyle->hasValue())
-        setBarStyle(*stack, barStyleOf(topBar->barStyle));
+        UINavigationControllerCVXOptions::setBarStyle(*stack, barStyleOf(topBar->barStyle));
     if (topBar->background->clipToBounds->hasValue())
-        setNavigationBarClipsToBounds(*stack, topBar->background->clipToBounds->get());
+        UINavigationControllerCVXOptions::setNavigationBarClipsToBounds(
+            *stack, topBar->background->clipToBounds->get());
     if (topBar->background->blur->hasValue())
-        setNavigationBarBlur(*stack, topBar->background->blur->get());
+        UINavigationControllerCVXOptions::setNavigationBarBlur(*stack, topBar->background->blur->get());
     if (topBar->background->component->name->hasValue())
         setCustomNavigationComponentBackground(options, nullptr);
     if (options->layout->backgroundColor->hasValue())
@@ -112,7 +118,8 @@ void CVXStackPresenter::mergeOptions(const std::shared_ptr<CVXNavigationOptions>
         topBarPresenter_->mergeOptions(topBar, merged->topBar);
 
     if (topBar->backButton->visible->hasValue() && merged->topBar->backButton->testID->hasValue())
-        setBackButtonTestID(stack, merged->topBar->backButton->testID->get());
+        UINavigationControllerCVXOptions::setBackButtonTestID(stack,
+                                                              merged->topBar->backButton->testID->get());
 }
 
 void CVXStackPresenter::applyOptionsOnViewDidLayoutSubviews(

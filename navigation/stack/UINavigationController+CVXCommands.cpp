@@ -9,6 +9,8 @@
 #include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UIView.h"
 
+namespace CVXCommands {
+
 void performBlock(const std::shared_ptr<UINavigationController>& nc, const std::function<void()>& block,
                   bool animated, CVXTransitionCompletionBlock completion) {
     if (!animated) {
@@ -106,3 +108,5 @@ void setStackChildren(const std::shared_ptr<UINavigationController>& nc,
     performBlock(
         nc, [&] { nc->setViewControllers(children, animated); }, animated, std::move(completion));
 }
+
+}  // namespace CVXCommands

@@ -20,6 +20,8 @@ using CVXTransitionCompletionBlock = std::function<void()>;
 using CVXPopCompletionBlock =
     std::function<void(const std::vector<UIViewControllerPtr>& poppedViewControllers)>;
 
+namespace CVXCommands {
+
 // Animated: `block` inside a transaction whose completion calls `completion`. Otherwise
 // `block`, then `completion` at once. An empty completion is allowed.
 void performBlock(const std::shared_ptr<UINavigationController>& nc, const std::function<void()>& block,
@@ -51,3 +53,5 @@ void setStackChildren(const std::shared_ptr<UINavigationController>& nc,
                       const std::vector<UIViewControllerPtr>& children,
                       const UIViewControllerPtr& fromViewController, bool animated,
                       CVXTransitionCompletionBlock completion, const RCTPromiseRejectBlock& rejection);
+
+}  // namespace CVXCommands

@@ -11,6 +11,8 @@
 #include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UIVisualEffectView.h"
 
+namespace UINavigationControllerCVXOptions {
+
 namespace {
 
 // Depth first, subviews in order: a view of the class that passes the test answers;
@@ -42,7 +44,7 @@ double statusBarHeight() {
 }  // namespace
 
 void setRootBackgroundImage(UINavigationController& nc, const std::shared_ptr<UIImage>& image) {
-    setBackgroundImageView(*nc.view(), image);
+    UIViewUtils::setBackgroundImageView(*nc.view(), image);
 }
 
 void setNavigationBarTestId(UINavigationController& nc, const std::string& testId) {
@@ -129,3 +131,5 @@ double getTopBarHeight(UINavigationController& nc) {
     CGRect frame = nc.navigationBar()->frame();
     return frame.origin.y + frame.size.height;
 }
+
+}  // namespace UINavigationControllerCVXOptions

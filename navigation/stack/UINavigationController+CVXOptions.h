@@ -14,6 +14,8 @@ class UIImage;
 // The tag of the blur view that setNavigationBarBlur puts behind the bar's content.
 inline constexpr long CVXNavigationBarBlurViewTag = 78264802;
 
+namespace UINavigationControllerCVXOptions {
+
 // An image view at index 0 of the stack's view (made with the view's bounds when the
 // first subview is not one) shows the image aspect-filled and clipped; nil clears it
 // but the image view stays.
@@ -39,3 +41,5 @@ void cvx_applyTestID(const std::string& testID, UIView& backButtonView);
 
 // The bar's bottom edge in the stack's view.
 double getTopBarHeight(UINavigationController& nc);
+
+}  // namespace UINavigationControllerCVXOptions

@@ -72,8 +72,8 @@ std::string notFoundMessage(const char* command, const std::string& componentId)
 std::optional<std::string> tooDeepUnder(const UIViewControllerPtr& parent,
                                         const std::vector<UIViewControllerPtr>& layouts) {
     int below = 0;
-    for (const auto& layout : layouts) below = std::max(below, levelsBelow(*layout));
-    if (levelsFromRoot(*parent) + below <= CVXMaxLayoutDepth)
+    for (const auto& layout : layouts) below = std::max(below, UIViewControllerUtils::levelsBelow(*layout));
+    if (UIViewControllerUtils::levelsFromRoot(*parent) + below <= CVXMaxLayoutDepth)
         return std::nullopt;
     return "the layout would nest the screens deeper than " + std::to_string(CVXMaxLayoutDepth) + " levels";
 }
@@ -273,7 +273,7 @@ void CVXCommandsHandler::push(const std::string& componentId, const std::string&
                 }
                 // The pushed screen may be gone by the end of the transition (a set stack
                 // root in the same turn): the promise still answers the id it was given.
-                ::push(
+                CVXCommands::push(
                     stack, newVc, from, animated,
                     [self, weakNew, pushedId = componentIdOf(newVc), commandId, completion] {
                         self->layoutManager_->removePendingViewController(weakNew.lock());
@@ -431,7 +431,7 @@ void CVXCommandsHandler::setStackRoot(const std::string& componentId, const std:
                                                       notFoundMessage("SetStackRoot", componentId));
                               return;
                           }
-                          setStackChildren(
+                          CVXCommands::setStackChildren(
                               stack, childViewControllers, from, animated,
                               [self, weakLast, commandId, completion] {
                                   self->layoutManager_->removePendingViewController(weakLast.lock());
@@ -504,7 +504,7 @@ void CVXCommandsHandler::popCommand(PopKind kind, const std::string& componentId
         auto self = this->self<CVXCommandsHandler>();
         switch (kind) {
             case PopKind::Pop:
-                popAnimated(
+                CVXCommands::popAnimated(
                     stack, animated,
                     [self, commandId, completion] {
                         self->sendCommandCompleted(CVXCommandPop, commandId);
@@ -515,7 +515,7 @@ void CVXCommandsHandler::popCommand(PopKind kind, const std::string& componentId
                     rejection);
                 break;
             case PopKind::PopTo:
-                ::popTo(
+                CVXCommands::popTo(
                     stack, vc, animated,
                     [self, commandId, completion](const std::vector<UIViewControllerPtr>&) {
                         self->sendCommandCompleted(CVXCommandPopTo, commandId);
@@ -525,7 +525,7 @@ void CVXCommandsHandler::popCommand(PopKind kind, const std::string& componentId
                     rejection);
                 break;
             case PopKind::PopToRoot:
-                ::popToRoot(
+                CVXCommands::popToRoot(
                     stack, vc, animated,
                     [self, commandId, completion](const std::vector<UIViewControllerPtr>&) {
                         self->sendCommandCompleted(CVXCommandPopToRoot, commandId);

@@ -16,7 +16,7 @@ std::shared_ptr<Corvex> Corvex::sharedInstance() {
         // The application reaches the library here first (bootstrap), before any script
         // view exists that could make a refresh control: the process-wide replacements go
         // in now.
-        cvx_installStableRefreshControl();
+        CVXStable::cvx_installStableRefreshControl();
         instance = new std::shared_ptr<Corvex>(std::make_shared<Corvex>());
     });
     return *instance;

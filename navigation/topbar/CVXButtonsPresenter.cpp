@@ -111,8 +111,8 @@ void CVXButtonsPresenter::setButtons(const OptionsList<CVXButtonOptions>& button
 
 void CVXButtonsPresenter::replaceCurrentButtons(const Items& currentButtons, const Items& newButtons) {
     auto customView = [](const std::shared_ptr<UIBarButtonItem>& item) { return item->customView(); };
-    const Items removed = difference(currentButtons, newButtons, customView);
-    const Items added = difference(newButtons, currentButtons, customView);
+    const Items removed = NSArrayUtils::difference(currentButtons, newButtons, customView);
+    const Items added = NSArrayUtils::difference(newButtons, currentButtons, customView);
     for (const auto& item : removed) {
         if (auto view = std::dynamic_pointer_cast<CVXReactView>(item->customView())) {
             view->componentDidDisappear();

@@ -63,7 +63,7 @@ std::shared_ptr<UIImage> CVXBaseIconCreator::drawIcon(const CVXButtonOptions& op
     if (!drawn)
         return nullptr;
     // The enlarged image keeps the drawn one's rendering: a background never takes a tint.
-    return imageWithInsets(*drawn, options.iconInsets->UIEdgeInsets())
+    return UIImageUtils::imageWithInsets(*drawn, options.iconInsets->UIEdgeInsets())
         ->imageWithRenderingMode(drawn->renderingMode());
 }
 

@@ -70,7 +70,7 @@ void TopBarAppearancePresenter::applyBackgroundToAppearance(
     if (!appearance)
         return;
     bool version26 = CVXIsPlatformVersion26OrLater();
-    if (transparent || (color && isTransparent(*color))) {
+    if (transparent || (color && UIColorCVXUtils::isTransparent(*color))) {
         appearance->configureWithTransparentBackground();
         if (version26) {
             appearance->setBackgroundEffect(nullptr);
@@ -85,7 +85,7 @@ void TopBarAppearancePresenter::applyBackgroundToAppearance(
             appearance->setBackgroundEffect(nullptr);
             appearance->setShadowColor(nullptr);
             appearance->setBackgroundColor(color);
-            appearance->setBackgroundImage(imageWithSize(CGSizeMake(1, 1), color));
+            appearance->setBackgroundImage(UIImageUtils::imageWithSize(CGSizeMake(1, 1), color));
         } else {
             appearance->configureWithOpaqueBackground();
             appearance->setBackgroundColor(color);
@@ -180,7 +180,7 @@ void TopBarAppearancePresenter::applyBackgroundToNavigationItem(
     if (!item)
         return;
     auto color = options->background->color->withDefault(nullptr);
-    bool transparent = color && isTransparent(*color);
+    bool transparent = color && UIColorCVXUtils::isTransparent(*color);
     bool translucent = options->background->translucent->withDefault(false);
     if (!item->standardAppearance())
         item->setStandardAppearance(std::make_shared<UINavigationBarAppearance>());
@@ -192,7 +192,7 @@ void TopBarAppearancePresenter::applyBackgroundToNavigationItem(
     if (scrollEdge->active->withDefault(false)) {
         auto scrollEdgeColor = scrollEdge->background->color->withDefault(nullptr);
         applyBackgroundToAppearance(item->scrollEdgeAppearance(), scrollEdgeColor ? scrollEdgeColor : color,
-                                    scrollEdgeColor && isTransparent(*scrollEdgeColor),
+                                    scrollEdgeColor && UIColorCVXUtils::isTransparent(*scrollEdgeColor),
                                     scrollEdge->background->translucent->withDefault(translucent));
     }
     if (CVXIsPlatformVersion26OrLater())

@@ -27,11 +27,11 @@ void TopBarPresenter::setBackgroundColor(UIColorPtr color) {
 }
 
 bool TopBarPresenter::transparent() const {
-    return backgroundColor_ && isTransparent(*backgroundColor_);
+    return backgroundColor_ && UIColorCVXUtils::isTransparent(*backgroundColor_);
 }
 
 bool TopBarPresenter::scrollEdgeTransparent() const {
-    return scrollEdgeAppearanceColor_ && isTransparent(*scrollEdgeAppearanceColor_);
+    return scrollEdgeAppearanceColor_ && UIColorCVXUtils::isTransparent(*scrollEdgeAppearanceColor_);
 }
 
 void TopBarPresenter::mergeOptions(const std::shared_ptr<CVXTopBarOptions>& options,
@@ -59,7 +59,8 @@ void TopBarPresenter::componentDidAppear() {
     auto resolved = LayoutProtocol::resolveOptionsWithDefault(nc->topViewController());
     if (!resolved)
         return;
-    setBackButtonTestID(nc, resolved->topBar->backButton->testID->withDefault(std::optional<std::string>()));
+    UINavigationControllerCVXOptions::setBackButtonTestID(
+        nc, resolved->topBar->backButton->testID->withDefault(std::optional<std::string>()));
 }
 
 UIViewControllerPtr TopBarPresenter::previousViewControllerInStack() const {
@@ -110,7 +111,8 @@ void TopBarPresenter::setBackButtonOptions(const std::shared_ptr<CVXBackButtonOp
             image = color ? image->imageWithTintColor(color, UIImageRenderingMode::AlwaysOriginal)
                           : image->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal);
     } else if (color && image) {
-        image = withTintColor(*image, color)->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal);
+        image = UIImageUtils::withTintColor(*image, color)
+                    ->imageWithRenderingMode(UIImageRenderingMode::AlwaysOriginal);
     }
 
     if (options->iconBackground->hasValue() && image) {

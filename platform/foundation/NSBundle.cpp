@@ -86,7 +86,7 @@ const PlistDictionary& NSBundle::infoDictionary() const {
         // No folder configured is no error: a bare test process has no app package.
         if (path_.empty())
             return;
-        std::string file = stringByAppendingPathComponent(path_, "Info.plist");
+        std::string file = NSPathUtilities::stringByAppendingPathComponent(path_, "Info.plist");
         NSErrorPtr error;
         auto plist = NSPropertyListSerialization::propertyListWithContentsOfFile(file, nullptr, &error);
         if (!plist) {
@@ -135,7 +135,7 @@ std::optional<bool> NSBundle::boolForInfoDictionaryKey(const std::string& key) c
     if (auto number = value.number())
         return *number != 0;
     if (auto* text = value.string())
-        return boolValue(*text);
+        return NSStringExtensionMethods::boolValue(*text);
     return std::nullopt;
 }
 
@@ -151,8 +151,8 @@ std::optional<std::string> NSBundle::pathForResource(const std::string& name, co
     std::string fileName = extension.empty() ? name : name + "." + extension;
     if (!staysInside(subdirectory) || !staysInside(fileName))
         return std::nullopt;
-    std::string folder = stringByAppendingPathComponent(path_, subdirectory);
-    std::string candidate = stringByAppendingPathComponent(folder, fileName);
+    std::string folder = NSPathUtilities::stringByAppendingPathComponent(path_, subdirectory);
+    std::string candidate = NSPathUtilities::stringByAppendingPathComponent(folder, fileName);
     if (!exists(candidate))
         return std::nullopt;
     return candidate;
@@ -174,12 +174,12 @@ std::vector<std::string> NSBundle::pathsForResourcesOfType(const std::string& ty
     if (path_.empty() || !staysInside(subdirectory))
         return paths;
     std::string extension = !type.empty() && type[0] == '.' ? type.substr(1) : type;
-    std::string folder = stringByAppendingPathComponent(path_, subdirectory);
+    std::string folder = NSPathUtilities::stringByAppendingPathComponent(path_, subdirectory);
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         std::string entry = it->path().string();
-        if (extension.empty() || pathExtension(entry) == extension)
+        if (extension.empty() || NSPathUtilities::pathExtension(entry) == extension)
             paths.push_back(entry);
     }
     std::sort(paths.begin(), paths.end());

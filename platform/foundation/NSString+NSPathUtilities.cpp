@@ -2,6 +2,8 @@
 
 #include "platform/foundation/NSPathUtilities.h"
 
+namespace NSPathUtilities {
+
 namespace {
 // Repeated slashes collapsed, trailing slashes dropped (the root stays "/").
 std::string tidy(const std::string& path) {
@@ -75,3 +77,5 @@ std::string stringByExpandingTildeInPath(const std::string& path) {
         return stringByAppendingPathComponent(NSHomeDirectory(), path.substr(2));
     return path;
 }
+
+}  // namespace NSPathUtilities

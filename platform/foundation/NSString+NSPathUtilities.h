@@ -5,6 +5,8 @@
 // Path texts, as NSString's path methods treat them: "/" separates components, repeated
 // and trailing slashes are ignored, "/" alone is the root.
 
+namespace NSPathUtilities {
+
 // "/tmp/scratch.tiff" → "scratch.tiff"; "/tmp/lock/" → "lock"; "/" → "/".
 std::string lastPathComponent(const std::string& path);
 // "/tmp/scratch.tiff" → "tiff"; "/tmp/scratch" and "/tmp/.hidden" → "".
@@ -19,3 +21,5 @@ std::string stringByAppendingPathComponent(const std::string& path, const std::s
 std::string stringByAppendingPathExtension(const std::string& path, const std::string& extension);
 // "~" and a leading "~/" stand for the app's home folder (NSHomeDirectory).
 std::string stringByExpandingTildeInPath(const std::string& path);
+
+}  // namespace NSPathUtilities

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+namespace NSStringExtensionMethods {
+
 namespace {
 std::string_view trimmedStart(const std::string& text) {
     size_t i = 0;
@@ -52,3 +54,5 @@ double doubleValue(const std::string& text) {
         return 0;
     return value;
 }
+
+}  // namespace NSStringExtensionMethods

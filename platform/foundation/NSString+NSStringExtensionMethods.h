@@ -5,6 +5,8 @@
 // NSString's readers of numbers and flags in text, shared by the Info.plist and the user
 // defaults. Each skips leading white space first.
 
+namespace NSStringExtensionMethods {
+
 // YES when, after any signs and zeros, the text goes on with Y, y, T, t or a digit 1-9.
 bool boolValue(const std::string& text);
 // The decimal integer the text starts with (after an optional sign), clamped to long's
@@ -12,3 +14,5 @@ bool boolValue(const std::string& text);
 long integerValue(const std::string& text);
 // The number the text starts with (after an optional sign); 0 when it starts with none.
 double doubleValue(const std::string& text);
+
+}  // namespace NSStringExtensionMethods

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace NSURLUtilities {
+
 namespace {
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -116,3 +118,5 @@ std::string stringByDecodingWellFormedPercentEscapes(const std::string& text) {
     }
     return out;
 }
+
+}  // namespace NSURLUtilities

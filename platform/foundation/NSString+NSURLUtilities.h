@@ -5,6 +5,8 @@
 
 #include "platform/foundation/NSCharacterSet.h"
 
+namespace NSURLUtilities {
+
 // Escapes, as %XX with upper-case hex digits, every byte of text (UTF-8) whose character
 // is not in allowed.
 std::string stringByAddingPercentEncodingWithAllowedCharacters(const std::string& text,
@@ -16,3 +18,5 @@ std::optional<std::string> stringByRemovingPercentEncoding(const std::string& te
 // malformed escape stays literal text). The result need not be UTF-8: for file paths,
 // which are bytes.
 std::string stringByDecodingWellFormedPercentEscapes(const std::string& text);
+
+}  // namespace NSURLUtilities

@@ -63,15 +63,16 @@ std::shared_ptr<NSURL> NSURL::fileURLWithPath(const std::string& path, bool isDi
     std::string absolute = path;
     if (absolute[0] != '/') {
         std::error_code ignored;
-        absolute = stringByAppendingPathComponent(std::filesystem::current_path(ignored).string(), absolute);
+        absolute = NSPathUtilities::stringByAppendingPathComponent(
+            std::filesystem::current_path(ignored).string(), absolute);
     }
-    absolute = stringByAppendingPathComponent(absolute, "");
+    absolute = NSPathUtilities::stringByAppendingPathComponent(absolute, "");
     if (isDirectory && absolute.back() != '/')
         absolute += "/";
     URLParts parts;
     parts.scheme = "file";
     parts.host = "";
-    parts.path = stringByAddingPercentEncodingWithAllowedCharacters(
+    parts.path = NSURLUtilities::stringByAddingPercentEncodingWithAllowedCharacters(
         absolute, NSCharacterSet::URLPathAllowedCharacterSet());
     return makeURL(std::move(parts));
 }
@@ -82,22 +83,22 @@ std::optional<std::string> NSURL::host() const {
     std::string host = *parts_.host;
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
         return host.substr(1, host.size() - 2);
-    return stringByDecodingWellFormedPercentEscapes(host);
+    return NSURLUtilities::stringByDecodingWellFormedPercentEscapes(host);
 }
 
 std::string NSURL::path() const {
     // Byte-wise: file paths need not be UTF-8. The escapes were checked when the URL was parsed.
-    std::string path = stringByDecodingWellFormedPercentEscapes(parts_.path);
+    std::string path = NSURLUtilities::stringByDecodingWellFormedPercentEscapes(parts_.path);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
 }
 
 std::string NSURL::lastPathComponent() const {
-    return ::lastPathComponent(path());
+    return NSPathUtilities::lastPathComponent(path());
 }
 
 std::string NSURL::pathExtension() const {
-    return ::pathExtension(path());
+    return NSPathUtilities::pathExtension(path());
 }
 
 bool NSURL::isFileURL() const {
@@ -120,7 +121,7 @@ std::shared_ptr<NSURL> NSURL::URLByAppendingPathComponent(const std::string& com
 std::shared_ptr<NSURL> NSURL::URLByAppendingPathComponent(const std::string& component,
                                                           bool isDirectory) const {
     URLParts parts = parts_;
-    std::string encoded = stringByAddingPercentEncodingWithAllowedCharacters(
+    std::string encoded = NSURLUtilities::stringByAddingPercentEncodingWithAllowedCharacters(
         component, NSCharacterSet::URLPathAllowedCharacterSet());
     while (!encoded.empty() && encoded.front() == '/') encoded.erase(encoded.begin());
     while (!encoded.empty() && encoded.back() == '/') encoded.pop_back();

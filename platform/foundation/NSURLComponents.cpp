@@ -5,7 +5,7 @@
 
 namespace {
 std::string decodedOrRaw(const std::string& text) {
-    return stringByRemovingPercentEncoding(text).value_or(text);
+    return NSURLUtilities::stringByRemovingPercentEncoding(text).value_or(text);
 }
 
 std::optional<std::string> decoded(const std::optional<std::string>& text) {
@@ -94,13 +94,13 @@ void NSURLComponents::setHost(const std::optional<std::string>& host) {
     } else if (host->find(':') != std::string::npos) {
         parts_.host = "[" + *host + "]";
     } else {
-        parts_.host = stringByAddingPercentEncodingWithAllowedCharacters(
+        parts_.host = NSURLUtilities::stringByAddingPercentEncodingWithAllowedCharacters(
             *host, NSCharacterSet::URLHostAllowedCharacterSet().byRemovingCharactersInString(":[]"));
     }
 }
 
 void NSURLComponents::setPath(const std::string& path) {
-    parts_.path = stringByAddingPercentEncodingWithAllowedCharacters(
+    parts_.path = NSURLUtilities::stringByAddingPercentEncodingWithAllowedCharacters(
         path, NSCharacterSet::URLPathAllowedCharacterSet());
 }
 
@@ -109,7 +109,7 @@ void NSURLComponents::setQuery(const std::optional<std::string>& query) {
         parts_.query.reset();
         return;
     }
-    parts_.query = stringByAddingPercentEncodingWithAllowedCharacters(
+    parts_.query = NSURLUtilities::stringByAddingPercentEncodingWithAllowedCharacters(
         *query, NSCharacterSet::URLQueryAllowedCharacterSet());
 }
 
@@ -118,7 +118,7 @@ void NSURLComponents::setFragment(const std::optional<std::string>& fragment) {
         parts_.fragment.reset();
         return;
     }
-    parts_.fragment = stringByAddingPercentEncodingWithAllowedCharacters(
+    parts_.fragment = NSURLUtilities::stringByAddingPercentEncodingWithAllowedCharacters(
         *fragment, NSCharacterSet::URLFragmentAllowedCharacterSet());
 }
 
@@ -134,9 +134,10 @@ void NSURLComponents::setQueryItems(const std::optional<std::vector<NSURLQueryIt
         const auto& item = (*items)[i];
         if (i)
             query += "&";
-        query += stringByAddingPercentEncodingWithAllowedCharacters(item.name, nameAllowed);
+        query += NSURLUtilities::stringByAddingPercentEncodingWithAllowedCharacters(item.name, nameAllowed);
         if (item.value)
-            query += "=" + stringByAddingPercentEncodingWithAllowedCharacters(*item.value, valueAllowed);
+            query += "=" + NSURLUtilities::stringByAddingPercentEncodingWithAllowedCharacters(*item.value,
+                                                                                              valueAllowed);
     }
     parts_.query = std::move(query);
 }

@@ -170,7 +170,7 @@ long NSUserDefaults::integerForKey(const std::string& key) const {
     if (auto flag = value->boolean())
         return *flag ? 1 : 0;
     if (auto* text = value->string())
-        return integerValue(*text);
+        return NSStringExtensionMethods::integerValue(*text);
     return 0;
 }
 
@@ -183,7 +183,7 @@ double NSUserDefaults::doubleForKey(const std::string& key) const {
     if (auto flag = value->boolean())
         return *flag ? 1 : 0;
     if (auto* text = value->string())
-        return doubleValue(*text);
+        return NSStringExtensionMethods::doubleValue(*text);
     return 0;
 }
 
@@ -196,7 +196,7 @@ bool NSUserDefaults::boolForKey(const std::string& key) const {
     if (auto number = value->number())
         return *number != 0;
     if (auto* text = value->string())
-        return boolValue(*text);
+        return NSStringExtensionMethods::boolValue(*text);
     return false;
 }
 

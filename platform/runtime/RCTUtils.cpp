@@ -49,7 +49,7 @@ std::optional<std::string> RCTFilePathFromURLString(const std::string& url) {
     auto cut = rest.find_first_of("?#");
     if (cut != std::string::npos)
         rest = rest.substr(0, cut);
-    return stringByDecodingWellFormedPercentEscapes(rest);
+    return NSURLUtilities::stringByDecodingWellFormedPercentEscapes(rest);
 }
 
 std::string RCTFileURLStringFromPath(const std::string& path) {

@@ -107,7 +107,7 @@ std::string getImageTargetFileNameFromOptions(const ScriptValue& options) {
 
 std::shared_ptr<UIImage> roundImage(const std::shared_ptr<UIImage>& image, CGSize targetImageSize,
                                     CGFloat borderWidth, const std::shared_ptr<UIColor>& borderColor) {
-    return roundedImageToSize(image, targetImageSize.width, borderWidth, borderColor);
+    return RoundedImage::roundedImageToSize(image, targetImageSize.width, borderWidth, borderColor);
 }
 
 std::shared_ptr<UIImage> scaleImageToDevice(const std::shared_ptr<UIImage>& image) {

@@ -6,6 +6,8 @@
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIImage.h"
 
+namespace RoundedImage {
+
 std::shared_ptr<UIImage> roundedImageToSize(const std::shared_ptr<UIImage>& image, CGFloat size,
                                             CGFloat borderWidth,
                                             const std::shared_ptr<UIColor>& borderColor) {
@@ -42,3 +44,5 @@ std::shared_ptr<UIImage> roundedImageToSize(const std::shared_ptr<UIImage>& imag
     }
     return UIImage::imageWithCGImage(context->makeImage(), image->scale());
 }
+
+}  // namespace RoundedImage

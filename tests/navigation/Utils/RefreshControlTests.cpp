@@ -9,7 +9,7 @@ namespace {
 
 class StableRefreshControl : public ::testing::Test {
 protected:
-    void SetUp() override { cvx_installStableRefreshControl(); }
+    void SetUp() override { CVXStable::cvx_installStableRefreshControl(); }
 };
 
 TEST_F(StableRefreshControl, ARefreshingControlKeepsItsVisibility) {
@@ -41,7 +41,7 @@ TEST_F(StableRefreshControl, TheFlagIsSetOnlyDuringTheEndOfRefreshingOfThatContr
     auto other = UIRefreshControl::create();
     control->beginRefreshing();
     other->beginRefreshing();
-    EXPECT_FALSE(cvx_isEndingRefresh(*control));
+    EXPECT_FALSE(CVXStable::cvx_isEndingRefresh(*control));
 
     // Inside the end of refreshing (seen from the hiding it does), only the ending control
     // has the flag.
@@ -51,8 +51,8 @@ TEST_F(StableRefreshControl, TheFlagIsSetOnlyDuringTheEndOfRefreshingOfThatContr
     static UIRefreshControl::SetHiddenImplementation installed = nullptr;
     probe = [&](UIRefreshControl& target, bool) {
         if (&target == control.get()) {
-            flagDuringEnd = cvx_isEndingRefresh(*control);
-            otherFlagDuringEnd = cvx_isEndingRefresh(*other);
+            flagDuringEnd = CVXStable::cvx_isEndingRefresh(*control);
+            otherFlagDuringEnd = CVXStable::cvx_isEndingRefresh(*other);
         }
     };
     installed = UIRefreshControl::exchangeSetHiddenImplementation([](UIRefreshControl& target, bool hidden) {
@@ -65,7 +65,7 @@ TEST_F(StableRefreshControl, TheFlagIsSetOnlyDuringTheEndOfRefreshingOfThatContr
 
     EXPECT_TRUE(flagDuringEnd);
     EXPECT_FALSE(otherFlagDuringEnd);
-    EXPECT_FALSE(cvx_isEndingRefresh(*control));
+    EXPECT_FALSE(CVXStable::cvx_isEndingRefresh(*control));
     EXPECT_TRUE(control->isHidden());
     // The other control still refreshes and still refuses.
     other->setHidden(true);
@@ -75,19 +75,19 @@ TEST_F(StableRefreshControl, TheFlagIsSetOnlyDuringTheEndOfRefreshingOfThatContr
 TEST_F(StableRefreshControl, TheFlagLetsAHidingThrough) {
     auto control = UIRefreshControl::create();
     control->beginRefreshing();
-    cvx_setIsEndingRefresh(*control, true);
+    CVXStable::cvx_setIsEndingRefresh(*control, true);
     control->setHidden(true);
     EXPECT_TRUE(control->isHidden());
-    cvx_setIsEndingRefresh(*control, false);
+    CVXStable::cvx_setIsEndingRefresh(*control, false);
     control->setHidden(false);
     EXPECT_TRUE(control->isHidden());
 
     // The displaced platform code is still reachable and ignores the guard...
-    cvx_setHidden(*control, false);
+    CVXStable::cvx_setHidden(*control, false);
     EXPECT_FALSE(control->isHidden());
     // ...but the platform's end of refreshing, run without the flag, has its own hiding
     // refused: the flag is what lets that hiding through.
-    cvx_endRefreshing(*control);
+    CVXStable::cvx_endRefreshing(*control);
     EXPECT_FALSE(control->isRefreshing());
     EXPECT_FALSE(control->isHidden());
 }
@@ -96,13 +96,13 @@ TEST_F(StableRefreshControl, AFlagLeftSetDiesWithItsControl) {
     std::weak_ptr<UIRefreshControl> gone;
     {
         auto control = UIRefreshControl::create();
-        cvx_setIsEndingRefresh(*control, true);
+        CVXStable::cvx_setIsEndingRefresh(*control, true);
         gone = control;
     }
     EXPECT_TRUE(gone.expired());  // the table does not keep it alive
     // A new control, possibly at the same address, starts without the flag.
     auto fresh = UIRefreshControl::create();
-    EXPECT_FALSE(cvx_isEndingRefresh(*fresh));
+    EXPECT_FALSE(CVXStable::cvx_isEndingRefresh(*fresh));
     fresh->beginRefreshing();
     fresh->setHidden(true);
     EXPECT_FALSE(fresh->isHidden());
@@ -111,8 +111,8 @@ TEST_F(StableRefreshControl, AFlagLeftSetDiesWithItsControl) {
 TEST(StableRefreshControlInstallation, ASecondInstallationChangesNothing) {
     auto control = UIRefreshControl::create();
     control->beginRefreshing();
-    cvx_installStableRefreshControl();
-    cvx_installStableRefreshControl();
+    CVXStable::cvx_installStableRefreshControl();
+    CVXStable::cvx_installStableRefreshControl();
     // Installed twice, the replacement would call itself in place of the platform's code.
     control->setHidden(true);
     EXPECT_FALSE(control->isHidden());

@@ -33,22 +33,25 @@ TEST(ViewUtils, FindsChildrenAndDescendantsByClass) {
     root->addSubview(outerLabel);
     outerLabel->addSubview(innerLabel);
 
-    EXPECT_EQ(findChildByClass<UILabel>(*root), outerLabel);
-    EXPECT_EQ(findChildByClass<UIScrollView>(*root), nullptr);
-    EXPECT_EQ(findDescendantByClass<UILabel>(*root), outerLabel);
+    EXPECT_EQ(UIViewUtils::findChildByClass<UILabel>(*root), outerLabel);
+    EXPECT_EQ(UIViewUtils::findChildByClass<UIScrollView>(*root), nullptr);
+    EXPECT_EQ(UIViewUtils::findDescendantByClass<UILabel>(*root), outerLabel);
     // A view of the class that fails the test is searched inside.
-    auto tagged2 = findDescendantByClass<UILabel>(*root, [](const auto& label) { return label->tag() == 2; });
+    auto tagged2 = UIViewUtils::findDescendantByClass<UILabel>(
+        *root, [](const auto& label) { return label->tag() == 2; });
     EXPECT_EQ(tagged2, innerLabel);
-    EXPECT_EQ(findDescendantByClass<UILabel>(*root, [](const auto& label) { return label->tag() == 3; }),
+    EXPECT_EQ(UIViewUtils::findDescendantByClass<UILabel>(
+                  *root, [](const auto& label) { return label->tag() == 3; }),
               nullptr);
 }
 
 TEST(ViewUtils, ViewTypeForElementTransitions) {
-    EXPECT_EQ(viewType(RCTImageComponentView::create()), 0);  // an image view, but the runtime's first
-    EXPECT_EQ(viewType(RCTParagraphComponentView::create()), 2);
-    EXPECT_EQ(viewType(UIImageView::create()), 1);
-    EXPECT_EQ(viewType(UILabel::create()), 3);
-    EXPECT_EQ(viewType(UIView::create()), 3);
+    EXPECT_EQ(UIViewUtils::viewType(RCTImageComponentView::create()),
+              0);  // an image view, but the runtime's first
+    EXPECT_EQ(UIViewUtils::viewType(RCTParagraphComponentView::create()), 2);
+    EXPECT_EQ(UIViewUtils::viewType(UIImageView::create()), 1);
+    EXPECT_EQ(UIViewUtils::viewType(UILabel::create()), 3);
+    EXPECT_EQ(UIViewUtils::viewType(UIView::create()), 3);
 }
 
 TEST(ViewUtils, StopsMomentumInEveryNestedScrollView) {
@@ -62,14 +65,14 @@ TEST(ViewUtils, StopsMomentumInEveryNestedScrollView) {
     outer->beginDecelerating();
     inner->beginDecelerating();
 
-    stopMomentumScrollViews(root);
+    UIViewUtils::stopMomentumScrollViews(root);
     EXPECT_FALSE(outer->isDecelerating());
     EXPECT_FALSE(inner->isDecelerating());
     EXPECT_EQ(outer->contentOffset().y, 120);
 }
 
 TEST(ImageUtils, SolidImageIsAtScaleOneAndFilled) {
-    auto image = imageWithSize(CGSizeMake(3, 2), UIColor::colorWithRed(1, 0, 0, 1));
+    auto image = UIImageUtils::imageWithSize(CGSizeMake(3, 2), UIColor::colorWithRed(1, 0, 0, 1));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->scale(), 1);
     EXPECT_EQ(image->size().width, 3);
@@ -79,13 +82,14 @@ TEST(ImageUtils, SolidImageIsAtScaleOneAndFilled) {
 
 TEST(ImageUtils, InsetsGrowTheCanvasAtTheImagesScale) {
     auto image = solidImage(CGSizeMake(4, 2), 2, UIColor::colorWithRed(0, 0, 1, 1));
-    auto same = imageWithInsets(*image, UIEdgeInsets{0, 0, 0, 0});
+    auto same = UIImageUtils::imageWithInsets(*image, UIEdgeInsets{0, 0, 0, 0});
     ASSERT_TRUE(same);
     EXPECT_EQ(same->scale(), 2);
     EXPECT_EQ(same->size().width, 4);
     EXPECT_EQ(same->size().height, 2);
 
-    auto padded = imageWithInsets(*image, UIEdgeInsets{1, 2, 3, 4});  // top, left, bottom, right
+    auto padded =
+        UIImageUtils::imageWithInsets(*image, UIEdgeInsets{1, 2, 3, 4});  // top, left, bottom, right
     ASSERT_TRUE(padded);
     EXPECT_EQ(padded->scale(), 2);
     EXPECT_EQ(padded->size().width, 2 + 4 + 4);
@@ -98,7 +102,7 @@ TEST(ImageUtils, InsetsGrowTheCanvasAtTheImagesScale) {
 
 TEST(ImageUtils, TintedCopyIsATemplate) {
     auto image = solidImage(CGSizeMake(2, 2), 1, UIColor::blackColor());
-    auto tinted = withTintColor(*image, UIColor::redColor());
+    auto tinted = UIImageUtils::withTintColor(*image, UIColor::redColor());
     EXPECT_EQ(tinted->renderingMode(), UIImageRenderingMode::AlwaysTemplate);
     EXPECT_TRUE(tinted->tintColor()->isEqual(UIColor::redColor()));
 }
@@ -166,13 +170,13 @@ TEST(ImageViewTransition, ResolvesTheBoundsAnImageTakes) {
           Case{UIViewContentMode::ScaleAspectFill, {200, 50}}, Case{UIViewContentMode::Center, {200, 50}},
           Case{UIViewContentMode::ScaleToFill, {30, 30}}}) {
         imageView->setContentMode(c.mode);
-        CGRect rect = resolveBoundsWithImageSize(*imageView, CGSizeMake(200, 50));
+        CGRect rect = Transition::resolveBoundsWithImageSize(*imageView, CGSizeMake(200, 50));
         EXPECT_EQ(rect.origin.x, 0);
         EXPECT_EQ(rect.size.width, c.expected.width) << static_cast<int>(c.mode);
         EXPECT_EQ(rect.size.height, c.expected.height) << static_cast<int>(c.mode);
     }
     auto alone = UIImageView::create(CGRectMake(0, 0, 30, 30));
     alone->setContentMode(UIViewContentMode::ScaleAspectFit);
-    CGRect rect = resolveBoundsWithImageSize(*alone, CGSizeMake(200, 50));
+    CGRect rect = Transition::resolveBoundsWithImageSize(*alone, CGSizeMake(200, 50));
     EXPECT_EQ(rect.size.width, 30);
 }

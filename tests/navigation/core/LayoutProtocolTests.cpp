@@ -279,9 +279,9 @@ TEST(LayoutProtocol, TreeLookups) {
     EXPECT_EQ(LayoutProtocol::stack(t.stack), t.stack);
     EXPECT_EQ(LayoutProtocol::stack(t.c), nullptr);
 
-    EXPECT_TRUE(isLastInStack(*t.plain));
-    EXPECT_FALSE(isLastInStack(*t.b));
-    EXPECT_FALSE(isLastInStack(*t.c));
+    EXPECT_TRUE(UIViewControllerUtils::isLastInStack(*t.plain));
+    EXPECT_FALSE(UIViewControllerUtils::isLastInStack(*t.b));
+    EXPECT_FALSE(UIViewControllerUtils::isLastInStack(*t.c));
 }
 
 TEST(LayoutProtocol, BarHeightsComeFromTheContainersOfTheShownScreen) {

@@ -27,14 +27,14 @@ TEST(ScreenOptionSetters, ABadgeReplacesTheTabsDotIndicator) {
     tabBar->addSubview(dot);
     second->tabBarItem()->setTag(42);
 
-    setTabBarItemBadge(*second, std::string("3"));
+    UIViewControllerCVXOptions::setTabBarItemBadge(*second, std::string("3"));
     EXPECT_EQ(second->tabBarItem()->badgeValue(), std::optional<std::string>("3"));
     EXPECT_FALSE(dot->superview());
     EXPECT_EQ(second->tabBarItem()->tag(), -1);
 
     for (const auto& cleared : {std::optional<std::string>(), std::optional<std::string>("")}) {
-        setTabBarItemBadge(*second, std::string("1"));
-        setTabBarItemBadge(*second, cleared);
+        UIViewControllerCVXOptions::setTabBarItemBadge(*second, std::string("1"));
+        UIViewControllerCVXOptions::setTabBarItemBadge(*second, cleared);
         EXPECT_FALSE(second->tabBarItem()->badgeValue());
     }
 
@@ -42,33 +42,33 @@ TEST(ScreenOptionSetters, ABadgeReplacesTheTabsDotIndicator) {
     // bar where it is.
     auto container = tabBar->superview();
     ASSERT_EQ(first->tabBarItem()->tag(), 0);
-    setTabBarItemBadge(*first, std::string("new"));
+    UIViewControllerCVXOptions::setTabBarItemBadge(*first, std::string("new"));
     EXPECT_EQ(tabBar->superview(), container);
     EXPECT_EQ(first->tabBarItem()->badgeValue(), std::optional<std::string>("new"));
 }
 
 TEST(ScreenOptionSetters, BlurImageAndSearchBarAreInstalledOnce) {
     auto vc = std::make_shared<UIViewController>();
-    setStatusBarBlur(*vc, false);
+    UIViewControllerCVXOptions::setStatusBarBlur(*vc, false);
     EXPECT_FALSE(vc->view()->viewWithTag(kCVXStatusBarBlurViewTag));
-    setStatusBarBlur(*vc, true);
+    UIViewControllerCVXOptions::setStatusBarBlur(*vc, true);
     auto blur = vc->view()->viewWithTag(kCVXStatusBarBlurViewTag);
-    setStatusBarBlur(*vc, true);
+    UIViewControllerCVXOptions::setStatusBarBlur(*vc, true);
     EXPECT_EQ(vc->view()->viewWithTag(kCVXStatusBarBlurViewTag), blur);
     EXPECT_EQ(vc->view()->subviews().size(), 1u);
 
     auto image = UIImage::systemImageNamed("star");
     ASSERT_TRUE(image);
-    setBackgroundImage(*vc, image);
+    UIViewControllerCVXOptions::setBackgroundImage(*vc, image);
     auto imageView = std::dynamic_pointer_cast<UIImageView>(vc->view()->subviews().front());
     ASSERT_TRUE(imageView);
-    setBackgroundImage(*vc, nullptr);
+    UIViewControllerCVXOptions::setBackgroundImage(*vc, nullptr);
     EXPECT_EQ(imageView->image(), image) << "nil leaves the old image";
-    setBackgroundImage(*vc, UIImage::systemImageNamed("heart"));
+    UIViewControllerCVXOptions::setBackgroundImage(*vc, UIImage::systemImageNamed("heart"));
     EXPECT_EQ(std::dynamic_pointer_cast<UIImageView>(vc->view()->subviews().front()), imageView);
 
-    setSearchBarWithOptions(vc, std::string("One"), false, false, true, true, UIColor::redColor(), nullptr,
-                            std::nullopt, 0);
+    UIViewControllerCVXOptions::setSearchBarWithOptions(vc, std::string("One"), false, false, true, true,
+                                                        UIColor::redColor(), nullptr, std::nullopt, 0);
     auto search = vc->navigationItem()->searchController();
     ASSERT_TRUE(search);
     EXPECT_TRUE(search->dimsBackgroundDuringPresentation());
@@ -76,13 +76,13 @@ TEST(ScreenOptionSetters, BlurImageAndSearchBarAreInstalledOnce) {
     EXPECT_TRUE(vc->navigationItem()->hidesSearchBarWhenScrolling());
     EXPECT_EQ(search->searchBar()->searchBarStyle(), UISearchBarStyle::Prominent);
     EXPECT_FALSE(search->searchResultsUpdater()) << "a plain controller is no results updater";
-    setSearchBarWithOptions(vc, std::string("Two"), false, true, false, false, UIColor::blueColor(), nullptr,
-                            std::nullopt, 0);
+    UIViewControllerCVXOptions::setSearchBarWithOptions(vc, std::string("Two"), false, true, false, false,
+                                                        UIColor::blueColor(), nullptr, std::nullopt, 0);
     EXPECT_EQ(vc->navigationItem()->searchController(), search);
     EXPECT_EQ(search->searchBar()->placeholder(), "One");
-    setSearchBarVisible(*vc, true);
+    UIViewControllerCVXOptions::setSearchBarVisible(*vc, true);
     EXPECT_TRUE(vc->navigationItem()->searchController());
-    setSearchBarVisible(*vc, false);
+    UIViewControllerCVXOptions::setSearchBarVisible(*vc, false);
     EXPECT_FALSE(vc->navigationItem()->searchController());
 }
 
@@ -94,8 +94,8 @@ TEST(ScreenOptionSetters, AFocusedSearchBarBecomesActiveOnTheNextTurn) {
     window->makeKeyAndVisible();
     NSRunLoop::mainRunLoop().runPending();
 
-    setSearchBarWithOptions(vc, std::nullopt, true, true, false, false, nullptr, nullptr, std::string("Stop"),
-                            0);
+    UIViewControllerCVXOptions::setSearchBarWithOptions(vc, std::nullopt, true, true, false, false, nullptr,
+                                                        nullptr, std::string("Stop"), 0);
     auto search = vc->navigationItem()->searchController();
     EXPECT_EQ(search->searchBar()->cancelButtonText(), "Stop");
     EXPECT_FALSE(search->isActive());
@@ -112,19 +112,19 @@ TEST(ScreenOptionSetters, ModalMeansPresentedOrInsideAPresentedContainer) {
     window->setRootViewController(root);
     window->makeKeyAndVisible();
     NSRunLoop::mainRunLoop().runPending();
-    EXPECT_FALSE(isModal(*root));
-    EXPECT_FALSE(isModal(*std::make_shared<UIViewController>()));
+    EXPECT_FALSE(UIViewControllerCVXOptions::isModal(*root));
+    EXPECT_FALSE(UIViewControllerCVXOptions::isModal(*std::make_shared<UIViewController>()));
 
     auto inside = std::make_shared<UIViewController>();
     auto nav = UINavigationController::create(inside);
     root->presentViewController(nav, false);
     NSRunLoop::mainRunLoop().runPending();
-    EXPECT_TRUE(isModal(*nav));
-    EXPECT_TRUE(isModal(*inside));
+    EXPECT_TRUE(UIViewControllerCVXOptions::isModal(*nav));
+    EXPECT_TRUE(UIViewControllerCVXOptions::isModal(*inside));
 
     auto pushed = std::make_shared<UIViewController>();
     nav->pushViewController(pushed, false);
-    EXPECT_TRUE(isModal(*pushed));
+    EXPECT_TRUE(UIViewControllerCVXOptions::isModal(*pushed));
     window->setRootViewController(nullptr);
     NSRunLoop::mainRunLoop().runPending();
 }

@@ -41,12 +41,12 @@ class StackCommands : public StackFixture {};
 TEST_F(StackCommands, PushAndPopCompleteAtOnceUnanimatedAndAfterTheTransitionAnimated) {
     auto nc = show(stack("stack", {screen("s1")}));
     int pushed = 0;
-    push(
+    CVXCommands::push(
         nc, screen("s2"), nc->topViewController(), false, [&] { ++pushed; }, nullptr);
     EXPECT_EQ(pushed, 1);
     EXPECT_EQ(ids(nc->viewControllers()), (std::vector<std::string>{"s1", "s2"}));
 
-    push(
+    CVXCommands::push(
         nc, screen("s3"), nc->topViewController(), true, [&] { ++pushed; }, nullptr);
     NSRunLoop::mainRunLoop().runPending();
     EXPECT_EQ(pushed, 1) << "an animated push completes when its transition has ended";
@@ -56,13 +56,13 @@ TEST_F(StackCommands, PushAndPopCompleteAtOnceUnanimatedAndAfterTheTransitionAni
 
     int popped = 0;
     Rejection rejection;
-    popAnimated(
+    CVXCommands::popAnimated(
         nc, true, [&] { ++popped; }, recordInto(rejection));
     NSRunLoop::mainRunLoop().runPending();
     EXPECT_EQ(popped, 0);
     advance(UINavigationTransitionDuration);
     EXPECT_EQ(popped, 1);
-    popAnimated(
+    CVXCommands::popAnimated(
         nc, false, [&] { ++popped; }, recordInto(rejection));
     EXPECT_EQ(popped, 2);
     EXPECT_EQ(rejection.count, 0);
@@ -81,25 +81,25 @@ TEST_F(StackCommands, FailedCommandsRejectInTheLibrarysForm) {
     const std::vector<Case> cases = {
         {"pop the root, unanimated",
          [&](const RCTPromiseRejectBlock& reject, int& completed) {
-             popAnimated(
+             CVXCommands::popAnimated(
                  nc, false, [&] { ++completed; }, reject);
          },
          "1012", "popping component failed"},
         {"pop the root, animated",
          [&](const RCTPromiseRejectBlock& reject, int& completed) {
-             popAnimated(
+             CVXCommands::popAnimated(
                  nc, true, [&] { ++completed; }, reject);
          },
          "1012", "popping component failed"},
         {"pop to a screen of no stack",
          [&](const RCTPromiseRejectBlock& reject, int& completed) {
-             popTo(
+             CVXCommands::popTo(
                  nc, outsider, true, [&](const auto&) { ++completed; }, reject);
          },
          "1011", "component not found in stack"},
         {"pop to nothing",
          [&](const RCTPromiseRejectBlock& reject, int& completed) {
-             popTo(
+             CVXCommands::popTo(
                  nc, nullptr, false, [&](const auto&) { ++completed; }, reject);
          },
          "1011", "component not found in stack"},
@@ -120,7 +120,7 @@ TEST_F(StackCommands, FailedCommandsRejectInTheLibrarysForm) {
         EXPECT_EQ(ids(nc->viewControllers()), (std::vector<std::string>{"s1"}));
     }
     // Without a rejection block a failure is silent.
-    popAnimated(
+    CVXCommands::popAnimated(
         nc, false, [] {}, nullptr);
 }
 
@@ -128,11 +128,12 @@ TEST_F(StackCommands, PopToAndPopToRootHandOverThePoppedScreens) {
     auto s1 = screen("s1");
     auto s2 = screen("s2");
     auto nc = show(stack("stack", {s1}));
-    for (auto vc : {s2, screen("s3"), screen("s4")}) push(nc, vc, nullptr, false, nullptr, nullptr);
+    for (auto vc : {s2, screen("s3"), screen("s4")})
+        CVXCommands::push(nc, vc, nullptr, false, nullptr, nullptr);
 
     std::vector<std::string> popped;
     Rejection rejection;
-    popTo(
+    CVXCommands::popTo(
         nc, s2, true, [&](const auto& controllers) { popped = ids(controllers); }, recordInto(rejection));
     EXPECT_TRUE(popped.empty());
     advance(UINavigationTransitionDuration);
@@ -140,14 +141,14 @@ TEST_F(StackCommands, PopToAndPopToRootHandOverThePoppedScreens) {
 
     // Popping to the screen on top pops nothing and still completes.
     popped = {"unchanged"};
-    popTo(
+    CVXCommands::popTo(
         nc, s2, false, [&](const auto& controllers) { popped = ids(controllers); }, recordInto(rejection));
     EXPECT_TRUE(popped.empty());
 
-    popToRoot(
+    CVXCommands::popToRoot(
         nc, s2, false, [&](const auto& controllers) { popped = ids(controllers); }, nullptr);
     EXPECT_EQ(popped, (std::vector<std::string>{"s2"}));
-    popToRoot(
+    CVXCommands::popToRoot(
         nc, s1, false, [&](const auto& controllers) { popped = ids(controllers); }, nullptr);
     EXPECT_TRUE(popped.empty());
     EXPECT_EQ(rejection.count, 0);
@@ -157,13 +158,13 @@ TEST_F(StackCommands, PopToAndPopToRootHandOverThePoppedScreens) {
 TEST_F(StackCommands, SetStackChildrenReplacesTheStack) {
     auto nc = show(stack("stack", {screen("s1"), screen("s2")}));
     int completed = 0;
-    setStackChildren(
+    CVXCommands::setStackChildren(
         nc, {screen("a"), screen("b"), screen("c")}, nullptr, true, [&] { ++completed; }, nullptr);
     EXPECT_EQ(completed, 0);
     advance(UINavigationTransitionDuration);
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(ids(nc->viewControllers()), (std::vector<std::string>{"a", "b", "c"}));
-    setStackChildren(
+    CVXCommands::setStackChildren(
         nc, {screen("d")}, nullptr, false, [&] { ++completed; }, nullptr);
     EXPECT_EQ(completed, 2);
     EXPECT_EQ(ids(nc->viewControllers()), (std::vector<std::string>{"d"}));
@@ -173,12 +174,12 @@ TEST_F(StackCommands, APushTurnsTheStackToTheScriptsWritingDirectionAndTracesIts
     auto nc = show(stack("stack", {screen("s1")}));
     NSLogCapture log;
     RCTI18nUtil::sharedInstance().forceRTL(true);
-    push(nc, screen("s2"), nullptr, false, nullptr, nullptr);
+    CVXCommands::push(nc, screen("s2"), nullptr, false, nullptr, nullptr);
     EXPECT_EQ(nc->view()->semanticContentAttribute(), UISemanticContentAttribute::ForceRightToLeft);
     EXPECT_EQ(nc->navigationBar()->semanticContentAttribute(), UISemanticContentAttribute::ForceRightToLeft);
 
     RCTI18nUtil::sharedInstance().forceRTL(false);
-    push(nc, screen("s3"), nullptr, false, nullptr, nullptr);
+    CVXCommands::push(nc, screen("s3"), nullptr, false, nullptr, nullptr);
     EXPECT_EQ(nc->view()->semanticContentAttribute(), UISemanticContentAttribute::ForceLeftToRight);
     EXPECT_EQ(nc->navigationBar()->semanticContentAttribute(), UISemanticContentAttribute::ForceLeftToRight);
     EXPECT_TRUE(log.contains("About to push a controller <CVXComponentViewController"));
@@ -188,7 +189,7 @@ TEST_F(StackCommands, APushThatRaisesLeavesNoTransactionOpen) {
     auto s1 = screen("s1");
     auto nc = show(stack("stack", {s1}));
     int completed = 0;
-    EXPECT_THROW(push(
+    EXPECT_THROW(CVXCommands::push(
                      nc, s1, nullptr, true, [&] { ++completed; }, nullptr),
                  NSException);
     EXPECT_EQ(CATransaction::depth(), 0u);
@@ -196,7 +197,7 @@ TEST_F(StackCommands, APushThatRaisesLeavesNoTransactionOpen) {
     EXPECT_EQ(completed, 0);
 
     // Later commands complete as usual.
-    push(
+    CVXCommands::push(
         nc, screen("s2"), nullptr, true, [&] { ++completed; }, nullptr);
     advance(UINavigationTransitionDuration);
     EXPECT_EQ(completed, 1);

@@ -21,7 +21,8 @@ protected:
         std::vector<UIViewControllerPtr> children;
         for (const auto& [id, options] : screens) children.push_back(screen(id, options));
         auto nc = show(stack("stack", {children.front()}, stackOptions));
-        for (size_t i = 1; i < children.size(); ++i) push(nc, children[i], nullptr, false, nullptr, nullptr);
+        for (size_t i = 1; i < children.size(); ++i)
+            CVXCommands::push(nc, children[i], nullptr, false, nullptr, nullptr);
         return nc;
     }
     static std::shared_ptr<CVXReactView> hostedView(const UIViewControllerPtr& vc) {
@@ -52,7 +53,7 @@ TEST_F(StackController, APopReportsTheScreenOnceAndDropsItsHostedView) {
     auto s2 = nc->topViewController();
     mark();
 
-    popAnimated(
+    CVXCommands::popAnimated(
         nc, true, [] {}, nullptr);
     // The outgoing screen leaves under a snapshot of itself while its hosted view goes.
     ASSERT_EQ(s2->view()->subviews().size(), 1u);
@@ -81,7 +82,7 @@ TEST_F(StackController, PopToRootSendsOneDisappearEventAndDropsEveryPoppedHosted
     mark();
 
     std::vector<UIViewControllerPtr> result;
-    popToRoot(
+    CVXCommands::popToRoot(
         nc, nullptr, true,
         [&](const std::vector<UIViewControllerPtr>& poppedControllers) { result = poppedControllers; },
         nullptr);

@@ -127,7 +127,7 @@ TEST_F(StackPresenter, MergesChangeOnlyWhatTheyName) {
 
 TEST_F(StackPresenter, TheBackButtonTestIdFollowsTheBackButtonsVisibility) {
     auto nc = show(stack("stack", {screen("s1")}));
-    push(nc, screen("s2"), nullptr, false, nullptr, nullptr);
+    CVXCommands::push(nc, screen("s2"), nullptr, false, nullptr, nullptr);
     nc->navigationBar()->layoutIfNeeded();
     auto backButton = nc->navigationBar()->backButtonView();
     ASSERT_TRUE(backButton);
@@ -145,8 +145,8 @@ TEST_F(StackPresenter, TheBackButtonTestIdFollowsTheBackButtonsVisibility) {
 TEST_F(StackPresenter, TheBackButtonTestIdWaitsOnceForTheBackButton) {
     auto nc = show(stack("stack", {screen("s1")}));
     // No back button on a stack of one: one retry, 150 ms later.
-    setBackButtonTestID(nc, std::string("back"));
-    push(nc, screen("s2"), nullptr, false, nullptr, nullptr);
+    UINavigationControllerCVXOptions::setBackButtonTestID(nc, std::string("back"));
+    CVXCommands::push(nc, screen("s2"), nullptr, false, nullptr, nullptr);
     nc->navigationBar()->layoutIfNeeded();
     advance(0.1);
     EXPECT_EQ(nc->navigationBar()->backButtonView()->accessibilityIdentifier(), "");
@@ -155,7 +155,7 @@ TEST_F(StackPresenter, TheBackButtonTestIdWaitsOnceForTheBackButton) {
 
     // A stack gone by then is left alone.
     auto other = stack("other", {screen("o1")});
-    setBackButtonTestID(other, std::string("gone"));
+    UINavigationControllerCVXOptions::setBackButtonTestID(other, std::string("gone"));
     other.reset();
     advance(0.2);
 }

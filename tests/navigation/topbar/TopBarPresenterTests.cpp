@@ -94,7 +94,7 @@ TEST_P(TopBar, TheBarFollowsTheTopScreenThroughPushesAndPops) {
     expectColouredLook(s1->navigationItem()->scrollEdgeAppearance(), kRed, version26());
 
     auto s2 = screen("s2", background("#0000FF"));
-    push(nc, s2, nullptr, true, nullptr, nullptr);
+    CVXCommands::push(nc, s2, nullptr, true, nullptr, nullptr);
     advance(UINavigationTransitionDuration);
     expectColouredLook(s2->navigationItem()->standardAppearance(), kBlue, version26());
     // The first screen keeps its own look for when it is back on top.
@@ -110,7 +110,7 @@ TEST_P(TopBar, TheBarFollowsTheTopScreenThroughPushesAndPops) {
     }
     expectColour(bar->effectiveAppearance()->backgroundColor(), kBlue);
 
-    popAnimated(
+    CVXCommands::popAnimated(
         nc, true, [] {}, nullptr);
     advance(UINavigationTransitionDuration);
     if (version26())
@@ -119,12 +119,12 @@ TEST_P(TopBar, TheBarFollowsTheTopScreenThroughPushesAndPops) {
 
     // Pop to root and a new stack root: the look of whatever ends up on top.
     for (auto vc : {screen("s3", background("#0000FF")), screen("s4")})
-        push(nc, vc, nullptr, false, nullptr, nullptr);
-    popToRoot(
+        CVXCommands::push(nc, vc, nullptr, false, nullptr, nullptr);
+    CVXCommands::popToRoot(
         nc, nullptr, false, [](const auto&) {}, nullptr);
     expectColour(bar->effectiveAppearance()->backgroundColor(), kRed);
     auto root = screen("root", background("#0000FF"));
-    setStackChildren(nc, {root}, nullptr, false, nullptr, nullptr);
+    CVXCommands::setStackChildren(nc, {root}, nullptr, false, nullptr, nullptr);
     expectColouredLook(root->navigationItem()->standardAppearance(), kBlue, version26());
     expectColour(bar->effectiveAppearance()->backgroundColor(), kBlue);
 }
@@ -311,7 +311,8 @@ TEST_P(TopBar, TheBackButtonIsBuiltOnTheScreenBelow) {
         SCOPED_TRACE(c.name);
         auto s1 = screen("s1", c.lowerOptions);
         auto nc = show(stack("stack", {s1}));
-        push(nc, screen("s2", backButton(c.backButtonOptions)), nullptr, false, nullptr, nullptr);
+        CVXCommands::push(nc, screen("s2", backButton(c.backButtonOptions)), nullptr, false, nullptr,
+                          nullptr);
         auto item = s1->navigationItem()->backBarButtonItem();
         EXPECT_EQ(item != nullptr, c.item);
         if (item)
@@ -330,8 +331,8 @@ TEST_P(TopBar, BackButtonDisplayModesFontsAndIcons) {
         SCOPED_TRACE(m.displayMode);
         auto s1 = screen("s1", {{"topBar", {{"title", {{"text", "Inbox"}}}}}});
         auto nc = show(stack("stack", {s1}));
-        push(nc, screen("s2", backButton({{"displayMode", m.displayMode}})), nullptr, false, nullptr,
-             nullptr);
+        CVXCommands::push(nc, screen("s2", backButton({{"displayMode", m.displayMode}})), nullptr, false,
+                          nullptr, nullptr);
         EXPECT_FALSE(s1->navigationItem()->backBarButtonItem());
         EXPECT_EQ(s1->navigationItem()->backButtonDisplayMode(), m.mode);
         EXPECT_EQ(s1->navigationItem()->backButtonTitle(), "Inbox");
@@ -339,11 +340,12 @@ TEST_P(TopBar, BackButtonDisplayModesFontsAndIcons) {
 
     auto s1 = screen("s1");
     auto nc = show(stack("stack", {s1}));
-    push(nc,
-         screen(
-             "s2",
-             backButton({{"fontFamily", "DejaVu Sans"}, {"color", "#FF0000"}, {"sfSymbol", "chevron.left"}})),
-         nullptr, false, nullptr, nullptr);
+    CVXCommands::push(
+        nc,
+        screen(
+            "s2",
+            backButton({{"fontFamily", "DejaVu Sans"}, {"color", "#FF0000"}, {"sfSymbol", "chevron.left"}})),
+        nullptr, false, nullptr, nullptr);
     auto item = s1->navigationItem()->backBarButtonItem();
     ASSERT_TRUE(item);
     for (auto state : {UIControlStateNormal, UIControlStateHighlighted}) {
@@ -371,7 +373,7 @@ TEST_P(TopBar, OnAStackOfOneTheBackButtonGoesOnTheScreensOwnItem) {
 
 TEST_P(TopBar, TheTopScreensBackButtonTestIdOnceItAppeared) {
     auto nc = show(stack("stack", {screen("s1")}));
-    push(nc, screen("s2", backButton({{"testID", "back"}})), nullptr, true, nullptr, nullptr);
+    CVXCommands::push(nc, screen("s2", backButton({{"testID", "back"}})), nullptr, true, nullptr, nullptr);
     advance(UINavigationTransitionDuration);
     advance(0.2);
     auto view = nc->navigationBar()->backButtonView();

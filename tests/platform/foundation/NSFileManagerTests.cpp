@@ -258,8 +258,8 @@ TEST(FileLocations, LiveUnderTheContainerRoot) {
     }
     EXPECT_TRUE(NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSSystemDomainMask, true).empty());
     EXPECT_TRUE(NSSearchPathForDirectoriesInDomains(NSApplicationDirectory, NSUserDomainMask, true).empty());
-    EXPECT_EQ(stringByExpandingTildeInPath("~/Documents/x"), home + "/Documents/x");
-    EXPECT_EQ(stringByExpandingTildeInPath("/abs/~"), "/abs/~");
+    EXPECT_EQ(NSPathUtilities::stringByExpandingTildeInPath("~/Documents/x"), home + "/Documents/x");
+    EXPECT_EQ(NSPathUtilities::stringByExpandingTildeInPath("/abs/~"), "/abs/~");
 }
 
 TEST(FileLocations, AppGroupContainers) {
@@ -290,16 +290,16 @@ TEST(PathUtilities, TakePathTextsApart) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.path);
-        EXPECT_EQ(lastPathComponent(test.path), test.last);
-        EXPECT_EQ(pathExtension(test.path), test.extension);
-        EXPECT_EQ(stringByDeletingLastPathComponent(test.path), test.deletingLast);
-        EXPECT_EQ(stringByDeletingPathExtension(test.path), test.deletingExtension);
+        EXPECT_EQ(NSPathUtilities::lastPathComponent(test.path), test.last);
+        EXPECT_EQ(NSPathUtilities::pathExtension(test.path), test.extension);
+        EXPECT_EQ(NSPathUtilities::stringByDeletingLastPathComponent(test.path), test.deletingLast);
+        EXPECT_EQ(NSPathUtilities::stringByDeletingPathExtension(test.path), test.deletingExtension);
     }
-    EXPECT_EQ(stringByAppendingPathComponent("/tmp", "a.txt"), "/tmp/a.txt");
-    EXPECT_EQ(stringByAppendingPathComponent("/tmp/", "/a.txt"), "/tmp/a.txt");
-    EXPECT_EQ(stringByAppendingPathComponent("/", "a"), "/a");
-    EXPECT_EQ(stringByAppendingPathComponent("", "a"), "a");
-    EXPECT_EQ(stringByAppendingPathExtension("/tmp/a", "png"), "/tmp/a.png");
+    EXPECT_EQ(NSPathUtilities::stringByAppendingPathComponent("/tmp", "a.txt"), "/tmp/a.txt");
+    EXPECT_EQ(NSPathUtilities::stringByAppendingPathComponent("/tmp/", "/a.txt"), "/tmp/a.txt");
+    EXPECT_EQ(NSPathUtilities::stringByAppendingPathComponent("/", "a"), "/a");
+    EXPECT_EQ(NSPathUtilities::stringByAppendingPathComponent("", "a"), "a");
+    EXPECT_EQ(NSPathUtilities::stringByAppendingPathExtension("/tmp/a", "png"), "/tmp/a.png");
 }
 
 }  // namespace

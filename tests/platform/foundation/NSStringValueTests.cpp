@@ -27,9 +27,9 @@ TEST(NSStringValues, ReadTheLeadingNumberOrFlagAfterAnyWhiteSpace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(boolValue(c.text), c.flag);
-        EXPECT_EQ(integerValue(c.text), c.integer);
-        EXPECT_DOUBLE_EQ(doubleValue(c.text), c.real);
+        EXPECT_EQ(NSStringExtensionMethods::boolValue(c.text), c.flag);
+        EXPECT_EQ(NSStringExtensionMethods::integerValue(c.text), c.integer);
+        EXPECT_DOUBLE_EQ(NSStringExtensionMethods::doubleValue(c.text), c.real);
     }
 }
 

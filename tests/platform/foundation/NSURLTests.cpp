@@ -267,15 +267,16 @@ TEST(PercentEncoding, EscapesWhatEachSetDoesNotAllow) {
          "a b/%3F%23%5B%5D%40%3A%3B%26%3D%2B%7E%25%C3%A9"},
     };
     for (const auto& test : cases) {
-        std::string encoded = stringByAddingPercentEncodingWithAllowedCharacters(input, test.set);
+        std::string encoded =
+            NSURLUtilities::stringByAddingPercentEncodingWithAllowedCharacters(input, test.set);
         EXPECT_EQ(encoded, test.expected) << test.name;
-        EXPECT_EQ(stringByRemovingPercentEncoding(encoded), input) << test.name;
+        EXPECT_EQ(NSURLUtilities::stringByRemovingPercentEncoding(encoded), input) << test.name;
     }
     std::string allBytes;
     for (int c = 1; c < 128; ++c) allBytes.push_back(static_cast<char>(c));
     auto query = NSCharacterSet::URLQueryAllowedCharacterSet();
-    EXPECT_TRUE(NSURL::URLWithString("https://h/?" +
-                                     stringByAddingPercentEncodingWithAllowedCharacters(allBytes, query)))
+    EXPECT_TRUE(NSURL::URLWithString(
+        "https://h/?" + NSURLUtilities::stringByAddingPercentEncodingWithAllowedCharacters(allBytes, query)))
         << "anything escaped for a query makes a valid query";
 }
 
@@ -303,7 +304,7 @@ TEST(PercentEncoding, RemovesEscapesOrAnswersNil) {
         {"%F4%90%80%80", nullopt},
     };
     for (const auto& test : cases) {
-        EXPECT_EQ(stringByRemovingPercentEncoding(test.text), test.expected) << test.text;
+        EXPECT_EQ(NSURLUtilities::stringByRemovingPercentEncoding(test.text), test.expected) << test.text;
     }
 }
 
@@ -325,7 +326,8 @@ TEST(PercentEncoding, DecodesWellFormedEscapesAsBytesAndKeepsTheRest) {
         {"", ""},
     };
     for (const auto& test : cases) {
-        EXPECT_EQ(stringByDecodingWellFormedPercentEscapes(test.text), test.expected) << test.text;
+        EXPECT_EQ(NSURLUtilities::stringByDecodingWellFormedPercentEscapes(test.text), test.expected)
+            << test.text;
     }
 }
 
