@@ -1,10 +1,11 @@
 #include "navigation/core/CVXErrorHandler.h"
 
-NSErrorPtr CVXErrorHandler::errorWithCode(long code, const std::string& description) {
+NSErrorPtr CVXErrorHandler::errorWithCode(CVXErrorCode code, const std::string& description) {
     return NSError::errorWithDomain(CVXErrorDomain, code, {{NSLocalizedFailureReasonErrorKey, description}});
 }
 
-void CVXErrorHandler::reject(const RCTPromiseRejectBlock& reject, long code, const std::string& description) {
+void CVXErrorHandler::reject(const RCTPromiseRejectBlock& reject, CVXErrorCode code,
+                             const std::string& description) {
     auto error = errorWithCode(code, description);
     if (reject)
         reject(std::to_string(code), description, error);

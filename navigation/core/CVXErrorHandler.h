@@ -8,12 +8,26 @@
 // The domain of every error the navigation library reports to the scripts.
 inline const char* const CVXErrorDomain = "com.corvexkit";
 
-// Codes of failed navigation commands.
+// Codes with which failed navigation commands reject, the only codes the scripts see.
 enum CVXErrorCode : long {
+    // dismissOverlay: the component id names no overlay.
     CVXErrorCodeOverlayNotFound = 1010,
+    // popTo: the target is not a child of the stack.
     CVXErrorCodeComponentNotInStack = 1011,
+    // pop, popTo, popToRoot: the stack has nothing to pop, or the component id is not found.
     CVXErrorCodePopFailed = 1012,
+    // dismissModal: the component id names no modal.
     CVXErrorCodeModalNotFound = 1013,
+    // Any other command whose target component id is not found or cannot take the command
+    // (not in a stack, a preview on something that is not a screen), and a preview that its
+    // screen lets go before it completes.
+    CVXErrorCodeComponentNotFound = 1014,
+    // A command whose layout or options no screen could show (an unknown node type, an
+    // external component nobody registered, a stack without children, a layout nested too
+    // deep, options a screen needs and lacks, a bad preview tag); nothing changes.
+    CVXErrorCodeLayoutFailed = 1015,
+    // A command whose new screen was still waiting to be shown when the script bundle reloaded.
+    CVXErrorCodeCommandDropped = 1016,
 };
 
 // The one form in which failed commands reject their promise: the code as a decimal
@@ -21,7 +35,8 @@ enum CVXErrorCode : long {
 // as failure reason.
 class CVXErrorHandler {
 public:
-    static NSErrorPtr errorWithCode(long code, const std::string& description);
+    static NSErrorPtr errorWithCode(CVXErrorCode code, const std::string& description);
     // Builds the error and, when `reject` is set, calls it.
-    static void reject(const RCTPromiseRejectBlock& reject, long code, const std::string& description);
+    static void reject(const RCTPromiseRejectBlock& reject, CVXErrorCode code,
+                       const std::string& description);
 };

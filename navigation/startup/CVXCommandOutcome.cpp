@@ -2,8 +2,8 @@
 
 #include "navigation/core/CVXErrorHandler.h"
 
-CVXCommandOutcome::CVXCommandOutcome(Completion completion, RCTPromiseRejectBlock rejection, long droppedCode,
-                                     std::string droppedReason)
+CVXCommandOutcome::CVXCommandOutcome(Completion completion, RCTPromiseRejectBlock rejection,
+                                     CVXErrorCode droppedCode, std::string droppedReason)
     : completion_(std::move(completion)),
       rejection_(std::move(rejection)),
       droppedCode_(droppedCode),
@@ -21,7 +21,7 @@ void CVXCommandOutcome::resolve(const std::string& componentId) {
         completion(componentId);
 }
 
-void CVXCommandOutcome::reject(long code, const std::string& message) {
+void CVXCommandOutcome::reject(CVXErrorCode code, const std::string& message) {
     if (settled_)
         return;
     settled_ = true;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "navigation/core/CVXErrorHandler.h"
 #include "platform/runtime/RCTBridgeModule.h"
 
 // The promise of a command that waits for the user, such as a preview push that waits for
@@ -13,7 +14,7 @@ class CVXCommandOutcome {
 public:
     using Completion = std::function<void(const std::string& componentId)>;
 
-    CVXCommandOutcome(Completion completion, RCTPromiseRejectBlock rejection, long droppedCode,
+    CVXCommandOutcome(Completion completion, RCTPromiseRejectBlock rejection, CVXErrorCode droppedCode,
                       std::string droppedReason);
     ~CVXCommandOutcome();
     CVXCommandOutcome(const CVXCommandOutcome&) = delete;
@@ -22,12 +23,12 @@ public:
     bool settled() const { return settled_; }
     // Each does nothing once the outcome has settled.
     void resolve(const std::string& componentId);
-    void reject(long code, const std::string& message);
+    void reject(CVXErrorCode code, const std::string& message);
 
 private:
     Completion completion_;
     RCTPromiseRejectBlock rejection_;
-    long droppedCode_;
+    CVXErrorCode droppedCode_;
     std::string droppedReason_;
     bool settled_ = false;
 };

@@ -93,7 +93,7 @@ constexpr double kMaxPreviewTag = 9007199254740991.0;  // 2^53 - 1
 
 // A command that fails after building its controller and before showing it lets it go.
 void rejectUnshown(CVXLayoutManager& layoutManager, const UIViewControllerPtr& built,
-                   const RCTPromiseRejectBlock& rejection, long code, const std::string& message) {
+                   const RCTPromiseRejectBlock& rejection, CVXErrorCode code, const std::string& message) {
     layoutManager.removePendingViewController(built);
     CVXErrorHandler::reject(rejection, code, message);
 }
@@ -292,7 +292,7 @@ void CVXCommandsHandler::pushPreview(const std::shared_ptr<UIViewController>& fr
                                      const CVXNavigationOptionsPtr& resolved, const std::string& componentId,
                                      const std::string& commandId, ComponentCompletion completion,
                                      const RCTPromiseRejectBlock& rejection) {
-    auto refuse = [&](long code, const std::string& reason) {
+    auto refuse = [&](CVXErrorCode code, const std::string& reason) {
         rejectUnshown(*layoutManager_, newVc, rejection, code, "Preview failed - " + reason);
     };
     auto target = std::dynamic_pointer_cast<CVXComponentViewController>(fromVc);

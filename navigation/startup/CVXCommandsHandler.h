@@ -16,14 +16,6 @@ class CVXSetRootAnimator;
 class CVXViewControllerFactory;
 class UIWindow;
 
-// Codes of the rejections the executor adds to those of the stack commands: a command
-// whose target component id is not found (or cannot take the command), and a command
-// whose layout cannot be built. Without them such a command never settled its promise.
-inline constexpr long CVXErrorCodeComponentNotFound = 1014;
-inline constexpr long CVXErrorCodeLayoutFailed = 1015;
-// A command whose new screen was still waiting to be shown when the script bundle reloaded.
-inline constexpr long CVXErrorCodeCommandDropped = 1016;
-
 // Command names sent with "CVX.CommandCompleted".
 inline const char* const CVXCommandSetRoot = "setRoot";
 inline const char* const CVXCommandPush = "push";

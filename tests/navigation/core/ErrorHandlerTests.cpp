@@ -33,4 +33,7 @@ TEST(ErrorHandler, CodesOfTheLibrary) {
     EXPECT_EQ(CVXErrorCodeComponentNotInStack, 1011);
     EXPECT_EQ(CVXErrorCodePopFailed, 1012);
     EXPECT_EQ(CVXErrorCodeModalNotFound, 1013);
+    EXPECT_EQ(CVXErrorCodeComponentNotFound, 1014);
+    EXPECT_EQ(CVXErrorCodeLayoutFailed, 1015);
+    EXPECT_EQ(CVXErrorCodeCommandDropped, 1016);
 }
