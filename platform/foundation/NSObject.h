@@ -32,9 +32,3 @@ public:
 };
 
 using id = std::shared_ptr<NSObject>;
-
-// "Is kind of class": a dynamic cast of a shared pointer.
-template <class T, class U>
-std::shared_ptr<T> objc_cast(const std::shared_ptr<U>& object) {
-    return std::dynamic_pointer_cast<T>(object);
-}

@@ -72,7 +72,7 @@ struct SampleView : NSObject {};
 TEST(NSObject, ReportsItsRunTimeClassName) {
     std::shared_ptr<NSObject> view = std::make_shared<SampleView>();
     EXPECT_NE(view->className().find("SampleView"), std::string::npos);
-    EXPECT_NE(objc_cast<SampleView>(view), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<SampleView>(view), nullptr);
 }
 
 }  // namespace
