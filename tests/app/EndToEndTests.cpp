@@ -7,10 +7,10 @@
 #include "app/AppShell.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXLayoutManager.h"
-#include "navigation/startup/CVXSplashScreenViewController.h"
-#include "navigation/stack/CVXStackController.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/stack/CVXStackController.h"
+#include "navigation/startup/CVXSplashScreenViewController.h"
 #include "tests/navigation/support/LaunchedApp.h"
 
 namespace {
@@ -203,4 +203,9 @@ TEST_F(EndToEnd, TheAppShellPrintsEachReportAndFinishesTheRun) {
     NSRunLoop::mainRunLoop().run();
     EXPECT_EQ(AppShell::exitCode(), 3);
     AppShell::setOutput(previous);
+}
+
+TEST_F(EndToEnd, TheScriptsFindTheMediaModulesOfTheApp) {
+    for (const char* name : {"OpusDecode", "RNImageRounder", "RSSignatureViewManager"})
+        EXPECT_EQ(script.eval(std::string("'") + name + "' in NativeModules"), true) << name;
 }
