@@ -4,6 +4,7 @@
 
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -14,6 +15,7 @@ void CVXLayoutManager::purge() const {
 }
 
 void CVXLayoutManager::addPendingViewController(const UIViewControllerPtr& vc) {
+    NSAssertMainThread();
     if (!vc)
         return;
     purge();
@@ -25,6 +27,7 @@ void CVXLayoutManager::addPendingViewController(const UIViewControllerPtr& vc) {
 }
 
 void CVXLayoutManager::removePendingViewController(const UIViewControllerPtr& vc) {
+    NSAssertMainThread();
     if (!vc)
         return;
     pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
@@ -36,6 +39,7 @@ void CVXLayoutManager::removePendingViewController(const UIViewControllerPtr& vc
 }
 
 std::vector<UIViewControllerPtr> CVXLayoutManager::pendingViewControllers() const {
+    NSAssertMainThread();
     purge();
     std::vector<UIViewControllerPtr> controllers;
     for (auto& weak : pending_) {
@@ -46,11 +50,13 @@ std::vector<UIViewControllerPtr> CVXLayoutManager::pendingViewControllers() cons
 }
 
 void CVXLayoutManager::setPendingViewControllers(const std::vector<UIViewControllerPtr>& controllers) {
+    NSAssertMainThread();
     pending_.clear();
     for (auto& vc : controllers) addPendingViewController(vc);
 }
 
 UIViewControllerPtr CVXLayoutManager::findComponentForId(const std::string& componentId) const {
+    NSAssertMainThread();
     for (auto& vc : pendingViewControllers()) {
         if (auto found = findChildComponentForParent(vc, componentId))
             return found;

@@ -6,6 +6,7 @@
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/options/CVXNavigationOptions.h"
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UISplitViewController.h"
 #include "platform/uikit/UITabBarController.h"
@@ -35,6 +36,7 @@ void CVXLayoutProtocol::initWithLayoutInfo(std::shared_ptr<CVXLayoutInfo> layout
                                            std::shared_ptr<CVXBasePresenter> presenter,
                                            std::shared_ptr<CVXEventEmitter> eventEmitter,
                                            const std::vector<UIViewControllerPtr>& childViewControllers) {
+    NSAssertMainThread();
     options_ = std::move(options);
     defaultOptions_ = std::move(defaultOptions);
     layoutInfo_ = std::move(layoutInfo);
@@ -93,6 +95,7 @@ CVXNavigationOptionsPtr CVXLayoutProtocol::resolveOptionsWithDefault() {
 }
 
 void CVXLayoutProtocol::mergeOptions(const CVXNavigationOptionsPtr& options) {
+    NSAssertMainThread();
     auto self = viewControllerPtr();
     if (!options_)
         options_ = CVXNavigationOptions::create();
@@ -110,6 +113,7 @@ void CVXLayoutProtocol::mergeChildOptions(const CVXNavigationOptionsPtr& options
 }
 
 void CVXLayoutProtocol::render() {
+    NSAssertMainThread();
     auto self = viewControllerPtr();
     if (!waitForRender())
         readyForPresentation();
@@ -148,6 +152,7 @@ CVXReadyCallback CVXLayoutProtocol::currentChildReadyCallback() {
 }
 
 void CVXLayoutProtocol::readyForPresentation() {
+    NSAssertMainThread();
     if (renderingComponents_)
         return;
     auto self = viewControllerPtr();

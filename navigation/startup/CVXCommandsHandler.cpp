@@ -21,6 +21,7 @@
 #include "navigation/startup/CVXCommandOutcome.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/quartz/CATransaction.h"
 #include "platform/runtime/RCTHost.h"
 #include "platform/runtime/RCTI18nUtil.h"
@@ -149,6 +150,7 @@ void CVXCommandsHandler::forgetPendingCommand(const UIViewControllerPtr& vc) {
 }
 
 void CVXCommandsHandler::dropPendingCommands() {
+    NSAssertMainThread();
     auto commands = std::move(pendingCommands_);
     pendingCommands_.clear();
     for (auto& command : commands) {
@@ -169,6 +171,7 @@ void CVXCommandsHandler::dropPendingCommands() {
 
 void CVXCommandsHandler::setRoot(const ScriptValue& layout, const std::string& commandId,
                                  ComponentCompletion completion, RCTPromiseRejectBlock rejection) {
+    NSAssertMainThread();
     assertReady();
     // The direction goes first: the views of the new tree take it from the appearance as
     // they are made, the root stack's navigation bar among them.
@@ -215,6 +218,7 @@ void CVXCommandsHandler::setRoot(const ScriptValue& layout, const std::string& c
 void CVXCommandsHandler::push(const std::string& componentId, const std::string& commandId,
                               const ScriptValue& layout, ComponentCompletion completion,
                               RCTPromiseRejectBlock rejection) {
+    NSAssertMainThread();
     assertReady();
     UIViewControllerPtr newVc;
     if (!buildLayout([&] { newVc = controllerFactory_->createLayout(layout); }, CVXCommandPush, rejection))
@@ -258,32 +262,31 @@ void CVXCommandsHandler::push(const std::string& componentId, const std::string&
     auto self = this->self<CVXCommandsHandler>();
     std::weak_ptr<UIViewController> weakFrom = fromVc;
     std::weak_ptr<UIViewController> weakNew = newVc;
-    showWhenReady(
-        newVc, CVXCommandPush, rejection,
-        [self, newVc, weakNew, weakFrom, animated, componentId, commandId, completion, rejection] {
-            guarded(CVXCommandPush, rejection, [&] {
-                auto from = weakFrom.lock();
-                auto stack = from ? LayoutProtocol::stack(from) : nullptr;
-                if (!stack) {
-                    // The target went away (or left its stack) while the new screen rendered.
-                    self->layoutManager_->removePendingViewController(newVc);
-                    CVXErrorHandler::reject(rejection, CVXErrorCodeComponentNotFound,
-                                            notFoundMessage("Push", componentId));
-                    return;
-                }
-                // The pushed screen may be gone by the end of the transition (a set stack
-                // root in the same turn): the promise still answers the id it was given.
-                CVXCommands::push(
-                    stack, newVc, from, animated,
-                    [self, weakNew, pushedId = componentIdOf(newVc), commandId, completion] {
-                        self->layoutManager_->removePendingViewController(weakNew.lock());
-                        self->sendCommandCompleted(CVXCommandPush, commandId);
-                        if (completion)
-                            completion(pushedId);
-                    },
-                    rejection);
-            });
-        });
+    showWhenReady(newVc, CVXCommandPush, rejection,
+                  [self, newVc, weakNew, weakFrom, animated, componentId, commandId, completion, rejection] {
+                      guarded(CVXCommandPush, rejection, [&] {
+                          auto from = weakFrom.lock();
+                          auto stack = from ? LayoutProtocol::stack(from) : nullptr;
+                          if (!stack) {
+                              // The target went away (or left its stack) while the new screen rendered.
+                              self->layoutManager_->removePendingViewController(newVc);
+                              CVXErrorHandler::reject(rejection, CVXErrorCodeComponentNotFound,
+                                                      notFoundMessage("Push", componentId));
+                              return;
+                          }
+                          // The pushed screen may be gone by the end of the transition (a set stack
+                          // root in the same turn): the promise still answers the id it was given.
+                          CVXCommands::push(
+                              stack, newVc, from, animated,
+                              [self, weakNew, pushedId = componentIdOf(newVc), commandId, completion] {
+                                  self->layoutManager_->removePendingViewController(weakNew.lock());
+                                  self->sendCommandCompleted(CVXCommandPush, commandId);
+                                  if (completion)
+                                      completion(pushedId);
+                              },
+                              rejection);
+                      });
+                  });
     guarded(CVXCommandPush, rejection, [&] { LayoutProtocol::render(newVc); });
 }
 
@@ -376,6 +379,7 @@ void CVXCommandsHandler::pushPreview(const std::shared_ptr<UIViewController>& fr
 void CVXCommandsHandler::setStackRoot(const std::string& componentId, const std::string& commandId,
                                       const ScriptValue& children, Completion completion,
                                       RCTPromiseRejectBlock rejection) {
+    NSAssertMainThread();
     assertReady();
     if (!children.is_array() || children.empty()) {
         const std::string fault = children.is_array() ? std::string("no children to set")
@@ -450,6 +454,7 @@ void CVXCommandsHandler::setStackRoot(const std::string& componentId, const std:
 void CVXCommandsHandler::pop(const std::string& componentId, const std::string& commandId,
                              const ScriptValue& mergeOptions, Completion completion,
                              RCTPromiseRejectBlock rejection) {
+    NSAssertMainThread();
     popCommand(PopKind::Pop, componentId, commandId, mergeOptions, std::move(completion),
                std::move(rejection));
 }
@@ -457,6 +462,7 @@ void CVXCommandsHandler::pop(const std::string& componentId, const std::string& 
 void CVXCommandsHandler::popTo(const std::string& componentId, const std::string& commandId,
                                const ScriptValue& mergeOptions, Completion completion,
                                RCTPromiseRejectBlock rejection) {
+    NSAssertMainThread();
     popCommand(PopKind::PopTo, componentId, commandId, mergeOptions, std::move(completion),
                std::move(rejection));
 }
@@ -464,6 +470,7 @@ void CVXCommandsHandler::popTo(const std::string& componentId, const std::string
 void CVXCommandsHandler::popToRoot(const std::string& componentId, const std::string& commandId,
                                    const ScriptValue& mergeOptions, Completion completion,
                                    RCTPromiseRejectBlock rejection) {
+    NSAssertMainThread();
     popCommand(PopKind::PopToRoot, componentId, commandId, mergeOptions, std::move(completion),
                std::move(rejection));
 }
@@ -542,6 +549,7 @@ void CVXCommandsHandler::popCommand(PopKind kind, const std::string& componentId
 
 void CVXCommandsHandler::mergeOptions(const std::string& componentId, const ScriptValue& options,
                                       Completion completion, RCTPromiseRejectBlock rejection) {
+    NSAssertMainThread();
     assertReady();
     auto vc = layoutManager_->findComponentForId(componentId);
     auto newOptions = CVXNavigationOptions::create(&options);
@@ -569,6 +577,7 @@ void CVXCommandsHandler::mergeOptions(const std::string& componentId, const Scri
 
 void CVXCommandsHandler::setDefaultOptions(const ScriptValue& options, Completion completion,
                                            RCTPromiseRejectBlock rejection) {
+    NSAssertMainThread();
     auto defaults = CVXNavigationOptions::create(&options);
     // Every screen shown from now on would fail half-way with such defaults.
     if (auto missing = missingOptionMessage(defaults)) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/quartz/CABase.h"
 
 std::shared_ptr<CADisplayLink> CADisplayLink::displayLinkWithTarget(Target target) {
@@ -12,6 +13,7 @@ std::shared_ptr<CADisplayLink> CADisplayLink::displayLinkWithTarget(Target targe
 }
 
 void CADisplayLink::addToRunLoop(NSRunLoop&, const char*) {
+    NSAssertMainThread();
     if (!valid_ || added_)
         return;
     added_ = true;
@@ -22,11 +24,13 @@ void CADisplayLink::addToRunLoop(NSRunLoop&, const char*) {
 }
 
 void CADisplayLink::removeFromRunLoop(NSRunLoop&, const char*) {
+    NSAssertMainThread();
     added_ = false;
     cancelScheduled();
 }
 
 void CADisplayLink::invalidate() {
+    NSAssertMainThread();
     valid_ = false;
     added_ = false;
     cancelScheduled();

@@ -5,6 +5,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/quartz/CABase.h"
 #include "platform/quartz/CATransaction.h"
 
@@ -179,6 +180,7 @@ void CALayer::attach(const std::shared_ptr<CALayer>& layer, size_t index) {
 }
 
 void CALayer::addSublayer(std::shared_ptr<CALayer> layer) {
+    NSAssertMainThread();
     if (!layer)
         return;
     detachForInsertion(layer);
@@ -186,6 +188,7 @@ void CALayer::addSublayer(std::shared_ptr<CALayer> layer) {
 }
 
 void CALayer::insertSublayer(std::shared_ptr<CALayer> layer, size_t index) {
+    NSAssertMainThread();
     if (!layer)
         return;
     detachForInsertion(layer);
@@ -193,6 +196,7 @@ void CALayer::insertSublayer(std::shared_ptr<CALayer> layer, size_t index) {
 }
 
 void CALayer::insertSublayerBelow(std::shared_ptr<CALayer> layer, std::shared_ptr<CALayer> sibling) {
+    NSAssertMainThread();
     if (!layer)
         return;
     detachForInsertion(layer);
@@ -201,6 +205,7 @@ void CALayer::insertSublayerBelow(std::shared_ptr<CALayer> layer, std::shared_pt
 }
 
 void CALayer::insertSublayerAbove(std::shared_ptr<CALayer> layer, std::shared_ptr<CALayer> sibling) {
+    NSAssertMainThread();
     if (!layer)
         return;
     detachForInsertion(layer);
@@ -210,6 +215,7 @@ void CALayer::insertSublayerAbove(std::shared_ptr<CALayer> layer, std::shared_pt
 }
 
 void CALayer::replaceSublayer(std::shared_ptr<CALayer> old, std::shared_ptr<CALayer> replacement) {
+    NSAssertMainThread();
     if (!old || old->superlayer_.lock().get() != this || old == replacement)
         return;
     if (!replacement)
@@ -224,6 +230,7 @@ void CALayer::replaceSublayer(std::shared_ptr<CALayer> old, std::shared_ptr<CALa
 }
 
 void CALayer::removeFromSuperlayer() {
+    NSAssertMainThread();
     auto parent = superlayer_.lock();
     if (!parent)
         return;
@@ -239,6 +246,7 @@ void CALayer::removeFromSuperlayer() {
 // --- animations
 
 void CALayer::addAnimation(const std::shared_ptr<CAAnimation>& animation, const std::string& key) {
+    NSAssertMainThread();
     if (!animation)
         return;
     std::shared_ptr<CAAnimation> copy = animation->copy();
@@ -305,6 +313,7 @@ std::shared_ptr<CAAnimation> CALayer::animationForKey(const std::string& key) co
 }
 
 void CALayer::removeAnimationForKey(const std::string& key) {
+    NSAssertMainThread();
     if (key.empty())
         return;
     auto it =
@@ -314,6 +323,7 @@ void CALayer::removeAnimationForKey(const std::string& key) {
 }
 
 void CALayer::removeAllAnimations() {
+    NSAssertMainThread();
     std::vector<Entry> removed = std::move(animations_);
     animations_.clear();
     for (Entry& entry : removed) cancel(entry.run);

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSThread.h"
 
 namespace {
 
@@ -82,10 +83,12 @@ Frame& currentFrame() {
 }  // namespace
 
 void CATransaction::begin() {
+    NSAssertMainThread();
     state().stack.emplace_back();
 }
 
 void CATransaction::commit() {
+    NSAssertMainThread();
     State& s = state();
     if (s.stack.empty() || s.stack.back().implicit) {
         NSLog("CATransaction commit without a matching begin");
@@ -142,6 +145,7 @@ std::function<void()> CATransaction::completionBlock() {
 }
 
 void CATransaction::setCompletionBlock(std::function<void()> block) {
+    NSAssertMainThread();
     Frame& frame = currentFrame();
     if (!block) {
         frame.group = nullptr;
@@ -156,6 +160,7 @@ size_t CATransaction::depth() {
 }
 
 CATransaction::AnimationEnded CATransaction::registerPendingAnimation() {
+    NSAssertMainThread();
     std::vector<std::shared_ptr<CompletionGroup>> groups;
     for (Frame& frame : state().stack) {
         if (!frame.group)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/foundation/NSThread.h"
 #include "platform/runtime/RCTComponentViewFactory.h"
 #include "platform/runtime/RCTComponentViews.h"
 #include "platform/runtime/RCTLog.h"
@@ -119,6 +120,7 @@ std::vector<std::shared_ptr<RCTSurfacePresenterObserver>> RCTSurfacePresenter::o
 }
 
 std::shared_ptr<UIView> RCTSurfacePresenter::findComponentViewWithTag(long tag) const {
+    NSAssertMainThread();
     std::lock_guard lock(mutex_);
     auto found = views_.find(tag);
     return found == views_.end() ? nullptr : found->second.lock();
@@ -234,6 +236,7 @@ std::shared_ptr<UIView> RCTSurfacePresenter::makeView(RCTViewNode& node, const s
 
 void RCTSurfacePresenter::mountTree(long rootTag, const std::shared_ptr<UIView>& rootView, RCTViewNode* tree,
                                     const std::function<void()>& mounted) {
+    NSAssertMainThread();
     for (auto& observer : observersOf(rootTag)) observer->willMountComponentsWithRootTag(rootTag);
     // The managed views of the last mount, held while the tree is rebuilt: those whose node
     // is still in place are mounted again; the others go with this map.
@@ -255,6 +258,7 @@ void RCTSurfacePresenter::mountTree(long rootTag, const std::shared_ptr<UIView>&
 }
 
 void RCTSurfacePresenter::unmountTree(const std::shared_ptr<UIView>& rootView) {
+    NSAssertMainThread();
     managedViews_.erase(rootView->tag());
     auto subviews = rootView->subviews();
     for (auto& subview : subviews) {

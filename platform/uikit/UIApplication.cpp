@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/TextLayout.h"
 #include "platform/uikit/UIScreen.h"
@@ -89,6 +90,7 @@ void UIApplication::resetSharedApplication() {
 }
 
 bool UIApplication::launchWithOptions(const UIApplicationLaunchOptions& options) {
+    NSAssertMainThread();
     auto self = this->self<UIApplication>();
     // The fonts load while the delegate starts the app (its scripts, on their own
     // thread): the first screen's text need not wait for all of it.
@@ -173,6 +175,7 @@ CGRect UIApplication::statusBarFrame() const {
 // ---- State -----------------------------------------------------------------------------
 
 void UIApplication::setApplicationState(UIApplicationState state) {
+    NSAssertMainThread();
     if (state == state_)
         return;
     auto self = this->self<UIApplication>();
@@ -307,11 +310,13 @@ UIUserInterfaceStyle UIApplication::effectiveUserInterfaceStyle() const {
 }
 
 void UIApplication::setOverrideUserInterfaceStyle(UIUserInterfaceStyle style) {
+    NSAssertMainThread();
     overrideUserInterfaceStyle_ = style;
     traitsDidChange();
 }
 
 void UIApplication::setSystemUserInterfaceStyle(UIUserInterfaceStyle style) {
+    NSAssertMainThread();
     systemStyle_ = style == UIUserInterfaceStyle::Unspecified ? UIUserInterfaceStyle::Light : style;
     traitsDidChange();
 }

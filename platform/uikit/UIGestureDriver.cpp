@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UIGestureRecognizer.h"
 #include "platform/uikit/UITapGestureRecognizer.h"
@@ -185,6 +186,7 @@ void UIGestureDriver::wait(double seconds) {
 }
 
 bool UIGestureDriver::touchDown(CGPoint point) {
+    NSAssertMainThread();
     if (session_)
         touchCancel();
     if (!root_)
@@ -219,6 +221,7 @@ bool UIGestureDriver::touchDown(CGPoint point) {
 }
 
 void UIGestureDriver::touchMove(CGPoint point, double dt) {
+    NSAssertMainThread();
     auto session = session_;
     if (!session)
         return;
@@ -241,6 +244,7 @@ void UIGestureDriver::touchMove(CGPoint point, double dt) {
 }
 
 void UIGestureDriver::touchUp() {
+    NSAssertMainThread();
     auto session = std::move(session_);
     if (!session)
         return;
@@ -255,6 +259,7 @@ void UIGestureDriver::touchUp() {
 }
 
 void UIGestureDriver::touchCancel() {
+    NSAssertMainThread();
     auto session = std::move(session_);
     if (!session)
         return;

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIKitTransitionInternal.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UIScreenEdgePanGestureRecognizer.h"
@@ -227,6 +228,7 @@ void UINavigationController::syncBarItems(bool animated) {
 }
 
 void UINavigationController::setNavigationBarHidden(bool hidden, bool animated) {
+    NSAssertMainThread();
     if (hidden == navigationBarHidden_)
         return;
     navigationBarHidden_ = hidden;
@@ -285,6 +287,7 @@ void UINavigationController::appearanceTransitionDidForward(bool begin) {
 
 void UINavigationController::setViewControllers(const std::vector<UIViewControllerPtr>& viewControllers,
                                                 bool animated) {
+    NSAssertMainThread();
     for (size_t i = 0; i < viewControllers.size(); ++i) {
         if (!viewControllers[i])
             NSException::raise(NSInvalidArgumentException, "Cannot add a nil view controller");
@@ -302,6 +305,7 @@ void UINavigationController::setViewControllers(const std::vector<UIViewControll
 }
 
 void UINavigationController::pushViewController(const UIViewControllerPtr& vc, bool animated) {
+    NSAssertMainThread();
     if (!vc)
         NSException::raise(NSInvalidArgumentException, "Cannot push a nil view controller");
     if (contains(stack_, vc) || vc->parentViewController()) {
@@ -317,6 +321,7 @@ void UINavigationController::pushViewController(const UIViewControllerPtr& vc, b
 }
 
 UIViewControllerPtr UINavigationController::popViewControllerAnimated(bool animated) {
+    NSAssertMainThread();
     if (stack_.size() < 2)
         return nullptr;
     auto popped = stack_.back();
@@ -328,6 +333,7 @@ UIViewControllerPtr UINavigationController::popViewControllerAnimated(bool anima
 
 std::vector<UIViewControllerPtr> UINavigationController::popToViewController(const UIViewControllerPtr& vc,
                                                                              bool animated) {
+    NSAssertMainThread();
     auto it = std::find(stack_.begin(), stack_.end(), vc);
     if (it == stack_.end() || it + 1 == stack_.end())
         return {};
@@ -338,6 +344,7 @@ std::vector<UIViewControllerPtr> UINavigationController::popToViewController(con
 }
 
 std::vector<UIViewControllerPtr> UINavigationController::popToRootViewControllerAnimated(bool animated) {
+    NSAssertMainThread();
     if (stack_.empty())
         return {};
     return popToViewController(stack_.front(), animated);
@@ -582,6 +589,7 @@ bool UINavigationController::startInteractivePop() {
 }
 
 bool UINavigationController::beginInteractivePop() {
+    NSAssertMainThread();
     auto recognizer = interactivePopGestureRecognizer();
     if (!recognizer->isEnabled())
         return false;
@@ -598,11 +606,13 @@ bool UINavigationController::beginInteractivePop() {
 }
 
 void UINavigationController::updateInteractivePop(double percentComplete) {
+    NSAssertMainThread();
     if (auto transition = transition_)
         transition->runner->updateInteraction(percentComplete);
 }
 
 void UINavigationController::endInteractivePop(bool finish) {
+    NSAssertMainThread();
     if (auto transition = transition_)
         transition->runner->endInteraction(finish);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/NSThread.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/UIView.h"
 
@@ -12,6 +13,7 @@ constexpr CGFloat kDefaultPrimaryWidth = 320;
 }  // namespace
 
 void UISplitViewController::setViewControllers(const std::vector<UIViewControllerPtr>& viewControllers) {
+    NSAssertMainThread();
     auto self = this->self<UISplitViewController>();
     for (auto& old : columns_) {
         if (std::find(viewControllers.begin(), viewControllers.end(), old) != viewControllers.end())
@@ -48,6 +50,7 @@ void UISplitViewController::setViewControllers(const std::vector<UIViewControlle
 }
 
 void UISplitViewController::setPreferredDisplayMode(UISplitViewControllerDisplayMode mode) {
+    NSAssertMainThread();
     if (mode == preferredDisplayMode_)
         return;
     preferredDisplayMode_ = mode;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/NSThread.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UITabBarItem.h"
 
@@ -32,6 +33,7 @@ void UITabBarController::loadView() {
 
 void UITabBarController::setViewControllers(const std::vector<UIViewControllerPtr>& viewControllers,
                                             bool animated) {
+    NSAssertMainThread();
     auto self = this->self<UITabBarController>();
     auto previous = selected_ < tabs_.size() ? tabs_[selected_] : nullptr;
     for (auto& old : tabs_) {
@@ -74,6 +76,7 @@ size_t UITabBarController::selectedIndex() const {
 }
 
 void UITabBarController::setSelectedIndex(size_t index) {
+    NSAssertMainThread();
     selectTab(index);
 }
 
@@ -82,6 +85,7 @@ UIViewControllerPtr UITabBarController::selectedViewController() const {
 }
 
 void UITabBarController::setSelectedViewController(const UIViewControllerPtr& vc) {
+    NSAssertMainThread();
     auto it = std::find(tabs_.begin(), tabs_.end(), vc);
     if (it == tabs_.end())
         return;
@@ -120,6 +124,7 @@ void UITabBarController::selectTab(size_t index) {
 }
 
 bool UITabBarController::simulateTapOnTab(size_t index) {
+    NSAssertMainThread();
     if (index >= tabs_.size())
         return false;
     auto self = this->self<UITabBarController>();

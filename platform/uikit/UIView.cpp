@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/UIAppearance.h"
 #include "platform/uikit/UIGestureRecognizer.h"
@@ -81,6 +82,7 @@ CGRect UIView::frame() const {
 }
 
 void UIView::setFrame(CGRect frame) {
+    NSAssertMainThread();
     frame = CGRectStandardize(frame);
     if (frame == this->frame()) {
         return;
@@ -97,6 +99,7 @@ void UIView::setFrame(CGRect frame) {
 }
 
 void UIView::setBounds(CGRect bounds) {
+    NSAssertMainThread();
     bounds = CGRectStandardize(bounds);
     auto layer = this->layer();
     if (bounds == layer->bounds()) {
@@ -112,6 +115,7 @@ void UIView::setBounds(CGRect bounds) {
 }
 
 void UIView::setCenter(CGPoint center) {
+    NSAssertMainThread();
     if (center == this->center()) {
         return;
     }
@@ -121,6 +125,7 @@ void UIView::setCenter(CGPoint center) {
 }
 
 void UIView::setTransform(const CGAffineTransform& transform) {
+    NSAssertMainThread();
     if (transform == this->transform() && CATransform3DIsAffine(layer()->transform())) {
         return;
     }
@@ -186,15 +191,18 @@ bool UIView::isDescendantOfView(const std::shared_ptr<UIView>& view) const {
 }
 
 void UIView::addSubview(const std::shared_ptr<UIView>& view) {
+    NSAssertMainThread();
     insertSubview(view, SIZE_MAX);
 }
 
 void UIView::insertSubview(const std::shared_ptr<UIView>& view, size_t index) {
+    NSAssertMainThread();
     insertSubviewAt(view, index);
 }
 
 void UIView::insertSubviewBelowSubview(const std::shared_ptr<UIView>& view,
                                        const std::shared_ptr<UIView>& sibling) {
+    NSAssertMainThread();
     if (!view || view == sibling)
         return;
     if (view->superview().get() == this) {
@@ -213,6 +221,7 @@ void UIView::insertSubviewBelowSubview(const std::shared_ptr<UIView>& view,
 
 void UIView::insertSubviewAboveSubview(const std::shared_ptr<UIView>& view,
                                        const std::shared_ptr<UIView>& sibling) {
+    NSAssertMainThread();
     if (!view || view == sibling)
         return;
     if (view->superview().get() == this) {
@@ -296,6 +305,7 @@ void UIView::placeLayerOf(const std::shared_ptr<UIView>& subview) {
 }
 
 void UIView::removeFromSuperview() {
+    NSAssertMainThread();
     auto superview = superview_.lock();
     if (!superview)
         return;
@@ -315,6 +325,7 @@ void UIView::removeFromSuperview() {
 }
 
 void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
+    NSAssertMainThread();
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end())
         return;
@@ -323,6 +334,7 @@ void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
 }
 
 void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
+    NSAssertMainThread();
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it == subviews_.end())
         return;
@@ -331,6 +343,7 @@ void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
 }
 
 void UIView::exchangeSubviewAtIndex(size_t index1, size_t index2) {
+    NSAssertMainThread();
     if (index1 >= subviews_.size() || index2 >= subviews_.size()) {
         NSException::raise(NSRangeException, "Subview index out of bounds");
     }
@@ -444,6 +457,7 @@ UITraitCollection UIView::traitCollection() const {
 // --- layout ----------------------------------------------------------------------------
 
 void UIView::setNeedsLayout() {
+    NSAssertMainThread();
     needsLayout_ = true;
     auto& queue = layoutQueue();
     queue.pending.push_back(weakSelf<UIView>());
@@ -454,6 +468,7 @@ void UIView::setNeedsLayout() {
 }
 
 void UIView::layoutIfNeeded() {
+    NSAssertMainThread();
     auto self = this->self<UIView>();
     if (needsLayout_) {
         needsLayout_ = false;

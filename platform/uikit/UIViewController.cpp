@@ -4,6 +4,7 @@
 
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIKitTransitionInternal.h"
@@ -87,6 +88,7 @@ UIViewController::~UIViewController() = default;
 // ---- View ----------------------------------------------------------------------------
 
 std::shared_ptr<UIView> UIViewController::view() {
+    NSAssertMainThread();
     if (view_ || loadingView_)
         return view_;
     auto keepAlive = self<UIViewController>();
@@ -100,6 +102,7 @@ std::shared_ptr<UIView> UIViewController::view() {
 }
 
 void UIViewController::setView(std::shared_ptr<UIView> view) {
+    NSAssertMainThread();
     if (view_ == view)
         return;
     if (view_)
@@ -184,6 +187,7 @@ std::vector<UIViewControllerPtr> UIViewController::childViewControllersForAppear
 }
 
 void UIViewController::beginAppearanceTransition(bool isAppearing, bool animated) {
+    NSAssertMainThread();
     auto keepAlive = self<UIViewController>();
     if (isAppearing) {
         if (isVisible())
@@ -207,6 +211,7 @@ void UIViewController::beginAppearanceTransition(bool isAppearing, bool animated
 }
 
 void UIViewController::endAppearanceTransition() {
+    NSAssertMainThread();
     auto keepAlive = self<UIViewController>();
     bool animated = lastAppearanceAnimated_;
     if (appearState_ == UIViewControllerAppearState::Appearing) {
@@ -226,6 +231,7 @@ void UIViewController::endAppearanceTransition() {
 // ---- Containment ---------------------------------------------------------------------
 
 void UIViewController::addChildViewController(const UIViewControllerPtr& child) {
+    NSAssertMainThread();
     if (!child || child.get() == this)
         return;
     auto self = this->self<UIViewController>();
@@ -240,6 +246,7 @@ void UIViewController::addChildViewController(const UIViewControllerPtr& child) 
 }
 
 void UIViewController::removeFromParentViewController() {
+    NSAssertMainThread();
     auto parent = parent_.lock();
     if (!parent)
         return;
@@ -304,6 +311,7 @@ std::shared_ptr<UIViewControllerTransitionCoordinator> UIViewController::transit
 
 void UIViewController::presentViewController(const UIViewControllerPtr& vc, bool animated,
                                              std::function<void()> completion) {
+    NSAssertMainThread();
     if (!vc)
         return;
     auto source = self<UIViewController>();
@@ -439,6 +447,7 @@ void UIViewController::presentViewController(const UIViewControllerPtr& vc, bool
 }
 
 void UIViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+    NSAssertMainThread();
     auto self = this->self<UIViewController>();
     UIViewControllerPtr presenter;
     if (presentedViewController()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
 
@@ -32,6 +33,7 @@ void UIViewControllerPreviewing::commit() {
 std::shared_ptr<UIViewControllerPreviewing> UIViewController::registerForPreviewingWithDelegate(
     const std::shared_ptr<UIViewControllerPreviewingDelegate>& delegate,
     const std::shared_ptr<UIView>& sourceView) {
+    NSAssertMainThread();
     if (!delegate || !sourceView)
         return nullptr;
     // One press on a view peeks one way: a new registration for the view replaces the

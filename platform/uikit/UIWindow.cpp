@@ -1,5 +1,6 @@
 #include "platform/uikit/UIWindow.h"
 
+#include "platform/foundation/NSThread.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
@@ -38,6 +39,7 @@ UIEdgeInsets UIWindow::rootSafeAreaInsets() const {
 }
 
 void UIWindow::setRootViewController(UIViewControllerPtr vc) {
+    NSAssertMainThread();
     if (vc == rootViewController_)
         return;
     auto keepAlive = self<UIWindow>();
@@ -68,11 +70,13 @@ void UIWindow::setRootViewController(UIViewControllerPtr vc) {
 }
 
 void UIWindow::makeKeyAndVisible() {
+    NSAssertMainThread();
     makeKeyWindow();
     setHidden(false);
 }
 
 void UIWindow::makeKeyWindow() {
+    NSAssertMainThread();
     UIApplication::sharedApplication()->windowDidBecomeKey(self<UIWindow>());
 }
 
@@ -85,6 +89,7 @@ void UIWindow::setWindowLevel(UIWindowLevel level) {
 }
 
 void UIWindow::setHidden(bool hidden) {
+    NSAssertMainThread();
     if (hidden == isHidden())
         return;
     auto keepAlive = self<UIWindow>();

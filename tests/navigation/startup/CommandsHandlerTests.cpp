@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <thread>
+
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXLayoutManager.h"
 #include "navigation/core/CVXReactView.h"
@@ -334,4 +338,28 @@ TEST_F(WithoutSplash, TheWindowHasNoRootUntilTheScriptsSetOneAndThenShows) {
     EXPECT_TRUE(window()->isKeyWindow());
     // Found by id: the window is among the application's windows now.
     EXPECT_TRUE(Corvex::findViewController("A"));
+}
+
+TEST_F(Commands, CommandsCalledFromAnotherThreadAbortInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is part of debug builds only";
+#endif
+    // The child process re-runs the test from the start, since the app runs threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_EQ(setRootStack({"A"})["value"], "Stack");
+    auto executor = this->executor();
+    struct Case {
+        const char* entry;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"CVXCommandsHandler::push", [&] { executor->push("A", "c1", ScriptValue::object(), {}, {}); }},
+        {"CVXCommandsHandler::pop", [&] { executor->pop("A", "c2", ScriptValue::object(), {}, {}); }},
+        {"CVXLayoutManager::findComponentForId", [&] { executor->layoutManager()->findComponentForId("A"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_DEATH(std::thread(c.call).join(),
+                     std::string("main thread only: .*") + c.entry + ".* was called from another thread");
+    }
 }
