@@ -58,7 +58,7 @@ PPSSignatureView::PPSSignatureView()
 PPSSignatureView::~PPSSignatureView() = default;
 
 std::shared_ptr<PPSSignatureView> PPSSignatureView::create(CGRect frame) {
-    auto view = std::make_shared<PPSSignatureView>();
+    auto view = createShared<PPSSignatureView>();
     view->setFrame(frame);
     view->commonInit();
     return view;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "modules/signature/PPSSignaturePoint.h"
+#include "platform/foundation/CreateShared.h"
 #include "platform/quartz/CGColor.h"
 #include "platform/uikit/UIGestureRecognizer.h"
 #include "platform/uikit/UIView.h"
@@ -61,8 +62,11 @@ public:
     // The image fitted into `size` with its aspect kept, at scale 1.
     static std::shared_ptr<UIImage> reduceImage(const std::shared_ptr<UIImage>& image, CGSize size);
 
-    PPSSignatureView();
     ~PPSSignatureView() override;
+
+protected:
+    friend struct CreateAccess;
+    PPSSignatureView();
 
 private:
     void commonInit();

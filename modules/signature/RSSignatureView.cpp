@@ -33,7 +33,7 @@ std::shared_ptr<UIColor> lightGrey(double level) {
 }  // namespace
 
 std::shared_ptr<RSSignatureView> RSSignatureView::create(std::weak_ptr<RSSignatureViewManager> manager) {
-    auto view = std::make_shared<RSSignatureView>();
+    auto view = createShared<RSSignatureView>();
     view->manager_ = std::move(manager);
     view->setBackgroundColor(UIColor::whiteColor());
     view->strokeColor_ = UIColor::blackColor();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/foundation/ScriptValue.h"
 #include "platform/uikit/UIView.h"
 
@@ -44,6 +45,10 @@ public:
     void onClearButtonPressed() { erase(); }
 
     void layoutSubviews() override;
+
+protected:
+    friend struct CreateAccess;
+    RSSignatureView() = default;
 
 private:
     void layOutForTablet();

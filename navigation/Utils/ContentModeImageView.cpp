@@ -3,7 +3,7 @@
 #include <algorithm>
 
 std::shared_ptr<ContentModeImageView> ContentModeImageView::create(CGRect frame) {
-    auto view = std::make_shared<ContentModeImageView>();
+    auto view = createShared<ContentModeImageView>();
     view->setFrame(frame);
     view->setUp();
     return view;

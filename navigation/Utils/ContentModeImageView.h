@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIView.h"
 
@@ -25,6 +26,10 @@ public:
     // Places the inner image view for the content mode; nothing while the view or the
     // image has no width or height.
     void layoutImageView();
+
+protected:
+    friend struct CreateAccess;
+    ContentModeImageView() = default;
 
 private:
     void setUp();

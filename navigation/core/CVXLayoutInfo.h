@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/ScriptValue.h"
 
@@ -13,13 +14,12 @@ class CVXLayoutNode;
 // registry find controllers by componentId.
 class CVXLayoutInfo : public NSObject {
 public:
-    CVXLayoutInfo() = default;
-    explicit CVXLayoutInfo(const CVXLayoutNode& node);
-    CVXLayoutInfo(std::string componentId, std::string name, ScriptValue props = ScriptValue())
-        : componentId(std::move(componentId)), name(std::move(name)), props(std::move(props)) {}
-
     static std::shared_ptr<CVXLayoutInfo> create(const CVXLayoutNode& node) {
-        return std::make_shared<CVXLayoutInfo>(node);
+        return createShared<CVXLayoutInfo>(node);
+    }
+    static std::shared_ptr<CVXLayoutInfo> create(std::string componentId, std::string name,
+                                                 ScriptValue props = ScriptValue()) {
+        return createShared<CVXLayoutInfo>(std::move(componentId), std::move(name), std::move(props));
     }
 
     // The node's "id"; empty when it had none.
@@ -28,6 +28,13 @@ public:
     std::string name;
     // The node's data "passProps"; null when it had none.
     ScriptValue props;
+
+protected:
+    friend struct CreateAccess;
+    CVXLayoutInfo() = default;
+    explicit CVXLayoutInfo(const CVXLayoutNode& node);
+    CVXLayoutInfo(std::string componentId, std::string name, ScriptValue props = ScriptValue())
+        : componentId(std::move(componentId)), name(std::move(name)), props(std::move(props)) {}
 };
 
 using CVXLayoutInfoPtr = std::shared_ptr<CVXLayoutInfo>;

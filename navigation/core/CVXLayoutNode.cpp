@@ -10,7 +10,7 @@ const ScriptValue& nullValue() {
 }  // namespace
 
 std::shared_ptr<CVXLayoutNode> CVXLayoutNode::create(const ScriptValue& layout) {
-    return std::make_shared<CVXLayoutNode>(std::make_shared<const ScriptValue>(layout), 1);
+    return createShared<CVXLayoutNode>(std::make_shared<const ScriptValue>(layout), 1);
 }
 
 CVXLayoutNode::CVXLayoutNode(std::shared_ptr<const ScriptValue> layout, int depth)
@@ -38,7 +38,7 @@ std::vector<std::shared_ptr<CVXLayoutNode>> CVXLayoutNode::childNodes() const {
     for (const auto& child : list) {
         // Owns the whole layout, points at the child's map in it.
         nodes.push_back(
-            std::make_shared<CVXLayoutNode>(std::shared_ptr<const ScriptValue>(layout_, &child), depth_ + 1));
+            createShared<CVXLayoutNode>(std::shared_ptr<const ScriptValue>(layout_, &child), depth_ + 1));
     }
     return nodes;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/ScriptValue.h"
 
@@ -42,6 +43,9 @@ public:
     bool isSplitView() const { return type_ == "SplitView"; }
 
     // Use create() or childNodes(): `layout` points into the tree's shared copy.
+
+protected:
+    friend struct CreateAccess;
     CVXLayoutNode(std::shared_ptr<const ScriptValue> layout, int depth);
 
 private:

@@ -27,7 +27,7 @@ using CVXReadyCallback = std::function<void()>;
 //     class CVXStackController : public UINavigationController, public CVXLayoutProtocol {
 //     public:
 //         static std::shared_ptr<CVXStackController> create(...) {
-//             auto stack = std::make_shared<CVXStackController>();
+//             auto stack = createShared<CVXStackController>();
 //             stack->initWithLayoutInfo(layoutInfo, creator, options, defaultOptions,
 //                                       presenter, eventEmitter, children);
 //             return stack;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "navigation/core/CVXComponentProtocol.h"
+#include "platform/foundation/CreateShared.h"
 #include "platform/foundation/ScriptValue.h"
 #include "platform/runtime/RCTSurfaceHostingView.h"
 #include "platform/runtime/RCTSurfacePresenter.h"
@@ -35,7 +36,7 @@ public:
                                      std::shared_ptr<CVXEventEmitter> eventEmitter,
                                      RCTSurfaceSizeMeasureMode sizeMeasureMode,
                                      std::function<void()> readyBlock) {
-        auto view = std::make_shared<T>();
+        auto view = createShared<T>();
         view->initWithHost(host, moduleName, initialProperties, std::move(eventEmitter), sizeMeasureMode,
                            std::move(readyBlock));
         return view;
@@ -78,6 +79,8 @@ public:
     void didMountComponentsWithRootTag(long rootTag) override;
 
 protected:
+    friend struct CreateAccess;
+    CVXReactView() = default;
     void initWithHost(const std::shared_ptr<RCTHost>& host, const std::string& moduleName,
                       const ScriptValue& initialProperties, std::shared_ptr<CVXEventEmitter> eventEmitter,
                       RCTSurfaceSizeMeasureMode sizeMeasureMode, std::function<void()> readyBlock);
@@ -106,13 +109,25 @@ private:
 class CVXComponentRootView : public CVXReactView {
 public:
     std::string componentType() const override { return "Component"; }
+
+protected:
+    friend struct CreateAccess;
+    CVXComponentRootView() = default;
 };
 
 // Base of the views of script components placed in bars.
-class CVXComponentView : public CVXReactView {};
+class CVXComponentView : public CVXReactView {
+protected:
+    friend struct CreateAccess;
+    CVXComponentView() = default;
+};
 
 // A stack's top-bar background component.
 class CVXReactBackgroundView : public CVXComponentView {
 public:
     std::string componentType() const override { return "TopBarBackground"; }
+
+protected:
+    friend struct CreateAccess;
+    CVXReactBackgroundView() = default;
 };

@@ -32,7 +32,7 @@ std::shared_ptr<CVXComponentViewController> CVXComponentViewController::create(
     std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXComponentViewCreator> creator,
     std::shared_ptr<CVXEventEmitter> eventEmitter, std::shared_ptr<CVXBasePresenter> presenter,
     CVXNavigationOptionsPtr options, CVXNavigationOptionsPtr defaultOptions) {
-    auto screen = std::make_shared<CVXComponentViewController>();
+    auto screen = createShared<CVXComponentViewController>();
     screen->initWithLayoutInfo(std::move(layoutInfo), std::move(creator), std::move(eventEmitter),
                                std::move(presenter), std::move(options), std::move(defaultOptions));
     return screen;

@@ -7,6 +7,7 @@
 
 #include "navigation/core/CVXLayoutProtocol.h"
 #include "navigation/screens/CVXPreviewActions.h"
+#include "platform/foundation/CreateShared.h"
 #include "platform/foundation/ScriptValue.h"
 #include "platform/uikit/UISearchController.h"
 #include "platform/uikit/UIViewController.h"
@@ -114,6 +115,8 @@ public:
     std::string dumpIdentifier() const override;
 
 protected:
+    friend struct CreateAccess;
+    CVXComponentViewController() = default;
     // The common part of the initialisers.
     void initWithLayoutInfo(std::shared_ptr<CVXLayoutInfo> layoutInfo,
                             std::shared_ptr<CVXComponentViewCreator> creator,

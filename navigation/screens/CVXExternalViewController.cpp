@@ -9,7 +9,7 @@ std::shared_ptr<CVXExternalViewController> CVXExternalViewController::create(
     std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXEventEmitter> eventEmitter,
     std::shared_ptr<CVXBasePresenter> presenter, CVXNavigationOptionsPtr options,
     CVXNavigationOptionsPtr defaultOptions, UIViewControllerPtr viewController) {
-    auto screen = std::make_shared<CVXExternalViewController>();
+    auto screen = createShared<CVXExternalViewController>();
     // First: the presenter's options land on the wrapped controller's navigation item.
     screen->boundViewController_ = viewController;
     screen->initWithLayoutInfo(std::move(layoutInfo), nullptr, std::move(eventEmitter), std::move(presenter),

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "navigation/screens/CVXComponentViewController.h"
+#include "platform/foundation/CreateShared.h"
 
 // A native controller registered by name, wrapped as a screen so that it takes part in
 // stacks, tabs and modals and sends the same appear events as a script screen (component
@@ -30,6 +31,10 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+
+protected:
+    friend struct CreateAccess;
+    CVXExternalViewController() = default;
 
 private:
     void sendComponentEvent(void (CVXEventEmitter::*send)(const std::string&, const std::string&,

@@ -1,15 +1,15 @@
 #include "navigation/stack/CVXStackController.h"
 
-#include "navigation/topbar/CVXBarDesign.h"
-#include "navigation/screens/CVXComponentViewController.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXReactView.h"
-#include "navigation/stack/CVXStackPresenter.h"
-#include "navigation/stack/StackControllerDelegate.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/core/UIViewController+Utils.h"
 #include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/screens/CVXComponentViewController.h"
+#include "navigation/stack/CVXStackPresenter.h"
+#include "navigation/stack/StackControllerDelegate.h"
+#include "navigation/topbar/CVXBarDesign.h"
 #include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UIView.h"
 
@@ -18,7 +18,7 @@ std::shared_ptr<CVXStackController> CVXStackController::create(
     CVXNavigationOptionsPtr options, CVXNavigationOptionsPtr defaultOptions,
     std::shared_ptr<CVXStackPresenter> presenter, std::shared_ptr<CVXEventEmitter> eventEmitter,
     const std::vector<UIViewControllerPtr>& childViewControllers) {
-    auto stack = std::make_shared<CVXStackController>();
+    auto stack = createShared<CVXStackController>();
     stack->initWithLayoutInfo(std::move(layoutInfo), std::move(creator), std::move(options),
                               std::move(defaultOptions), std::move(presenter), std::move(eventEmitter),
                               childViewControllers);

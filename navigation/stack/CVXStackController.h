@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "navigation/core/CVXLayoutProtocol.h"
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UINavigationController.h"
 
 class CVXStackPresenter;
@@ -75,6 +76,10 @@ public:
     bool hidesBottomBarWhenPushed() const override;
 
     std::string dumpIdentifier() const override;
+
+protected:
+    friend struct CreateAccess;
+    CVXStackController() = default;
 
 private:
     std::shared_ptr<StackControllerDelegate> stackDelegate_;

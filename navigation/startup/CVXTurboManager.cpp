@@ -1,16 +1,16 @@
 #include "navigation/startup/CVXTurboManager.h"
 
-#include "navigation/startup/CVXCommandsHandler.h"
+#include "navigation/animations/CVXSetRootAnimator.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXLayoutManager.h"
 #include "navigation/core/CVXReactComponentRegistry.h"
 #include "navigation/core/CVXReactRootViewCreator.h"
-#include "navigation/animations/CVXSetRootAnimator.h"
+#include "navigation/core/CVXViewControllerFactory.h"
+#include "navigation/startup/CVXCommandsHandler.h"
 #include "navigation/startup/CVXSplashScreenViewController.h"
 #include "navigation/startup/CVXTurboCommandsHandler.h"
 #include "navigation/startup/CVXTurboEventEmitter.h"
 #include "navigation/startup/CVXTurboModule.h"
-#include "navigation/core/CVXViewControllerFactory.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/RCTNotifications.h"
 #include "platform/runtime/RCTUtils.h"
@@ -18,7 +18,7 @@
 
 std::shared_ptr<CVXTurboManager> CVXTurboManager::create(std::shared_ptr<RCTHost> host,
                                                          std::shared_ptr<UIWindow> mainWindow) {
-    std::shared_ptr<CVXTurboManager> manager(new CVXTurboManager());
+    auto manager = createShared<CVXTurboManager>();
     manager->initWithHost(std::move(host), std::move(mainWindow));
     return manager;
 }

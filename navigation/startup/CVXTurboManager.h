@@ -4,6 +4,7 @@
 #include <string>
 
 #include "navigation/core/CVXExternalComponentStore.h"
+#include "platform/foundation/CreateShared.h"
 #include "platform/foundation/NSObject.h"
 
 class CVXCommandsHandler;
@@ -41,6 +42,7 @@ public:
     const std::shared_ptr<CVXEventEmitter>& eventEmitter() const { return eventEmitter_; }
 
 private:
+    friend struct CreateAccess;
     CVXTurboManager() = default;
     void initWithHost(std::shared_ptr<RCTHost> host, std::shared_ptr<UIWindow> mainWindow);
 

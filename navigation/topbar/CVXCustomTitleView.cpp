@@ -6,7 +6,7 @@
 std::shared_ptr<CVXCustomTitleView> CVXCustomTitleView::create(CGRect frame,
                                                                std::shared_ptr<CVXReactView> subView,
                                                                const std::string& alignment) {
-    auto view = std::make_shared<CVXCustomTitleView>();
+    auto view = createShared<CVXCustomTitleView>();
     view->subView_ = std::move(subView);
     view->alignment_ = alignment;
     view->setBackgroundColor(UIColor::clearColor());

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/runtime/RCTSurface.h"
 #include "platform/uikit/UIView.h"
 
@@ -27,6 +28,10 @@ public:
     // The hosted view's surface, while this view is its delegate ("center").
     void surfaceDidChangeIntrinsicSize(const std::shared_ptr<RCTSurface>& surface) override;
     void surfaceDidChangeStage(const std::shared_ptr<RCTSurface>& surface, RCTSurfaceStage stage) override;
+
+protected:
+    friend struct CreateAccess;
+    CVXCustomTitleView() = default;
 
 private:
     bool fills() const { return alignment_ == "fill"; }

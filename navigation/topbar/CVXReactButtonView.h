@@ -4,6 +4,7 @@
 #include <string>
 
 #include "navigation/core/CVXReactView.h"
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/NSLayoutConstraint.h"
 
 // A button component in a screen's top bar. Under the version-26 bar rules (see
@@ -58,6 +59,8 @@ private:
     IntrinsicSizeHandler intrinsicSizeHandler_;
 
 protected:
+    friend struct CreateAccess;
+    CVXReactButtonView() = default;
     // Sizes itself after every mount of its surface.
     bool observesEveryMount() const override { return true; }
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "navigation/core/CVXReactView.h"
+#include "platform/foundation/CreateShared.h"
 
 // A title component in a screen's top bar. Alignment "fill" makes it fill the bar's
 // title area at the bar's height; any other alignment lets the script content size it.
@@ -27,6 +28,10 @@ public:
 
     bool fillParent() const { return fillParent_; }
     double expectedHeight() const { return expectedHeight_; }
+
+protected:
+    friend struct CreateAccess;
+    CVXReactTitleView() = default;
 
 private:
     bool fillParent_ = false;

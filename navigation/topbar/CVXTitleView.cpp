@@ -1,7 +1,7 @@
 #include "navigation/topbar/CVXTitleView.h"
 
 std::shared_ptr<CVXTitleView> CVXTitleView::create(CGRect frame) {
-    auto view = std::make_shared<CVXTitleView>();
+    auto view = createShared<CVXTitleView>();
     view->setFrame(frame);
     return view;
 }

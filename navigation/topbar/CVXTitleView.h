@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIView.h"
 
@@ -20,6 +21,10 @@ public:
     void layoutSubviews() override;
     void setTitleColor(const UIColorPtr& color);
     void setSubtitleColor(const UIColorPtr& color);
+
+protected:
+    friend struct CreateAccess;
+    CVXTitleView() = default;
 
 private:
     UILabelPtr titleLabel_;

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "navigation/topbar/CVXBarDesign.h"
-#include "navigation/topbar/CVXFontAttributesCreator.h"
-#include "navigation/topbar/CVXIconCreator.h"
-#include "navigation/topbar/CVXReactButtonView.h"
 #include "navigation/core/CVXReactView.h"
 #include "navigation/options/CVXBackButtonOptions.h"
 #include "navigation/options/CVXButtonOptions.h"
 #include "navigation/options/CVXConvert.h"
+#include "navigation/topbar/CVXBarDesign.h"
+#include "navigation/topbar/CVXFontAttributesCreator.h"
+#include "navigation/topbar/CVXIconCreator.h"
+#include "navigation/topbar/CVXReactButtonView.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UINavigationBar.h"
 
@@ -32,7 +32,7 @@ NSStringAttributes titleAttributes(const CVXButtonOptions& options, const UIColo
 std::shared_ptr<CVXUIBarButtonItem> CVXUIBarButtonItem::createWithCustomView(
     const std::shared_ptr<UIView>& customView, std::shared_ptr<CVXButtonOptions> options,
     PressBlock onPress) {
-    auto item = std::make_shared<CVXUIBarButtonItem>();
+    auto item = createShared<CVXUIBarButtonItem>();
     item->initWithCustomView(customView);
     if (CVXIsPlatformVersion26OrLater()) {
         item->applyHidesSharedBackground(*options);
@@ -60,7 +60,7 @@ std::shared_ptr<CVXUIBarButtonItem> CVXUIBarButtonItem::createWithCustomView(
 std::shared_ptr<CVXUIBarButtonItem> CVXUIBarButtonItem::createCustomIcon(
     std::shared_ptr<CVXButtonOptions> options, std::shared_ptr<CVXBaseIconCreator> iconCreator,
     PressBlock onPress) {
-    auto item = std::make_shared<CVXUIBarButtonItem>();
+    auto item = createShared<CVXUIBarButtonItem>();
     item->iconCreator_ = std::move(iconCreator);
     auto icon = item->iconCreator_->create(*options);
     const CGSize size = icon ? icon->size() : CGSizeZero;
@@ -87,7 +87,7 @@ std::shared_ptr<CVXUIBarButtonItem> CVXUIBarButtonItem::createCustomIcon(
 
 std::shared_ptr<CVXUIBarButtonItem> CVXUIBarButtonItem::createWithSFSymbol(
     std::shared_ptr<CVXButtonOptions> options, PressBlock onPress) {
-    auto item = std::make_shared<CVXUIBarButtonItem>();
+    auto item = createShared<CVXUIBarButtonItem>();
     item->initWithImage(UIImage::systemImageNamed(options->sfSymbol->withDefault("")),
                         UIBarButtonItemStyle::Plain, nullptr);
     item->installPressAction();
@@ -98,7 +98,7 @@ std::shared_ptr<CVXUIBarButtonItem> CVXUIBarButtonItem::createWithSFSymbol(
 
 std::shared_ptr<CVXUIBarButtonItem> CVXUIBarButtonItem::createWithIcon(
     std::shared_ptr<CVXButtonOptions> options, PressBlock onPress) {
-    auto item = std::make_shared<CVXUIBarButtonItem>();
+    auto item = createShared<CVXUIBarButtonItem>();
     item->initWithImage(options->icon->get(), UIBarButtonItemStyle::Plain, nullptr);
     item->installPressAction();
     item->applyOptions(std::move(options));
@@ -108,7 +108,7 @@ std::shared_ptr<CVXUIBarButtonItem> CVXUIBarButtonItem::createWithIcon(
 
 std::shared_ptr<CVXUIBarButtonItem> CVXUIBarButtonItem::createWithTitle(
     std::shared_ptr<CVXButtonOptions> options, PressBlock onPress) {
-    auto item = std::make_shared<CVXUIBarButtonItem>();
+    auto item = createShared<CVXUIBarButtonItem>();
     item->setPressBlock(std::move(onPress));
     item->initWithTitle(options->text->withDefault(""), UIBarButtonItemStyle::Plain, nullptr);
     item->installPressAction();
@@ -118,7 +118,7 @@ std::shared_ptr<CVXUIBarButtonItem> CVXUIBarButtonItem::createWithTitle(
 
 std::shared_ptr<CVXUIBarButtonItem> CVXUIBarButtonItem::createWithSystemItem(
     std::shared_ptr<CVXButtonOptions> options, PressBlock onPress) {
-    auto item = std::make_shared<CVXUIBarButtonItem>();
+    auto item = createShared<CVXUIBarButtonItem>();
     const long systemItem = CVXConvert::UIBarButtonSystemItem(options->systemItem->getValue());
     item->initWithBarButtonSystemItem(static_cast<UIBarButtonSystemItem>(systemItem), nullptr);
     item->installPressAction();
@@ -256,7 +256,7 @@ void CVXUIBarButtonItem::invalidateNavigationBarLayout() {
 
 std::shared_ptr<CVXUIBarBackButtonItem> CVXUIBarBackButtonItem::create(
     std::shared_ptr<CVXBackButtonOptions> options) {
-    auto item = std::make_shared<CVXUIBarBackButtonItem>();
+    auto item = createShared<CVXUIBarBackButtonItem>();
     item->options_ = std::move(options);
     return item;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/NSLayoutConstraint.h"
 #include "platform/uikit/UIBarButtonItem.h"
 
@@ -76,6 +77,10 @@ public:
     const NSLayoutConstraintPtr& heightConstraint() const { return heightConstraint_; }
     bool didApplyWidthResize() const { return didApplyWidthResize_; }
 
+protected:
+    friend struct CreateAccess;
+    CVXUIBarButtonItem() = default;
+
 private:
     // Target-action: a press reaches onButtonPressed (the item held weakly).
     void installPressAction();
@@ -100,6 +105,10 @@ public:
     const std::shared_ptr<CVXBackButtonOptions>& options() const { return options_; }
     // Passed on only while the options' enableMenu (default YES) is YES.
     void setMenu(std::shared_ptr<UIMenu> menu) override;
+
+protected:
+    friend struct CreateAccess;
+    CVXUIBarBackButtonItem() = default;
 
 private:
     std::shared_ptr<CVXBackButtonOptions> options_;

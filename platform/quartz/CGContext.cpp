@@ -573,7 +573,7 @@ std::shared_ptr<CGBitmapContext> CGBitmapContext::create(CGSize size, CGFloat sc
         cairo_surface_destroy(surface);
         return nullptr;
     }
-    auto context = std::shared_ptr<CGBitmapContext>(new CGBitmapContext(surface, size, scale, opaque));
+    auto context = createShared<CGBitmapContext>(surface, size, scale, opaque);
     if (opaque) {
         cairo_t* cr = context->cairo();
         cairo_save(cr);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/quartz/CGAffineTransform.h"
 #include "platform/quartz/CGColor.h"
 #include "platform/quartz/CGImage.h"
@@ -169,6 +170,7 @@ public:
     CGImageRef makeImage();
 
 private:
+    friend struct CreateAccess;
     CGBitmapContext(cairo_surface_t* surface, CGSize size, CGFloat scale, bool opaque)
         : CGContext(surface, scale), size_(size), scale_(scale), opaque_(opaque) {}
     CGSize size_;

@@ -97,7 +97,7 @@ std::shared_ptr<CGImage> CGImage::create(size_t width, size_t height, std::vecto
         return nullptr;
     if (height > 1 && (data.size() - width * 4) / bytesPerRow < height - 1)
         return nullptr;
-    return std::shared_ptr<CGImage>(new CGImage(width, height, bytesPerRow, std::move(data)));
+    return createShared<CGImage>(width, height, bytesPerRow, std::move(data));
 }
 
 CGPixel CGImage::pixelAt(size_t x, size_t y) const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/quartz/CGGeometry.h"
 
 // One pixel: 8-bit red, green, blue, alpha, colour premultiplied by alpha.
@@ -44,6 +45,7 @@ public:
     CGPixel pixelAt(size_t x, size_t y) const;
 
 private:
+    friend struct CreateAccess;
     CGImage(size_t width, size_t height, size_t bytesPerRow, std::vector<uint8_t> data)
         : width_(width), height_(height), bytesPerRow_(bytesPerRow), data_(std::move(data)) {}
     size_t width_;

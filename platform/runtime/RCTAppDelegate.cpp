@@ -4,7 +4,7 @@
 
 std::shared_ptr<RCTRuntimeFactory> RCTRuntimeFactory::create(
     std::weak_ptr<RCTRuntimeFactoryDelegate> delegate) {
-    auto factory = std::make_shared<RCTRuntimeFactory>();
+    auto factory = createShared<RCTRuntimeFactory>();
     factory->delegate_ = std::move(delegate);
     return factory;
 }

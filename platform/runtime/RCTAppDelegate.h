@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/ScriptValue.h"
@@ -33,6 +34,10 @@ public:
     void setRootViewFactory(std::shared_ptr<RCTRootViewFactory> factory) {
         rootViewFactory_ = std::move(factory);
     }
+
+protected:
+    friend struct CreateAccess;
+    RCTRuntimeFactory() = default;
 
 private:
     std::weak_ptr<RCTRuntimeFactoryDelegate> delegate_;

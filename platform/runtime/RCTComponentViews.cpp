@@ -23,7 +23,7 @@ void RCTComponentViewProtocol::updateProps(const RCTViewNode& node) {
 }
 
 std::shared_ptr<RCTViewComponentView> RCTViewComponentView::create() {
-    return std::make_shared<RCTViewComponentView>();
+    return createShared<RCTViewComponentView>();
 }
 
 std::string RCTViewComponentView::dumpDetails() const {
@@ -40,7 +40,7 @@ std::shared_ptr<UIColor> colorForKey(const ScriptValue& style, const char* key) 
 }  // namespace
 
 std::shared_ptr<RCTParagraphComponentView> RCTParagraphComponentView::create() {
-    auto view = std::make_shared<RCTParagraphComponentView>();
+    auto view = createShared<RCTParagraphComponentView>();
     view->setFont(nullptr);
     view->setTextColor(nullptr);
     view->setUserInteractionEnabled(false);
@@ -69,7 +69,7 @@ void RCTParagraphComponentView::updateProps(const RCTViewNode& node) {
 }
 
 std::shared_ptr<RCTImageComponentView> RCTImageComponentView::create() {
-    auto view = std::make_shared<RCTImageComponentView>();
+    auto view = createShared<RCTImageComponentView>();
     view->setUserInteractionEnabled(false);
     view->setContentMode(UIViewContentMode::ScaleAspectFill);
     return view;
@@ -92,7 +92,7 @@ void RCTImageComponentView::updateProps(const RCTViewNode& node) {
 }
 
 std::shared_ptr<RCTScrollViewComponentView> RCTScrollViewComponentView::create() {
-    auto view = std::make_shared<RCTScrollViewComponentView>();
+    auto view = createShared<RCTScrollViewComponentView>();
     view->setClipsToBounds(true);
     return view;
 }
@@ -102,7 +102,7 @@ void RCTScrollViewComponentView::updateLayout(const RCTViewNode& node) {
 }
 
 std::shared_ptr<RCTButtonComponentView> RCTButtonComponentView::create() {
-    return std::make_shared<RCTButtonComponentView>();
+    return createShared<RCTButtonComponentView>();
 }
 
 void RCTButtonComponentView::updateProps(const RCTViewNode& node) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/foundation/ScriptValue.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImageView.h"
@@ -41,6 +42,10 @@ class RCTViewComponentView : public UIView, public RCTComponentViewProtocol {
 public:
     static std::shared_ptr<RCTViewComponentView> create();
     std::string dumpDetails() const override;
+
+protected:
+    friend struct CreateAccess;
+    RCTViewComponentView() = default;
 };
 
 // "text": the text in the style's font ("fontSize", "fontWeight", "fontFamily",
@@ -50,6 +55,10 @@ class RCTParagraphComponentView : public UILabel, public RCTComponentViewProtoco
 public:
     static std::shared_ptr<RCTParagraphComponentView> create();
     void updateProps(const RCTViewNode& node) override;
+
+protected:
+    friend struct CreateAccess;
+    RCTParagraphComponentView() = default;
 };
 
 // "image": the image of props "source" (RCTConvert::UIImage), scaled to fit ("resizeMode":
@@ -58,6 +67,10 @@ class RCTImageComponentView : public UIImageView, public RCTComponentViewProtoco
 public:
     static std::shared_ptr<RCTImageComponentView> create();
     void updateProps(const RCTViewNode& node) override;
+
+protected:
+    friend struct CreateAccess;
+    RCTImageComponentView() = default;
 };
 
 // "scrollView": scrolls its children; the content size follows them.
@@ -65,6 +78,10 @@ class RCTScrollViewComponentView : public UIScrollView, public RCTComponentViewP
 public:
     static std::shared_ptr<RCTScrollViewComponentView> create();
     void updateLayout(const RCTViewNode& node) override;
+
+protected:
+    friend struct CreateAccess;
+    RCTScrollViewComponentView() = default;
 };
 
 // "button": a button titled with props "text", in the style's font and colour.
@@ -72,6 +89,10 @@ class RCTButtonComponentView : public UIButton, public RCTComponentViewProtocol 
 public:
     static std::shared_ptr<RCTButtonComponentView> create();
     void updateProps(const RCTViewNode& node) override;
+
+protected:
+    friend struct CreateAccess;
+    RCTButtonComponentView() = default;
 };
 
 // The component-view interface of a mounted view, if it has one.

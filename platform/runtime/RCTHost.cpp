@@ -13,7 +13,7 @@
 std::shared_ptr<RCTHost> RCTHost::create(BundleURLProvider bundleURLProvider,
                                          std::weak_ptr<RCTTurboModuleManagerDelegate> moduleDelegate,
                                          ScriptValue launchOptions) {
-    std::shared_ptr<RCTHost> host(new RCTHost());
+    auto host = createShared<RCTHost>();
     host->bundleURLProvider_ = std::move(bundleURLProvider);
     host->moduleDelegate_ = std::move(moduleDelegate);
     host->launchOptions_ = launchOptions.is_object() ? std::move(launchOptions) : ScriptValue::object();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/ScriptValue.h"
@@ -63,6 +64,7 @@ public:
     void registerSurface(const std::shared_ptr<RCTSurface>& surface);
 
 private:
+    friend struct CreateAccess;
     RCTHost() = default;
     void load(bool reloading);
     void instanceDidLoad(const std::shared_ptr<RCTInstance>& instance);

@@ -15,7 +15,7 @@ std::shared_ptr<RCTInstance> RCTInstance::create(std::weak_ptr<RCTHost> host,
                                                  std::shared_ptr<RCTMessageThread> scriptThread,
                                                  std::vector<RCTModuleClass> moduleClasses,
                                                  RCTModuleRegistry::Maker moduleMaker) {
-    std::shared_ptr<RCTInstance> instance(new RCTInstance());
+    auto instance = createShared<RCTInstance>();
     instance->host_ = std::move(host);
     instance->scriptThread_ = std::move(scriptThread);
     instance->registry_ =

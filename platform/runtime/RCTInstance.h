@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSURL.h"
@@ -81,6 +82,7 @@ public:
     struct Context;
 
 private:
+    friend struct CreateAccess;
     RCTInstance() = default;
     void perform(std::function<void(Context& context)> work);
     bool evaluate(Context& context, const std::string& source, const std::string& sourceURL,

@@ -7,7 +7,7 @@
 std::shared_ptr<RCTRootViewFactory> RCTRootViewFactory::create(
     RCTRootViewFactoryConfiguration configuration,
     std::weak_ptr<RCTTurboModuleManagerDelegate> turboModuleManagerDelegate) {
-    std::shared_ptr<RCTRootViewFactory> factory(new RCTRootViewFactory(std::move(configuration)));
+    auto factory = createShared<RCTRootViewFactory>(std::move(configuration));
     factory->turboModuleManagerDelegate_ = std::move(turboModuleManagerDelegate);
     return factory;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/ScriptValue.h"
@@ -46,6 +47,7 @@ public:
         const std::string& moduleName, const ScriptValue& initialProperties = ScriptValue::object());
 
 private:
+    friend struct CreateAccess;
     explicit RCTRootViewFactory(RCTRootViewFactoryConfiguration configuration)
         : configuration_(std::move(configuration)) {}
 

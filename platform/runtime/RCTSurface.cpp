@@ -15,7 +15,7 @@
 
 std::shared_ptr<RCTSurface> RCTSurface::create(const std::shared_ptr<RCTHost>& host, std::string moduleName,
                                                ScriptValue properties) {
-    std::shared_ptr<RCTSurface> surface(new RCTSurface());
+    auto surface = createShared<RCTSurface>();
     surface->host_ = host;
     surface->moduleName_ = std::move(moduleName);
     surface->properties_ = properties.is_object() ? std::move(properties) : ScriptValue::object();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/ScriptValue.h"
 #include "platform/quartz/CGGeometry.h"
@@ -87,6 +88,7 @@ public:
     void mount(std::shared_ptr<RCTViewNode> tree, uint64_t renderSerial, CallbackScope callbacks);
 
 private:
+    friend struct CreateAccess;
     RCTSurface() = default;
     void render();
     void addStage(RCTSurfaceStage stage);

@@ -6,7 +6,7 @@
 
 std::shared_ptr<RCTSurfaceHostingView> RCTSurfaceHostingView::create(
     std::shared_ptr<RCTSurface> surface, RCTSurfaceSizeMeasureMode sizeMeasureMode) {
-    auto view = std::make_shared<RCTSurfaceHostingView>();
+    auto view = createShared<RCTSurfaceHostingView>();
     view->initWithSurface(std::move(surface), sizeMeasureMode);
     return view;
 }

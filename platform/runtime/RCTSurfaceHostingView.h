@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/runtime/RCTSurface.h"
 #include "platform/uikit/UIView.h"
 
@@ -21,7 +22,7 @@ class RCTSurfaceHostingView : public UIView, public RCTSurfaceDelegate {
 public:
     static std::shared_ptr<RCTSurfaceHostingView> create(std::shared_ptr<RCTSurface> surface,
                                                          RCTSurfaceSizeMeasureMode sizeMeasureMode);
-    // For subclasses, right after make_shared: keeps the surface and becomes its delegate.
+    // For subclasses, right after createShared in their create: keeps the surface and becomes its delegate.
     void initWithSurface(std::shared_ptr<RCTSurface> surface, RCTSurfaceSizeMeasureMode sizeMeasureMode);
 
     const std::shared_ptr<RCTSurface>& surface() const { return surface_; }
@@ -38,6 +39,10 @@ public:
     // Subclasses that override call the base.
     void surfaceDidChangeStage(const std::shared_ptr<RCTSurface>& surface, RCTSurfaceStage stage) override;
     void surfaceDidChangeIntrinsicSize(const std::shared_ptr<RCTSurface>& surface) override;
+
+protected:
+    friend struct CreateAccess;
+    RCTSurfaceHostingView() = default;
 
 private:
     void attachSurfaceView();

@@ -11,7 +11,7 @@
 #include "platform/runtime/RCTViewTree.h"
 
 std::shared_ptr<RCTSurfacePresenter> RCTSurfacePresenter::create() {
-    return std::make_shared<RCTSurfacePresenter>();
+    return createShared<RCTSurfacePresenter>();
 }
 
 void RCTSurfacePresenter::setModuleProvider(ModuleProvider provider) {

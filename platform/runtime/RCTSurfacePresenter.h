@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/foundation/NSObject.h"
 
 class RCTBridgeModule;
@@ -60,6 +61,10 @@ public:
     // Root tags are 1, 11, 21, ...; the views of a tree get even tags 2, 4, 6, ...
     static long nextRootTag();
     static long nextViewTag();
+
+protected:
+    friend struct CreateAccess;
+    RCTSurfacePresenter() = default;
 
 private:
     // Views of view managers by their place in a tree ("0/2/1:Type"), for one mount.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UIBarAppearance.h"
 #include "platform/uikit/UIBarItem.h"
 
@@ -46,8 +47,7 @@ class UIBarButtonItem : public UIBarItem {
 public:
     using Action = std::function<void(const std::shared_ptr<UIBarButtonItem>& sender)>;
 
-    UIBarButtonItem() = default;
-    static std::shared_ptr<UIBarButtonItem> create() { return std::make_shared<UIBarButtonItem>(); }
+    static std::shared_ptr<UIBarButtonItem> create() { return createShared<UIBarButtonItem>(); }
     static std::shared_ptr<UIBarButtonItem> itemWithTitle(const std::string& title,
                                                           UIBarButtonItemStyle style, Action action);
     static std::shared_ptr<UIBarButtonItem> itemWithImage(std::shared_ptr<UIImage> image,
@@ -56,7 +56,7 @@ public:
                                                                         Action action);
     static std::shared_ptr<UIBarButtonItem> itemWithCustomView(std::shared_ptr<UIView> customView);
 
-    // Initialisers for subclasses made with make_shared.
+    // Initialisers for the create of subclasses.
     void initWithTitle(const std::string& title, UIBarButtonItemStyle style, Action action);
     void initWithImage(std::shared_ptr<UIImage> image, UIBarButtonItemStyle style, Action action);
     void initWithBarButtonSystemItem(UIBarButtonSystemItem systemItem, Action action);
@@ -83,6 +83,10 @@ public:
     void simulateTap();
 
     std::string description() const override;
+
+protected:
+    friend struct CreateAccess;
+    UIBarButtonItem() = default;
 
 private:
     UIBarButtonItemStyle style_ = UIBarButtonItemStyle::Plain;

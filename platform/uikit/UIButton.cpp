@@ -6,7 +6,7 @@
 #include "platform/uikit/UIViewDump.h"
 
 std::shared_ptr<UIButton> UIButton::buttonWithType(UIButtonType type) {
-    auto button = std::make_shared<UIButton>();
+    auto button = createShared<UIButton>();
     button->buttonType_ = type;
     button->setDefaultAccessibilityElement(true);
     button->updateContent();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/NSAttributedString.h"
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UIImage.h"
@@ -65,6 +66,8 @@ public:
     std::string dumpDetails() const override;
 
 protected:
+    friend struct CreateAccess;
+    UIButton() = default;
     void stateDidChange() override { updateContent(); }
 
 private:

@@ -6,7 +6,7 @@
 #include "platform/uikit/UITouch.h"
 
 std::shared_ptr<UIControl> UIControl::create(CGRect frame) {
-    auto control = std::make_shared<UIControl>();
+    auto control = createShared<UIControl>();
     control->setFrame(frame);
     return control;
 }

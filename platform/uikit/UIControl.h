@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UIView.h"
 
 class UIAction;
@@ -73,6 +74,8 @@ public:
     void touchesCancelled(const Touches& touches, const UIEventPtr& event) override;
 
 protected:
+    friend struct CreateAccess;
+    UIControl() = default;
     // Called after enabled, selected or highlighted changed.
     virtual void stateDidChange() {}
     bool touchInside(const Touches& touches) const;

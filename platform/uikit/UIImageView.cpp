@@ -3,7 +3,7 @@
 #include <algorithm>
 
 std::shared_ptr<UIImageView> UIImageView::create(CGRect frame) {
-    auto view = std::make_shared<UIImageView>();
+    auto view = createShared<UIImageView>();
     view->setUserInteractionEnabled(false);
     view->setFrame(frame);
     return view;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UIView.h"
 
@@ -29,6 +30,10 @@ public:
     CGSize intrinsicContentSize() const override;
     void drawRect(CGRect rect) override;
     std::string dumpDetails() const override;
+
+protected:
+    friend struct CreateAccess;
+    UIImageView() = default;
 
 private:
     std::shared_ptr<UIImage> image_;

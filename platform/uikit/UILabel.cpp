@@ -9,7 +9,7 @@
 #include "platform/uikit/UIViewDump.h"
 
 std::shared_ptr<UILabel> UILabel::create(CGRect frame) {
-    auto label = std::make_shared<UILabel>();
+    auto label = createShared<UILabel>();
     label->font_ = UIFont::systemFontOfSize(UIFont::labelFontSize());
     label->textColor_ = UIColor::labelColor();
     label->setUserInteractionEnabled(false);

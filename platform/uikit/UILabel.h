@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/NSAttributedString.h"
 #include "platform/uikit/NSParagraphStyle.h"
 #include "platform/uikit/UIFont.h"
@@ -47,6 +48,10 @@ public:
     CGSize intrinsicContentSize() const override;
     void drawRect(CGRect rect) override;
     std::string dumpDetails() const override;
+
+protected:
+    friend struct CreateAccess;
+    UILabel() = default;
 
 private:
     void textChanged();

@@ -62,7 +62,7 @@ std::function<void()> uibar::relayoutHandler(const std::shared_ptr<UIView>& bar)
 
 std::shared_ptr<UINavigationBarButtonView> UINavigationBarButtonView::create(
     bool isBackButton, std::shared_ptr<UIBarButtonItem> item) {
-    auto view = std::make_shared<UINavigationBarButtonView>(isBackButton);
+    auto view = createShared<UINavigationBarButtonView>(isBackButton);
     view->item_ = std::move(item);
     return view;
 }
@@ -92,7 +92,7 @@ std::string UINavigationBarButtonView::dumpDetails() const {
 UINavigationBar::UINavigationBar() : standardAppearance_(std::make_shared<UINavigationBarAppearance>()) {}
 
 std::shared_ptr<UINavigationBar> UINavigationBar::create(CGRect frame) {
-    auto bar = std::make_shared<UINavigationBar>();
+    auto bar = createShared<UINavigationBar>();
     bar->backgroundView_ = uibar::setUp(*bar, frame);
     bar->contentView_ = std::make_shared<UINavigationBarContentView>();
     bar->contentView_->setFrame(CGRectMake(0, 0, frame.size.width, UINavigationBarContentHeight));

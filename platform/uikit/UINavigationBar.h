@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UIAppearance.h"
 #include "platform/uikit/UIBarAppearance.h"
 #include "platform/uikit/UIView.h"
@@ -75,6 +76,8 @@ public:
     std::string runtimeClassName() const override { return "_UIButtonBarButton"; }
     std::string dumpDetails() const override;
 
+protected:
+    friend struct CreateAccess;
     explicit UINavigationBarButtonView(bool isBackButton) : backButton_(isBackButton) {}
 
 private:
@@ -102,7 +105,6 @@ public:
 // shows one), so properties set on them last.
 class UINavigationBar : public UIView {
 public:
-    UINavigationBar();
     static std::shared_ptr<UINavigationBar> create(CGRect frame = CGRectZero);
     static UIAppearanceProxy& appearance();
 
@@ -186,6 +188,10 @@ public:
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;
     std::string dumpDetails() const override;
+
+protected:
+    friend struct CreateAccess;
+    UINavigationBar();
 
 private:
     void watchItems();

@@ -59,7 +59,7 @@ UINavigationController::~UINavigationController() = default;
 
 std::shared_ptr<UINavigationController> UINavigationController::create(
     const UIViewControllerPtr& rootViewController) {
-    auto nc = std::make_shared<UINavigationController>();
+    auto nc = createShared<UINavigationController>();
     nc->initWithRootViewController(rootViewController);
     return nc;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UIViewController.h"
 
@@ -50,11 +51,10 @@ public:
 // effect at once, without appearance calls.
 class UINavigationController : public UIViewController, public UINavigationBarDelegate {
 public:
-    UINavigationController();
     ~UINavigationController() override;
     static std::shared_ptr<UINavigationController> create(
         const UIViewControllerPtr& rootViewController = nullptr);
-    // For subclasses made with make_shared: the root controller's part of create().
+    // For subclasses' create: the root controller's part of create().
     void initWithRootViewController(const UIViewControllerPtr& rootViewController);
 
     const std::vector<UIViewControllerPtr>& viewControllers() const { return stack_; }
@@ -133,6 +133,8 @@ public:
     void finishRunningTransition();
 
 protected:
+    friend struct CreateAccess;
+    UINavigationController();
     void layoutContainer() override;
     void appearanceTransitionWillForward(bool begin) override;
     void appearanceTransitionDidForward(bool begin) override;

@@ -14,7 +14,7 @@ std::atomic<UIRefreshControl::EndRefreshingImplementation> endRefreshingImplemen
 }  // namespace
 
 std::shared_ptr<UIRefreshControl> UIRefreshControl::create() {
-    return std::make_shared<UIRefreshControl>();
+    return createShared<UIRefreshControl>();
 }
 
 void UIRefreshControl::beginRefreshing() {

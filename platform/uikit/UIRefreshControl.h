@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UIControl.h"
 
 // A pull-to-refresh control. Headless, the control stands in for its spinner by its
@@ -41,6 +42,10 @@ public:
     // Hides the control (through setHidden) while still refreshing, then leaves the
     // refreshing state; nothing when not refreshing.
     static void platformEndRefreshing(UIRefreshControl& control);
+
+protected:
+    friend struct CreateAccess;
+    UIRefreshControl() = default;
 
 private:
     bool refreshing_ = false;

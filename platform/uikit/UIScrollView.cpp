@@ -3,7 +3,7 @@
 #include "platform/foundation/Dispatch.h"
 
 std::shared_ptr<UIScrollView> UIScrollView::create(CGRect frame) {
-    auto view = std::make_shared<UIScrollView>();
+    auto view = createShared<UIScrollView>();
     view->setClipsToBounds(true);
     view->setFrame(frame);
     return view;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UIScrollEdgeEffect.h"
 #include "platform/uikit/UIScrollViewDelegate.h"
 #include "platform/uikit/UIView.h"
@@ -70,6 +71,10 @@ public:
     std::shared_ptr<UIScrollEdgeEffect> bottomEdgeEffect() const { return edgeEffect(1); }
     std::shared_ptr<UIScrollEdgeEffect> leftEdgeEffect() const { return edgeEffect(2); }
     std::shared_ptr<UIScrollEdgeEffect> rightEdgeEffect() const { return edgeEffect(3); }
+
+protected:
+    friend struct CreateAccess;
+    UIScrollView() = default;
 
 private:
     std::shared_ptr<UIScrollEdgeEffect> edgeEffect(size_t edge) const;

@@ -11,7 +11,7 @@ std::string UISearchTextField::dumpDetails() const {
 UISearchBar::UISearchBar() = default;
 
 std::shared_ptr<UISearchBar> UISearchBar::create(CGRect frame) {
-    auto bar = std::make_shared<UISearchBar>();
+    auto bar = createShared<UISearchBar>();
     bar->setFrame(frame);
     bar->textField_ = std::make_shared<UISearchTextField>();
     bar->textField_->setFrame(CGRectMake(8, 10, std::max<CGFloat>(0, frame.size.width - 16), 36));

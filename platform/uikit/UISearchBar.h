@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UIView.h"
 
 class UISearchBar;
@@ -40,7 +41,6 @@ private:
 // user's typing and taps and reach the delegate as the user's would.
 class UISearchBar : public UIView {
 public:
-    UISearchBar();
     static std::shared_ptr<UISearchBar> create(CGRect frame = CGRectMake(0, 0, 0, 56));
 
     std::shared_ptr<UISearchBarDelegate> delegate() const { return delegate_.lock(); }
@@ -78,6 +78,10 @@ public:
     void setOwnerListener(const std::shared_ptr<UISearchBarDelegate>& listener) { owner_ = listener; }
 
     std::string dumpDetails() const override;
+
+protected:
+    friend struct CreateAccess;
+    UISearchBar();
 
 private:
     template <class Call>

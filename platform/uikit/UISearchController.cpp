@@ -9,7 +9,7 @@ UISearchController::UISearchController(UIViewControllerPtr searchResultsControll
 }
 
 std::shared_ptr<UISearchController> UISearchController::create(UIViewControllerPtr searchResultsController) {
-    auto sc = std::make_shared<UISearchController>(std::move(searchResultsController));
+    auto sc = createShared<UISearchController>(std::move(searchResultsController));
     sc->searchBar_ = UISearchBar::create(CGRectMake(0, 0, UIScreen::mainScreen()->bounds().size.width, 56));
     sc->searchBar_->setOwnerListener(std::static_pointer_cast<UISearchBarDelegate>(sc));
     return sc;

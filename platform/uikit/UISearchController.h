@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UISearchBar.h"
 #include "platform/uikit/UIViewController.h"
 
@@ -30,7 +31,6 @@ public:
 // every text and focus change to its results updater.
 class UISearchController : public UIViewController, public UISearchBarDelegate {
 public:
-    explicit UISearchController(UIViewControllerPtr searchResultsController = nullptr);
     static std::shared_ptr<UISearchController> create(UIViewControllerPtr searchResultsController = nullptr);
 
     std::shared_ptr<UISearchBar> searchBar() const { return searchBar_; }
@@ -67,6 +67,10 @@ public:
     // presents the search controller while active).
     void setHostNavigationItem(const std::shared_ptr<UINavigationItem>& item) { hostItem_ = item; }
     std::shared_ptr<UINavigationItem> hostNavigationItem() const { return hostItem_.lock(); }
+
+protected:
+    friend struct CreateAccess;
+    explicit UISearchController(UIViewControllerPtr searchResultsController = nullptr);
 
 private:
     void notifyUpdater();

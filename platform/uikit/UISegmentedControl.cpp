@@ -12,7 +12,7 @@
 
 std::shared_ptr<UISegmentedControl> UISegmentedControl::create(const std::vector<std::string>& items,
                                                                CGRect frame) {
-    auto control = std::make_shared<UISegmentedControl>();
+    auto control = createShared<UISegmentedControl>();
     control->titles_ = items;
     control->setFrame(frame);
     return control;

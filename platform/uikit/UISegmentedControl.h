@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/NSStringAttributes.h"
 #include "platform/uikit/UIControl.h"
 
@@ -43,6 +44,10 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
     void drawRect(CGRect rect) override;
     std::string dumpDetails() const override;
+
+protected:
+    friend struct CreateAccess;
+    UISegmentedControl() = default;
 
 private:
     std::vector<std::string> titles_;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UIViewController.h"
 
 class UISplitViewController;
@@ -41,11 +42,9 @@ public:
 // primary at the leading or trailing edge with its column width.
 class UISplitViewController : public UIViewController {
 public:
-    explicit UISplitViewController(UISplitViewControllerStyle style = UISplitViewControllerStyle::Unspecified)
-        : style_(style) {}
     static std::shared_ptr<UISplitViewController> create(
         UISplitViewControllerStyle style = UISplitViewControllerStyle::Unspecified) {
-        return std::make_shared<UISplitViewController>(style);
+        return createShared<UISplitViewController>(style);
     }
 
     std::vector<UIViewControllerPtr> viewControllers() const { return columns_; }
@@ -88,6 +87,9 @@ public:
     const std::vector<UIViewControllerPtr>& childViewControllers() const override { return columns_; }
 
 protected:
+    friend struct CreateAccess;
+    explicit UISplitViewController(UISplitViewControllerStyle style = UISplitViewControllerStyle::Unspecified)
+        : style_(style) {}
     void layoutContainer() override { layoutColumns(); }
     void appearanceTransitionWillForward(bool begin) override {
         if (begin)

@@ -24,7 +24,7 @@ constexpr CGFloat kBadgeHeight = 18;
 UITabBarButtonView::UITabBarButtonView() = default;
 
 std::shared_ptr<UITabBarButtonView> UITabBarButtonView::create(const std::shared_ptr<UITabBarItem>& item) {
-    auto button = std::make_shared<UITabBarButtonView>();
+    auto button = createShared<UITabBarButtonView>();
     button->item_ = item;
     button->imageView_ = UIImageView::create();
     button->imageView_->setRuntimeClassName("UITabBarSwappableImageView");
@@ -104,7 +104,7 @@ std::string UITabBarButtonView::dumpDetails() const {
 UITabBar::UITabBar() : standardAppearance_(std::make_shared<UITabBarAppearance>()) {}
 
 std::shared_ptr<UITabBar> UITabBar::create(CGRect frame) {
-    auto bar = std::make_shared<UITabBar>();
+    auto bar = createShared<UITabBar>();
     bar->backgroundView_ = uibar::setUp(*bar, frame);
     return bar;
 }

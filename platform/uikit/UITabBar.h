@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UIBarAppearance.h"
 #include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UIView.h"
@@ -30,7 +31,6 @@ public:
 // ("_UIBadgeView", hidden without a badge). Reports "UITabBarButton".
 class UITabBarButtonView : public UIView {
 public:
-    UITabBarButtonView();
     static std::shared_ptr<UITabBarButtonView> create(const std::shared_ptr<UITabBarItem>& item);
 
     std::shared_ptr<UITabBarItem> item() const { return item_.lock(); }
@@ -52,6 +52,10 @@ public:
     std::string runtimeClassName() const override { return "UITabBarButton"; }
     std::string dumpDetails() const override;
 
+protected:
+    friend struct CreateAccess;
+    UITabBarButtonView();
+
 private:
     std::weak_ptr<UITabBarItem> item_;
     std::shared_ptr<UIImageView> imageView_;
@@ -65,7 +69,6 @@ private:
 // view per item, made at layout and kept while the item stays.
 class UITabBar : public UIView {
 public:
-    UITabBar();
     static std::shared_ptr<UITabBar> create(CGRect frame = CGRectZero);
     static UIAppearanceProxy& appearance();
 
@@ -115,6 +118,10 @@ public:
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;
     std::string dumpDetails() const override;
+
+protected:
+    friend struct CreateAccess;
+    UITabBar();
 
 private:
     void watchItems();

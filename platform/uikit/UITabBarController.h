@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/NSRange.h"
 #include "platform/uikit/UITabBar.h"
 #include "platform/uikit/UIViewController.h"
@@ -34,10 +35,9 @@ public:
 // should-select, then setSelectedViewController, then the delegate's did-select.
 class UITabBarController : public UIViewController, public UITabBarDelegate {
 public:
-    UITabBarController();
     ~UITabBarController() override;
     static std::shared_ptr<UITabBarController> create() {
-        auto tbc = std::make_shared<UITabBarController>();
+        auto tbc = createShared<UITabBarController>();
         return tbc;
     }
 
@@ -90,6 +90,8 @@ public:
     void updateTabBarForPushedControllers();
 
 protected:
+    friend struct CreateAccess;
+    UITabBarController();
     void layoutContainer() override;
     void appearanceTransitionWillForward(bool begin) override {
         if (begin)

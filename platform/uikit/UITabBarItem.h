@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UIBarAppearance.h"
 #include "platform/uikit/UIBarItem.h"
 
@@ -29,8 +30,7 @@ enum class UITabBarSystemItem : int {
 // The item a tab shows in the tab bar: title, images, badge and its own appearances.
 class UITabBarItem : public UIBarItem {
 public:
-    UITabBarItem() = default;
-    static std::shared_ptr<UITabBarItem> create() { return std::make_shared<UITabBarItem>(); }
+    static std::shared_ptr<UITabBarItem> create() { return createShared<UITabBarItem>(); }
     static std::shared_ptr<UITabBarItem> itemWithTitle(const std::string& title,
                                                        std::shared_ptr<UIImage> image, long tag);
     static std::shared_ptr<UITabBarItem> itemWithTitle(const std::string& title,
@@ -73,6 +73,10 @@ public:
     void setView(const std::shared_ptr<UIView>& view) { view_ = view; }
 
     std::string description() const override;
+
+protected:
+    friend struct CreateAccess;
+    UITabBarItem() = default;
 
 private:
     std::optional<UITabBarSystemItem> systemItem_;

@@ -44,7 +44,7 @@ void runLayoutPass() {
 }  // namespace
 
 std::shared_ptr<UIView> UIView::create(CGRect frame) {
-    auto view = std::make_shared<UIView>();
+    auto view = createShared<UIView>();
     view->setFrame(frame);
     return view;
 }

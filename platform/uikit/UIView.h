@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/quartz/CALayer.h"
 #include "platform/quartz/CGAffineTransform.h"
@@ -92,7 +93,6 @@ inline constexpr UIViewKeyframeAnimationOptions UIViewKeyframeAnimationOptionCal
 class UIView : public NSObject {
 public:
     static std::shared_ptr<UIView> create(CGRect frame = CGRectZero);
-    UIView();
     ~UIView() override;
 
     // --- geometry --------------------------------------------------------------------
@@ -367,6 +367,8 @@ public:
     virtual void willRemoveSubview(const std::shared_ptr<UIView>& subview) {}
 
 protected:
+    friend struct CreateAccess;
+    UIView();
     // The layer a view of this class is made with (CALayer; a subclass may answer a
     // CAShapeLayer or its own kind).
     virtual std::shared_ptr<CALayer> layerClass() const { return CALayer::layer(); }

@@ -4,7 +4,7 @@
 
 std::shared_ptr<UIVisualEffectView> UIVisualEffectView::create(std::shared_ptr<UIVisualEffect> effect,
                                                                CGRect frame) {
-    auto view = std::make_shared<UIVisualEffectView>();
+    auto view = createShared<UIVisualEffectView>();
     view->effect_ = std::move(effect);
     view->setFrame(frame);
     view->contentView_ = UIView::create({{0, 0}, frame.size});

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UIBlurEffect.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIVisualEffect.h"
@@ -19,6 +20,10 @@ public:
 
     void drawRect(CGRect rect) override;
     std::string dumpDetails() const override;
+
+protected:
+    friend struct CreateAccess;
+    UIVisualEffectView() = default;
 
 private:
     std::shared_ptr<UIVisualEffect> effect_;

@@ -17,7 +17,7 @@ std::shared_ptr<UIWindow> UIWindow::create() {
 }
 
 std::shared_ptr<UIWindow> UIWindow::create(CGRect frame) {
-    auto window = std::make_shared<UIWindow>();
+    auto window = createShared<UIWindow>();
     window->setFrame(frame);
     window->updateSafeAreaInsets();
     return window;

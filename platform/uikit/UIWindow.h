@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
 
@@ -18,7 +19,6 @@ inline constexpr UIWindowLevel UIWindowLevelAlert = 2000;
 // application lists it. Its safe area is the screen's.
 class UIWindow : public UIView {
 public:
-    UIWindow();
     ~UIWindow() override;
     // The main screen's bounds when no frame is given.
     static std::shared_ptr<UIWindow> create();
@@ -50,6 +50,8 @@ public:
     std::string dumpDetails() const override;
 
 protected:
+    friend struct CreateAccess;
+    UIWindow();
     UIEdgeInsets rootSafeAreaInsets() const override;
 
 private:

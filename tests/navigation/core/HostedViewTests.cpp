@@ -2,12 +2,12 @@
 
 #include "navigation/core/CVXComponentViewCreator.h"
 #include "navigation/core/CVXEventEmitter.h"
-#include "navigation/topbar/CVXReactButtonView.h"
 #include "navigation/core/CVXReactComponentRegistry.h"
 #include "navigation/core/CVXReactRootViewCreator.h"
-#include "navigation/topbar/CVXReactTitleView.h"
 #include "navigation/core/CVXReactView.h"
 #include "navigation/options/CVXComponentOptions.h"
+#include "navigation/topbar/CVXReactButtonView.h"
+#include "navigation/topbar/CVXReactTitleView.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
@@ -252,6 +252,13 @@ TEST_F(HostedView, TheRegistryKeepsOneViewPerComponentIdAndParent) {
 
 namespace {
 
+// Hosted views without a surface (the kinds make theirs through create, on a host).
+template <class Kind>
+class SurfacelessView : public Kind {
+public:
+    SurfacelessView() = default;
+};
+
 // Hands out views without surfaces, counting what it is asked for.
 class CountingCreator : public CVXComponentViewCreator {
 public:
@@ -259,7 +266,7 @@ public:
                                                  CVXComponentType type,
                                                  std::function<void()> readyBlock) override {
         ++created;
-        return std::make_shared<CVXComponentRootView>();
+        return std::make_shared<SurfacelessView<CVXComponentRootView>>();
     }
     int created = 0;
 };
@@ -269,9 +276,9 @@ public:
 TEST(ComponentRegistry, RemovingEntries) {
     auto creator = std::make_shared<CountingCreator>();
     CVXReactComponentRegistry registry(creator);
-    auto a1 = std::make_shared<CVXComponentRootView>();
-    auto a2 = std::make_shared<CVXComponentRootView>();
-    auto b1 = std::make_shared<CVXComponentRootView>();
+    auto a1 = std::make_shared<SurfacelessView<CVXComponentRootView>>();
+    auto a2 = std::make_shared<SurfacelessView<CVXComponentRootView>>();
+    auto b1 = std::make_shared<SurfacelessView<CVXComponentRootView>>();
     registry.storeComponent(a1, "button", "screenA");
     registry.storeComponent(b1, "button", "screenB");
     registry.storeComponent(a2, "title", "screenA");
@@ -284,10 +291,10 @@ TEST(ComponentRegistry, RemovingEntries) {
     EXPECT_EQ(registry.findComponent("title", "screenA"), a2);
 
     // An entry whose view is gone is skipped for a live one further on.
-    auto c1 = std::make_shared<CVXComponentRootView>();
+    auto c1 = std::make_shared<SurfacelessView<CVXComponentRootView>>();
     registry.storeComponent(c1, "icon", "screenC");
     {
-        auto gone = std::make_shared<CVXComponentRootView>();
+        auto gone = std::make_shared<SurfacelessView<CVXComponentRootView>>();
         registry.storeComponent(gone, "icon", "screen0");
     }
     registry.removeChildComponent("icon");
@@ -305,7 +312,7 @@ TEST(ComponentRegistry, RemovingEntries) {
 }
 
 TEST(HostedViewSizing, FlexibilityAndMeasureModes) {
-    auto view = std::make_shared<CVXComponentRootView>();
+    auto view = std::make_shared<SurfacelessView<CVXComponentRootView>>();
     struct Case {
         int mode;
         int flexibility;
@@ -323,7 +330,7 @@ TEST(HostedViewSizing, FlexibilityAndMeasureModes) {
 }
 
 TEST(HostedViewKinds, OnlyTheSubclassesNameAKind) {
-    auto bare = std::make_shared<CVXComponentView>();
+    auto bare = std::make_shared<SurfacelessView<CVXComponentView>>();
     try {
         bare->componentType();
         FAIL();

@@ -135,7 +135,7 @@ TEST_F(ComponentScreen, ExternalComponentsShowAsScreens) {
                                             vc->setTitle("second");
                                             return vc;
                                         });
-    auto info = std::make_shared<CVXLayoutInfo>("e1", "Native", ScriptValue{{"greeting", "hi"}});
+    auto info = CVXLayoutInfo::create("e1", "Native", ScriptValue{{"greeting", "hi"}});
     auto wrapped = store.getExternalHostComponent(*info, host);
     ASSERT_TRUE(wrapped);
     EXPECT_EQ(wrapped->title(), "second") << "the later creator replaced the first";
@@ -174,7 +174,7 @@ TEST_F(ComponentScreen, ExternalComponentsShowAsScreens) {
     ASSERT_TRUE(waitForLine("CVX.ComponentDidDisappear e1"));
 
     // No creator of that name: an empty screen.
-    auto unknown = std::make_shared<CVXLayoutInfo>("e2", "Unknown");
+    auto unknown = CVXLayoutInfo::create("e2", "Unknown");
     EXPECT_FALSE(store.getExternalHostComponent(*unknown, host));
     auto empty = CVXExternalViewController::create(unknown, emitter, nullptr, nullptr, nullptr, nullptr);
     EXPECT_TRUE(empty->view()->subviews().empty());

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <fstream>
 
-#include "navigation/topbar/CVXButtonsPresenter.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXReactView.h"
 #include "navigation/startup/CVXTurboEventEmitter.h"
+#include "navigation/topbar/CVXButtonsPresenter.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/runtime/RCTInstance.h"
@@ -144,9 +144,8 @@ std::shared_ptr<CVXComponentViewController> ScreenFixture::makeScreen(const std:
     auto defaults = defaultOptions.is_null() ? nullptr : CVXNavigationOptions::create(defaultOptions);
     auto buttons = std::make_shared<CVXButtonsPresenter>(registry, emitter);
     auto presenter = std::make_shared<CVXComponentPresenter>(registry, defaults, buttons);
-    return CVXComponentViewController::create(std::make_shared<CVXLayoutInfo>(componentId, name), creator,
-                                              emitter, presenter, CVXNavigationOptions::create(options),
-                                              defaults);
+    return CVXComponentViewController::create(CVXLayoutInfo::create(componentId, name), creator, emitter,
+                                              presenter, CVXNavigationOptions::create(options), defaults);
 }
 
 std::shared_ptr<CVXComponentPresenter> ScreenFixture::presenterOf(

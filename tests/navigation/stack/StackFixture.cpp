@@ -1,8 +1,8 @@
 #include "tests/navigation/stack/StackFixture.h"
 
-#include "navigation/topbar/CVXButtonsPresenter.h"
-#include "navigation/screens/CVXComponentPresenter.h"
 #include "navigation/core/CVXLayoutInfo.h"
+#include "navigation/screens/CVXComponentPresenter.h"
+#include "navigation/topbar/CVXButtonsPresenter.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/PlatformSettings.h"
@@ -35,16 +35,15 @@ std::shared_ptr<CVXComponentViewController> StackFixture::screen(const std::stri
                                                                  const std::string& name) {
     auto buttons = std::make_shared<CVXButtonsPresenter>(registry, script->emitter());
     auto presenter = std::make_shared<CVXComponentPresenter>(registry, defaults, buttons);
-    return CVXComponentViewController::create(std::make_shared<CVXLayoutInfo>(id, name), creator,
-                                              script->emitter(), presenter,
-                                              CVXNavigationOptions::create(options), defaults);
+    return CVXComponentViewController::create(CVXLayoutInfo::create(id, name), creator, script->emitter(),
+                                              presenter, CVXNavigationOptions::create(options), defaults);
 }
 
 std::shared_ptr<CVXStackController> StackFixture::stack(const std::string& id,
                                                         const std::vector<UIViewControllerPtr>& children,
                                                         const ScriptValue& options) {
     auto presenter = std::make_shared<CVXStackPresenter>(registry, defaults);
-    return CVXStackController::create(std::make_shared<CVXLayoutInfo>(id, ""), creator,
+    return CVXStackController::create(CVXLayoutInfo::create(id, ""), creator,
                                       CVXNavigationOptions::create(options), defaults, presenter,
                                       script->emitter(), children);
 }

@@ -85,7 +85,7 @@ public:
                                               CVXBasePresenterPtr presenter = nullptr,
                                               CVXNavigationOptionsPtr defaults = nullptr) {
         auto screen = std::make_shared<TestScreen>();
-        screen->initWithLayoutInfo(std::make_shared<CVXLayoutInfo>(componentId, componentId), nullptr,
+        screen->initWithLayoutInfo(CVXLayoutInfo::create(componentId, componentId), nullptr,
                                    makeOptions(options), std::move(defaults), std::move(presenter), nullptr,
                                    {});
         return screen;
@@ -112,9 +112,8 @@ public:
                                              CVXBasePresenterPtr presenter = nullptr,
                                              CVXNavigationOptionsPtr defaults = nullptr) {
         auto stack = std::make_shared<TestStack>();
-        stack->initWithLayoutInfo(std::make_shared<CVXLayoutInfo>(componentId, ""), nullptr,
-                                  makeOptions(options), std::move(defaults), std::move(presenter), nullptr,
-                                  children);
+        stack->initWithLayoutInfo(CVXLayoutInfo::create(componentId, ""), nullptr, makeOptions(options),
+                                  std::move(defaults), std::move(presenter), nullptr, children);
         return stack;
     }
     void destroyReactView() override { ++destroyed; }
@@ -137,9 +136,8 @@ public:
                                                  CVXBasePresenterPtr presenter = nullptr,
                                                  CVXNavigationOptionsPtr defaults = nullptr) {
         auto container = std::make_shared<TestContainer>();
-        container->initWithLayoutInfo(std::make_shared<CVXLayoutInfo>(componentId, ""), nullptr,
-                                      makeOptions(options), std::move(defaults), std::move(presenter),
-                                      nullptr, children);
+        container->initWithLayoutInfo(CVXLayoutInfo::create(componentId, ""), nullptr, makeOptions(options),
+                                      std::move(defaults), std::move(presenter), nullptr, children);
         return container;
     }
     UIViewControllerPtr getCurrentChild() override {
