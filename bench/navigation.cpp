@@ -1,8 +1,9 @@
 // Navigation commands as the scripts issue them, from the call in the script to the
 // resolved promise: a push and a pop on a short stack and on a stack of 100 screens (the
-// cost should not grow with the depth). And start-up: from process start to the first set
-// root completed, beside a process that only creates a JavaScript context and evaluates
-// the same bundle.
+// cost should not grow with the depth), beside the same call to a module that resolves at
+// once on the main queue, which is what a command costs before it does anything. And
+// start-up: from process start to the first set root completed, beside a process that only
+// creates a JavaScript context and evaluates the same bundle.
 //
 // What is measured is the engine's work (building the screen, rendering its script
 // component, the stack change, the events and the promise); see NavigationBenchApp.h.
@@ -29,6 +30,7 @@ using namespace navigation_bench;
 const std::string kBundle = std::string(kBundlePrelude) + R"JS(
 globalThis.push = function (target, id) { nav.push('push' + next++, target, component(id)).then(...report(id)); };
 globalThis.pop = function (id) { nav.pop('pop' + next++, id, {}).then(...report(id)); };
+globalThis.echo = function (id) { NativeModules.BenchEcho.echo('echo' + next++, id, {}).then(...report(id)); };
 globalThis.setDepth = function (target, count, key) {
   const children = [];
   for (let i = 0; i < count; i++) children.push(component('D' + i));
@@ -36,8 +38,22 @@ globalThis.setDepth = function (target, count, key) {
 };
 )JS";
 
+// Answers at once on the main queue, where the navigation commands run too.
+class BenchEcho : public RCTBridgeModule {
+public:
+    void exportMethods(RCTMethodExporter& exporter) override { exporter.method("echo", &BenchEcho::echo); }
+    dispatch_queue_t methodQueue() override { return dispatch_get_main_queue(); }
+    void echo(std::string commandId, std::string componentId, ScriptValue options,
+              RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock) {
+        resolve(ScriptValue(componentId));
+    }
+};
+
 RunningApp& app() {
-    static RunningApp* running = new RunningApp(kBundle);
+    static RunningApp* running = [] {
+        RCTRegisterModule<BenchEcho>("BenchEcho");
+        return new RunningApp(kBundle);
+    }();
     return *running;
 }
 
@@ -68,6 +84,28 @@ void BM_PushPop(benchmark::State& state) {
     state.counters["pop_ms"] = benchmark::Counter(pops * 1000 / std::max(1L, n));
 }
 BENCHMARK(BM_PushPop)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The baseline of a command: the same script call, promise and report, to a module that
+// resolves at once on the main queue.
+void BM_MainQueueRoundTrip(benchmark::State& state) {
+    auto& running = app();
+    if (!running.ok()) {
+        state.SkipWithError(("the app did not start: " + completions().firstFailure()).c_str());
+        return;
+    }
+    double total = 0;
+    long n = 0;
+    for (auto _ : state) {
+        std::string id = "E" + std::to_string(n++);
+        double seconds = running.issue("echo('" + id + "')", id);
+        total += seconds;
+        state.SetIterationTime(seconds);
+    }
+    if (auto failure = completions().firstFailure(); !failure.empty())
+        state.SkipWithError(failure.c_str());
+    state.counters["round_trip_ms"] = benchmark::Counter(total * 1000 / std::max(1L, n));
+}
+BENCHMARK(BM_MainQueueRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Runs this program again in a child mode and answers its wall time in seconds.
 double runChild(const char* mode, bool& ok) {

@@ -3,14 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
 
 #include "navigation/options/CVXNavigationOptions.h"
 
 namespace {
 
 // A screen's options as a script sends them, about 150 keys: top bar with title,
-// subtitle, background, back button and buttons; layout; status bar; animations.
-const char* const kScreen = R"({
+// subtitle, background, back button and buttons; layout; status bar; animations. Its
+// images (ICON) are a small file that exists, so that building reads them as an app's
+// screen does, and no error is logged.
+const char* const kScreenTemplate = R"({
   "topBar": {
     "visible": true, "animate": true, "hideOnScroll": false, "drawBehind": false, "noBorder": true,
     "borderColor": 4293256677, "testID": "topBar", "barStyle": "default",
@@ -26,10 +29,10 @@ const char* const kScreen = R"({
                    "component": {"name": "BarBackground", "componentId": "bg1", "waitForRender": false}},
     "backButton": {"identifier": "back", "title": "Back", "showTitle": true, "color": 4278190335, "visible": true,
                    "testID": "back", "fontFamily": "Helvetica", "fontSize": 17, "enableMenu": false,
-                   "displayMode": "default", "popStackOnPress": true, "icon": "back.png",
+                   "displayMode": "default", "popStackOnPress": true, "icon": "ICON",
                    "iconBackground": {"color": 4293256677, "cornerRadius": 8, "width": 32, "height": 32}},
     "leftButtons": [
-      {"id": "menu", "icon": "menu.png", "color": 4278190335, "disabledColor": 4286611584, "enabled": true,
+      {"id": "menu", "icon": "ICON", "color": 4278190335, "disabledColor": 4286611584, "enabled": true,
        "testID": "menu", "accessibilityLabel": "Menu", "iconInsets": {"top": 2, "left": 2, "bottom": 2, "right": 2},
        "iconBackground": {"color": 4293256677, "cornerRadius": 16, "width": 32, "height": 32}}
     ],
@@ -48,7 +51,7 @@ const char* const kScreen = R"({
   "modal": {"swipeToDismiss": true},
   "overlay": {"interceptTouchOutside": true, "handleKeyboardEvents": false},
   "window": {"backgroundColor": 4294967295},
-  "popGesture": true, "navigationButtonEventOnSwipeBack": false, "backgroundImage": "paper.png",
+  "popGesture": true, "navigationButtonEventOnSwipeBack": false, "backgroundImage": "ICON",
   "modalPresentationStyle": "pageSheet", "modalTransitionStyle": "coverVertical",
   "animations": {
     "push": {"enabled": true, "waitForRender": true,
@@ -64,6 +67,16 @@ const char* const kScreen = R"({
     "setRoot": {"enabled": true, "waitForRender": false, "alpha": {"from": 0, "to": 1, "duration": 300}}
   }
 })";
+
+std::string screenText() {
+    constexpr std::string_view placeholder = "ICON";
+    const std::string icon = CVX_FIXTURES_DIR "/navigation_options/icon.png";
+    std::string text = kScreenTemplate;
+    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + icon.size()))
+        text.replace(at, placeholder.size(), icon);
+    return text;
+}
+const std::string kScreen = screenText();
 
 // The stack above the screen, and the application's default options.
 const char* const kParent = R"({
@@ -86,7 +99,7 @@ void JsonParse(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(ScriptValue::parse(kScreen));
     }
-    state.SetBytesProcessed(state.iterations() * std::char_traits<char>::length(kScreen));
+    state.SetBytesProcessed(state.iterations() * kScreen.size());
 }
 BENCHMARK(JsonParse);
 
@@ -121,7 +134,7 @@ void OptionsFromText(benchmark::State& state) {
         auto resolved = screen->copy()->withDefault(parent)->withDefault(defaults);
         benchmark::DoNotOptimize(resolved->layout->supportedOrientations());
     }
-    state.SetBytesProcessed(state.iterations() * std::char_traits<char>::length(kScreen));
+    state.SetBytesProcessed(state.iterations() * kScreen.size());
 }
 BENCHMARK(OptionsFromText);
 
