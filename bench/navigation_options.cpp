@@ -72,7 +72,8 @@ std::string screenText() {
     constexpr std::string_view placeholder = "ICON";
     const std::string icon = CVX_FIXTURES_DIR "/navigation_options/icon.png";
     std::string text = kScreenTemplate;
-    for (auto at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + icon.size()))
+    for (auto at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + icon.size()))
         text.replace(at, placeholder.size(), icon);
     return text;
 }

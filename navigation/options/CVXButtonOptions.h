@@ -51,10 +51,10 @@ public:
                           value("disableIconTint", &O::disableIconTint),
                           value("hideSharedBackground", &O::hideSharedBackground)};
     }
-    void didParse(const ScriptValue&) { iconBackground->setEnabled(enabled); }
+    void didParse(const ScriptValue&) { options_fields::own(iconBackground).setEnabled(enabled); }
     void didMerge(const CVXButtonOptions& other) {
         if (other.enabled && other.enabled->hasValue())
-            iconBackground->setEnabled(enabled);
+            options_fields::own(iconBackground).setEnabled(enabled);
     }
 
     // New value objects throughout: consuming a value of the copy leaves this button alone.

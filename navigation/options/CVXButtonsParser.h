@@ -11,8 +11,4 @@ public:
     static std::shared_ptr<CVXButtonOptions> parseButton(const ScriptValue& map) {
         return CVXButtonOptions::create(map);
     }
-    // The entry of an options map, for field tables: list("leftButtons", &O::f, &CVXButtonsParser::parseKey).
-    static OptionsList<CVXButtonOptions> parseKey(const ScriptValue& map, std::string_view key) {
-        return parse(options_parse::entry(map, key), key);
-    }
 };

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "navigation/options/Param.h"
 #include "navigation/options/Parsers.h"
@@ -32,7 +36,7 @@ class CVXOptions : public NSObject {};
 //   value(key, &C::f [, parser])  a value object, read by the type's parser (or the one
 //                                 named). Merge: taken by reference when the other's
 //                                 object answers hasValue; a merge never empties a field.
-//   sub(key, &C::f)               a sub-object, built from the entry (always present).
+//   sub(key, &C::f)               a sub-object, built from the entry (never null).
 //                                 Merge: the receiver's sub-object merges the other's.
 //   whole(key, &C::f)             a sub-object taken whole, by reference, when the
 //                                 other's answers hasValue (the class defines hasValue).
@@ -44,14 +48,23 @@ class CVXOptions : public NSObject {};
 //                                 not null, never merged element by element.
 //
 // A class may add hooks, found by name: `void didParse(const ScriptValue& map)` runs
-// after the fields are read, `void didMerge(const Self& other)` after a merge.
+// after the fields are read, `void didMerge(const Self& other)` after a merge. A class
+// that reads more keys than it merges lists them all in `parsedFields()`.
+//
+// Absent sub-objects cost nothing: a sub-object whose map is missing is the class's one
+// empty object (emptyOf<S>()), built once and shared by every tree, and a merge puts a
+// fresh object in its place before it writes into it. Only the first level under an
+// object made by create() is always fresh, because code sets fields of a tree's direct
+// sub-objects in place (tree->statusBar->mergeOptions(...)); anything deeper that holds
+// the empty object is changed through merges only.
 //
 // Copies come in two kinds. sharedCopy() is a fresh object that merges the receiver:
-// new sub-objects at every depth, the receiver's value objects, raws and lists by
-// reference (value fields of the class itself are assigned whether or not they hold a
-// value, which is what the root tree's copy does). deepCopy() makes new value objects
-// with the same stored values and consumed flags, so consuming a value of the copy
-// leaves the receiver alone; classes with a copy of their own expose it as copy().
+// new sub-objects wherever the receiver's hold something, the receiver's value
+// objects, raws and lists by reference (value fields of the class itself are assigned
+// whether or not they hold a value, which is what the root tree's copy does).
+// deepCopy() makes new value objects with the same stored values and consumed flags,
+// so consuming a value of the copy leaves the receiver alone; classes with a copy of
+// their own expose it as copy().
 template <class Derived>
 class CVXOptionsOf;
 
@@ -62,18 +75,56 @@ inline const ScriptValue& emptyMap() {
     return map;
 }
 
+// What a sub-object missing from the map becomes: the class's shared empty object, or
+// a fresh empty object of its own.
+enum class Absent { shared, fresh };
+
+template <class S>
+std::shared_ptr<S> build(const ScriptValue* dict, std::string_view key, Absent absent);
+
+// The object of a missing map, one per class; never changed.
+template <class S>
+const std::shared_ptr<S>& emptyOf() {
+    static const std::shared_ptr<S> empty = build<S>(nullptr, {}, Absent::shared);
+    return empty;
+}
+
+template <class S>
+bool isEmptyObject(const std::shared_ptr<S>& options) {
+    return options == emptyOf<S>();
+}
+
+// A new object equal to the empty one. A class with a didParse hook is built, so that
+// the hook runs as it does for any object read from a map.
+template <class S>
+std::shared_ptr<S> freshEmpty();
+
+// The sub-object, replaced first by a fresh empty one when it is the shared empty
+// object, so that the caller may change it.
+template <class S>
+S& own(std::shared_ptr<S>& sub) {
+    if (!sub || isEmptyObject(sub))
+        sub = freshEmpty<S>();
+    return *sub;
+}
+
+template <class S>
+bool emptyMergeChangesNothing();
+
 template <class C, class V>
 struct Value {
     std::string_view key;
     std::shared_ptr<V> C::*member;
     ParserFunction<V> parser;
 
-    void parse(C& self, const ScriptValue& map) const { self.*member = parser(map, key); }
+    void parse(C& self, const ScriptValue* entry, Absent) const { self.*member = parser(entry, key); }
     void merge(C& self, const C& other) const {
         const auto& theirs = other.*member;
         if (theirs && theirs->hasValue())
             self.*member = theirs;
     }
+    static constexpr bool emptyMergeChangesNothing() { return true; }
+    void assign(C& to, const C& from) const { to.*member = from.*member; }
     void deepCopy(C& to, const C& from) const {
         const auto& source = from.*member;
         to.*member = source ? std::static_pointer_cast<V>(source->copyParam()) : nullptr;
@@ -92,21 +143,40 @@ struct Sub {
     std::string_view key;
     std::shared_ptr<S> C::*member;
 
-    void parse(C& self, const ScriptValue& map) const {
-        self.*member = S::create(options_parse::entry(map, key), key);
+    void parse(C& self, const ScriptValue* entry, Absent absent) const {
+        if (entry && entry->is_object()) {
+            self.*member = build<S>(entry, key, Absent::shared);
+            return;
+        }
+        if (entry && !entry->is_null())
+            options_parse::logWrongType(key, "a map", *entry);
+        self.*member = absent == Absent::fresh ? freshEmpty<S>() : emptyOf<S>();
     }
     void merge(C& self, const C& other) const {
         const auto& theirs = other.*member;
         if (!theirs)
             return;
+        auto& mine = self.*member;
         if constexpr (Whole) {
             if (theirs->hasValue())
-                self.*member = theirs;
+                mine = theirs;
         } else {
-            if (!(self.*member))
-                self.*member = S::create();
-            (self.*member)->merge(*theirs);
+            if (isEmptyObject(theirs)) {
+                // The empty object merged into the empty object, or into one it cannot
+                // change, changes nothing.
+                if (!mine)
+                    mine = theirs;
+                if (isEmptyObject(mine) || options_fields::emptyMergeChangesNothing<S>())
+                    return;
+            }
+            own(mine).merge(*theirs);
         }
+    }
+    static bool emptyMergeChangesNothing() {
+        if constexpr (Whole)
+            return !emptyOf<S>()->hasValue();
+        else
+            return options_fields::emptyMergeChangesNothing<S>();
     }
     void deepCopy(C& to, const C& from) const {
         const auto& source = from.*member;
@@ -118,7 +188,12 @@ struct Sub {
             to.*member = source->sharedCopy();
         }
     }
-    void sharedCopy(C& to, const C& from) const { merge(to, from); }
+    void assign(C& to, const C& from) const { to.*member = from.*member; }
+    // A fresh sub-object that merged the other's.
+    void sharedCopy(C& to, const C& from) const {
+        own(to.*member);
+        merge(to, from);
+    }
 };
 
 template <class C, class S>
@@ -137,8 +212,7 @@ struct Raw {
     bool (*accepts)(const ScriptValue&);
     const char* expected;
 
-    void parse(C& self, const ScriptValue& map) const {
-        const ScriptValue* entry = options_parse::entry(map, key);
+    void parse(C& self, const ScriptValue* entry, Absent) const {
         if (entry && !entry->is_null() && !accepts(*entry)) {
             options_parse::logWrongType(key, expected, *entry);
             entry = nullptr;
@@ -149,6 +223,8 @@ struct Raw {
         if (other.*member)
             self.*member = other.*member;
     }
+    static constexpr bool emptyMergeChangesNothing() { return true; }
+    void assign(C& to, const C& from) const { to.*member = from.*member; }
     void deepCopy(C& to, const C& from) const { to.*member = from.*member; }
     void sharedCopy(C& to, const C& from) const { to.*member = from.*member; }
 };
@@ -163,21 +239,23 @@ template <class C, class T>
 struct List {
     std::string_view key;
     OptionsList<T> C::*member;
-    OptionsList<T> (*parser)(const ScriptValue& map, std::string_view key);
+    OptionsList<T> (*parser)(const ScriptValue* entry, std::string_view key);
 
-    void parse(C& self, const ScriptValue& map) const { self.*member = parser(map, key); }
+    void parse(C& self, const ScriptValue* entry, Absent) const { self.*member = parser(entry, key); }
     void merge(C& self, const C& other) const {
         if (other.*member)
             self.*member = other.*member;
     }
+    static constexpr bool emptyMergeChangesNothing() { return true; }
+    void assign(C& to, const C& from) const { to.*member = from.*member; }
     void deepCopy(C& to, const C& from) const { to.*member = from.*member; }
     void sharedCopy(C& to, const C& from) const { to.*member = from.*member; }
 };
 
 template <class C, class T>
 constexpr List<C, T> list(std::string_view key, OptionsList<T> C::*member,
-                          OptionsList<T> (*parser)(const ScriptValue&,
-                                                   std::string_view) = &OptionsArrayParser::parse<T>) {
+                          OptionsList<T> (*parser)(const ScriptValue*,
+                                                   std::string_view) = &OptionsArrayParser::read<T>) {
     return {key, member, parser};
 }
 
@@ -187,6 +265,108 @@ bool anyHasValue(const P&... values) {
     return ((values && values->hasValue()) || ...);
 }
 
+// The fields a class reads from its map: parsedFields() where it reads more than it
+// merges, else fields().
+template <class S>
+constexpr auto parsedFieldsOf() {
+    if constexpr (requires { S::parsedFields(); })
+        return S::parsedFields();
+    else
+        return S::fields();
+}
+
+template <class S>
+constexpr std::size_t parsedFieldCount() {
+    return std::tuple_size_v<decltype(parsedFieldsOf<S>())>;
+}
+
+// The keys of a class's fields in the order of the maps' keys, each with the index of
+// its field.
+template <class S>
+const auto& sortedKeysOf() {
+    static const auto keys = [] {
+        std::array<std::pair<std::string_view, std::size_t>, parsedFieldCount<S>()> sorted{};
+        std::size_t index = 0;
+        std::apply(
+            [&](const auto&... field) {
+                ((sorted[index] = {field.key, index}, ++index), ...);
+            },
+            parsedFieldsOf<S>());
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }();
+    return keys;
+}
+
+// The map's entry of each field, in field order (null where the map has none). A map's
+// keys are sorted as the field keys are, so one pass over both finds them all.
+template <class S>
+auto entriesOf(const ScriptValue& map) {
+    std::array<const ScriptValue*, parsedFieldCount<S>()> entries{};
+    const auto& object = map.get_ref<const ScriptValue::object_t&>();
+    const auto& keys = sortedKeysOf<S>();
+    auto key = keys.begin();
+    for (auto entry = object.begin(); entry != object.end() && key != keys.end(); ++entry) {
+        const std::string_view name = entry->first;
+        while (key != keys.end() && key->first < name) ++key;
+        for (auto same = key; same != keys.end() && same->first == name; ++same)
+            entries[same->second] = &entry->second;
+    }
+    return entries;
+}
+
+// A complete object from a map: every field is set, absent where the map has no entry.
+// A missing or null map reads as an empty map; any other non-map too, after a log line
+// naming `key`. The fields are read in the order of the table.
+template <class S>
+std::shared_ptr<S> build(const ScriptValue* dict, std::string_view key, Absent absent) {
+    const ScriptValue* map = dict;
+    if (map && !map->is_object()) {
+        if (!map->is_null())
+            options_parse::logWrongType(key.empty() ? "options" : key, "a map", *map);
+        map = nullptr;
+    }
+    auto options = std::make_shared<S>();
+    std::array<const ScriptValue*, parsedFieldCount<S>()> entries{};
+    if (map && !map->empty())
+        entries = entriesOf<S>(*map);
+    std::apply(
+        [&](const auto&... field) {
+            std::size_t index = 0;
+            (field.parse(*options, entries[index++], absent), ...);
+        },
+        parsedFieldsOf<S>());
+    if constexpr (requires { options->didParse(*map); })
+        options->didParse(map ? *map : emptyMap());
+    return options;
+}
+
+template <class S>
+std::shared_ptr<S> freshEmpty() {
+    if constexpr (requires(S & self) { self.didParse(emptyMap()); }) {
+        return build<S>(nullptr, {}, Absent::shared);
+    } else {
+        auto options = std::make_shared<S>();
+        const S& empty = *emptyOf<S>();
+        std::apply([&](const auto&... field) { (field.assign(*options, empty), ...); }, parsedFieldsOf<S>());
+        return options;
+    }
+}
+
+// Whether merging the empty object into any object of the class leaves it as it was
+// (no field takes anything from an empty object, and no merge hook runs).
+template <class S>
+bool emptyMergeChangesNothing() {
+    static const bool nothing = [] {
+        if constexpr (requires(S & self, const S& other) { self.didMerge(other); })
+            return false;
+        else
+            return std::apply([](const auto&... field) { return (field.emptyMergeChangesNothing() && ...); },
+                              S::fields());
+    }();
+    return nothing;
+}
+
 }  // namespace options_fields
 
 template <class Derived>
@@ -194,17 +374,9 @@ class CVXOptionsOf : public CVXOptions {
 public:
     // A complete object from a map: every field is set, absent where the map has no
     // entry. A missing or null entry reads as an empty map; any other non-map entry
-    // too, after a log line naming `key`.
+    // too, after a log line naming `key`. Its direct sub-objects are its own.
     static std::shared_ptr<Derived> create(const ScriptValue* dict = nullptr, std::string_view key = {}) {
-        const ScriptValue* map = dict;
-        if (map && !map->is_object()) {
-            if (!map->is_null())
-                options_parse::logWrongType(key.empty() ? "options" : key, "a map", *map);
-            map = nullptr;
-        }
-        auto options = std::make_shared<Derived>();
-        options->parseFields(map ? *map : options_fields::emptyMap());
-        return options;
+        return options_fields::build<Derived>(dict, key, options_fields::Absent::fresh);
     }
     static std::shared_ptr<Derived> create(const ScriptValue& dict, std::string_view key = {}) {
         return create(&dict, key);
@@ -224,7 +396,7 @@ public:
     }
 
     std::shared_ptr<Derived> sharedCopy() const {
-        auto copied = Derived::create();
+        auto copied = options_fields::freshEmpty<Derived>();
         forEachField(
             [&](const auto& field) { field.sharedCopy(*copied, static_cast<const Derived&>(*this)); });
         return copied;
@@ -239,11 +411,5 @@ private:
     template <class F>
     static void forEachField(F&& f) {
         std::apply([&](const auto&... field) { (f(field), ...); }, Derived::fields());
-    }
-    void parseFields(const ScriptValue& map) {
-        Derived& receiver = static_cast<Derived&>(*this);
-        forEachField([&](const auto& field) { field.parse(receiver, map); });
-        if constexpr (requires { receiver.didParse(map); })
-            receiver.didParse(map);
     }
 };

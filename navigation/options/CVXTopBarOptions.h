@@ -79,8 +79,8 @@ public:
                           value("searchBarPlaceholder", &O::searchBarPlaceholder),
                           value("searchBarBackgroundColor", &O::searchBarBackgroundColor),
                           value("searchBarTintColor", &O::searchBarTintColor),
-                          list("leftButtons", &O::leftButtons, &CVXButtonsParser::parseKey),
-                          list("rightButtons", &O::rightButtons, &CVXButtonsParser::parseKey)};
+                          list("leftButtons", &O::leftButtons, &CVXButtonsParser::parse),
+                          list("rightButtons", &O::rightButtons, &CVXButtonsParser::parse)};
     }
 
     // Whether the screen extends under the bar: asked to draw behind, a translucent

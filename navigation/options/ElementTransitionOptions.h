@@ -16,7 +16,7 @@ public:
     }
     static std::shared_ptr<ElementTransitionOptions> create(const ScriptValue* dict = nullptr,
                                                             std::string_view key = {}) {
-        return animation_fields::createExtended<ElementTransitionOptions>(dict, key);
+        return options_fields::build<ElementTransitionOptions>(dict, key, options_fields::Absent::fresh);
     }
     static std::shared_ptr<ElementTransitionOptions> create(const ScriptValue& dict,
                                                             std::string_view key = {}) {

@@ -15,7 +15,6 @@ void logWrongType(std::string_view key, const char* expected, const ScriptValue&
 
 }  // namespace options_parse
 
-using options_parse::entry;
 using options_parse::logWrongType;
 
 namespace {
@@ -27,9 +26,8 @@ bool isNumber(const ScriptValue& value) {
 // The pattern shared by the plain parsers: the entry when it is null or of the accepted
 // kind, else the absent variant (logged when an entry was there).
 template <class Value, class Absent>
-std::shared_ptr<Value> parseChecked(const ScriptValue& map, std::string_view key,
+std::shared_ptr<Value> parseChecked(const ScriptValue* value, std::string_view key,
                                     bool (*accepts)(const ScriptValue&), const char* expected) {
-    const ScriptValue* value = entry(map, key);
     if (value && (value->is_null() || accepts(*value)))
         return std::make_shared<Value>(std::optional<ScriptValue>(std::in_place, *value));
     if (value)
@@ -39,15 +37,15 @@ std::shared_ptr<Value> parseChecked(const ScriptValue& map, std::string_view key
 
 }  // namespace
 
-std::shared_ptr<Bool> BoolParser::parse(const ScriptValue& map, std::string_view key) {
-    return parseChecked<Bool, NullBool>(map, key, isNumber, "a boolean");
+std::shared_ptr<Bool> BoolParser::read(const ScriptValue* entry, std::string_view key) {
+    return parseChecked<Bool, NullBool>(entry, key, isNumber, "a boolean");
 }
 
-std::shared_ptr<Double> DoubleParser::parse(const ScriptValue& map, std::string_view key) {
-    return parseChecked<Double, NullDouble>(map, key, isNumber, "a number");
+std::shared_ptr<Double> DoubleParser::read(const ScriptValue* entry, std::string_view key) {
+    return parseChecked<Double, NullDouble>(entry, key, isNumber, "a number");
 }
 
-std::shared_ptr<IntNumber> IntNumberParser::parse(const ScriptValue& map, std::string_view key) {
+std::shared_ptr<IntNumber> IntNumberParser::read(const ScriptValue* entry, std::string_view key) {
     // Indices and counts: a negative or unrepresentable number is as wrong as a string.
     auto isUnsigned = [](const ScriptValue& value) {
         if (value.is_boolean() || value.is_number_unsigned())
@@ -59,29 +57,29 @@ std::shared_ptr<IntNumber> IntNumberParser::parse(const ScriptValue& map, std::s
         double number = value.get<double>();
         return number >= 0 && number < 1.8e19;
     };
-    return parseChecked<IntNumber, NullIntNumber>(map, key, isUnsigned, "an unsigned integer");
+    return parseChecked<IntNumber, NullIntNumber>(entry, key, isUnsigned, "an unsigned integer");
 }
 
-std::shared_ptr<Number> NumberParser::parse(const ScriptValue& map, std::string_view key) {
-    return parseChecked<Number, NullNumber>(map, key, isNumber, "a number");
+std::shared_ptr<Number> NumberParser::read(const ScriptValue* entry, std::string_view key) {
+    return parseChecked<Number, NullNumber>(entry, key, isNumber, "a number");
 }
 
-std::shared_ptr<Text> TextParser::parse(const ScriptValue& map, std::string_view key) {
+std::shared_ptr<Text> TextParser::read(const ScriptValue* entry, std::string_view key) {
     return parseChecked<Text, NullText>(
-        map, key, [](const ScriptValue& value) { return value.is_string(); }, "a string");
+        entry, key, [](const ScriptValue& value) { return value.is_string(); }, "a string");
 }
 
-std::shared_ptr<CVXDictionary> DictionaryParser::parse(const ScriptValue& map, std::string_view key) {
+std::shared_ptr<CVXDictionary> DictionaryParser::read(const ScriptValue* entry, std::string_view key) {
     return parseChecked<CVXDictionary, NullDictionary>(
-        map, key, [](const ScriptValue& value) { return value.is_object(); }, "a map");
+        entry, key, [](const ScriptValue& value) { return value.is_object(); }, "a map");
 }
 
-std::shared_ptr<TimeInterval> TimeIntervalParser::parse(const ScriptValue& map, std::string_view key) {
-    return parseChecked<TimeInterval, TimeInterval>(map, key, isNumber, "a number of milliseconds");
+std::shared_ptr<TimeInterval> TimeIntervalParser::read(const ScriptValue* entry, std::string_view key) {
+    return parseChecked<TimeInterval, TimeInterval>(entry, key, isNumber, "a number of milliseconds");
 }
 
-std::shared_ptr<Color> ColorParser::parse(const ScriptValue& map, std::string_view key) {
-    const ScriptValue* value = entry(map, key);
+std::shared_ptr<Color> ColorParser::read(const ScriptValue* entry, std::string_view key) {
+    const ScriptValue* value = entry;
     if (!value)
         return sharedEmpty<NullColor>();
     if (value->is_string() && value->get_ref<const std::string&>() == "NoColor")
@@ -89,8 +87,8 @@ std::shared_ptr<Color> ColorParser::parse(const ScriptValue& map, std::string_vi
     return Color::withColor(options_platform::convertColor(*value));
 }
 
-std::shared_ptr<Image> ImageParser::parse(const ScriptValue& map, std::string_view key) {
-    const ScriptValue* value = entry(map, key);
+std::shared_ptr<Image> ImageParser::read(const ScriptValue* entry, std::string_view key) {
+    const ScriptValue* value = entry;
     if (!value)
         return sharedEmpty<NullImage>();
     if (auto system = script::stringForKey(*value, "system")) {
@@ -102,9 +100,9 @@ std::shared_ptr<Image> ImageParser::parse(const ScriptValue& map, std::string_vi
     return Image::withValue(options_platform::convertImage(*value));
 }
 
-std::shared_ptr<SideMenuOpenMode> SideMenuOpenGestureModeParser::parse(const ScriptValue& map,
-                                                                       std::string_view key) {
-    const ScriptValue* value = entry(map, key);
+std::shared_ptr<SideMenuOpenMode> SideMenuOpenGestureModeParser::read(const ScriptValue* entry,
+                                                                      std::string_view key) {
+    const ScriptValue* value = entry;
     if (!value)
         return sharedEmpty<SideMenuOpenMode>();
     return SideMenuOpenMode::withValue(ScriptValue(CVXConvert::KXOpenDrawerGestureMode(*value)));

@@ -12,6 +12,10 @@
 // has no entries) and always answers a value object: the absent variant when the key
 // is missing. A JSON null is a present entry. An entry of the wrong JSON type is
 // logged and read as missing, so bad script input never reaches the readers.
+//
+// parse(map, key) looks the entry up; read(entry, key) takes it found already (null
+// when missing), which is how the options classes, having matched their keys to the
+// map's in one pass, call them.
 
 // A list of option objects shared by reference between trees; null is "no list".
 template <class T>
@@ -26,59 +30,68 @@ inline const ScriptValue* entry(const ScriptValue& map, std::string_view key) {
 void logWrongType(std::string_view key, const char* expected, const ScriptValue& value);
 }  // namespace options_parse
 
-class BoolParser {
+// parse(map, key) for a parser class that defines read(entry, key).
+template <class Parser, class V>
+class EntryParser {
 public:
-    static std::shared_ptr<Bool> parse(const ScriptValue& map, std::string_view key);
+    static std::shared_ptr<V> parse(const ScriptValue& map, std::string_view key) {
+        return Parser::read(options_parse::entry(map, key), key);
+    }
 };
 
-class DoubleParser {
+class BoolParser : public EntryParser<BoolParser, Bool> {
 public:
-    static std::shared_ptr<Double> parse(const ScriptValue& map, std::string_view key);
+    static std::shared_ptr<Bool> read(const ScriptValue* entry, std::string_view key);
 };
 
-class IntNumberParser {
+class DoubleParser : public EntryParser<DoubleParser, Double> {
 public:
-    static std::shared_ptr<IntNumber> parse(const ScriptValue& map, std::string_view key);
+    static std::shared_ptr<Double> read(const ScriptValue* entry, std::string_view key);
 };
 
-class NumberParser {
+class IntNumberParser : public EntryParser<IntNumberParser, IntNumber> {
 public:
-    static std::shared_ptr<Number> parse(const ScriptValue& map, std::string_view key);
+    static std::shared_ptr<IntNumber> read(const ScriptValue* entry, std::string_view key);
 };
 
-class TextParser {
+class NumberParser : public EntryParser<NumberParser, Number> {
 public:
-    static std::shared_ptr<Text> parse(const ScriptValue& map, std::string_view key);
+    static std::shared_ptr<Number> read(const ScriptValue* entry, std::string_view key);
 };
 
-class DictionaryParser {
+class TextParser : public EntryParser<TextParser, Text> {
 public:
-    static std::shared_ptr<CVXDictionary> parse(const ScriptValue& map, std::string_view key);
+    static std::shared_ptr<Text> read(const ScriptValue* entry, std::string_view key);
 };
 
-class ColorParser {
+class DictionaryParser : public EntryParser<DictionaryParser, CVXDictionary> {
+public:
+    static std::shared_ptr<CVXDictionary> read(const ScriptValue* entry, std::string_view key);
+};
+
+class ColorParser : public EntryParser<ColorParser, Color> {
 public:
     // "NoColor" gives NoColor; other entries go through the runtime's colour conversion.
-    static std::shared_ptr<Color> parse(const ScriptValue& map, std::string_view key);
+    static std::shared_ptr<Color> read(const ScriptValue* entry, std::string_view key);
 };
 
-class ImageParser {
+class ImageParser : public EntryParser<ImageParser, Image> {
 public:
     // A map with a "system" string names a system symbol (its "fallback" entry is used
     // when there is no such symbol); any other entry goes through the runtime's image
     // conversion.
-    static std::shared_ptr<Image> parse(const ScriptValue& map, std::string_view key);
+    static std::shared_ptr<Image> read(const ScriptValue* entry, std::string_view key);
 };
 
-class TimeIntervalParser {
+class TimeIntervalParser : public EntryParser<TimeIntervalParser, TimeInterval> {
 public:
-    static std::shared_ptr<TimeInterval> parse(const ScriptValue& map, std::string_view key);
+    static std::shared_ptr<TimeInterval> read(const ScriptValue* entry, std::string_view key);
 };
 
-class SideMenuOpenGestureModeParser {
+class SideMenuOpenGestureModeParser : public EntryParser<SideMenuOpenGestureModeParser, SideMenuOpenMode> {
 public:
     // The open-gesture converter's mask for the entry; an empty value when there is none.
-    static std::shared_ptr<SideMenuOpenMode> parse(const ScriptValue& map, std::string_view key);
+    static std::shared_ptr<SideMenuOpenMode> read(const ScriptValue* entry, std::string_view key);
 };
 
 class EnumParser {
@@ -86,7 +99,10 @@ public:
     // Strings only; anything else gives the enumeration holding nothing.
     template <class E>
     static std::shared_ptr<E> parse(const ScriptValue& map, std::string_view key) {
-        const ScriptValue* value = options_parse::entry(map, key);
+        return read<E>(options_parse::entry(map, key), key);
+    }
+    template <class E>
+    static std::shared_ptr<E> read(const ScriptValue* value, std::string_view key) {
         if (value && value->is_string())
             return std::make_shared<E>(std::optional<ScriptValue>(std::in_place, *value));
         if (value && !value->is_null())
@@ -101,7 +117,10 @@ public:
     // missing, null or not a list.
     template <class T>
     static OptionsList<T> parse(const ScriptValue& map, std::string_view key) {
-        const ScriptValue* value = options_parse::entry(map, key);
+        return read<T>(options_parse::entry(map, key), key);
+    }
+    template <class T>
+    static OptionsList<T> read(const ScriptValue* value, std::string_view key) {
         if (!value || value->is_null())
             return nullptr;
         if (!value->is_array()) {
@@ -115,34 +134,34 @@ public:
     }
 };
 
-// The parser of a value type, for the field tables of the options classes.
+// The reader of a value type, for the field tables of the options classes.
 template <class V>
-using ParserFunction = std::shared_ptr<V> (*)(const ScriptValue& map, std::string_view key);
+using ParserFunction = std::shared_ptr<V> (*)(const ScriptValue* entry, std::string_view key);
 
 template <class V>
 constexpr ParserFunction<V> defaultParser() {
     if constexpr (std::is_base_of_v<Enum, V>)
-        return &EnumParser::parse<V>;
+        return &EnumParser::read<V>;
     else if constexpr (std::is_same_v<V, Bool>)
-        return &BoolParser::parse;
+        return &BoolParser::read;
     else if constexpr (std::is_same_v<V, TimeInterval>)
-        return &TimeIntervalParser::parse;
+        return &TimeIntervalParser::read;
     else if constexpr (std::is_same_v<V, Double>)
-        return &DoubleParser::parse;
+        return &DoubleParser::read;
     else if constexpr (std::is_same_v<V, IntNumber>)
-        return &IntNumberParser::parse;
+        return &IntNumberParser::read;
     else if constexpr (std::is_same_v<V, SideMenuOpenMode>)
-        return &SideMenuOpenGestureModeParser::parse;
+        return &SideMenuOpenGestureModeParser::read;
     else if constexpr (std::is_same_v<V, Number>)
-        return &NumberParser::parse;
+        return &NumberParser::read;
     else if constexpr (std::is_same_v<V, Text>)
-        return &TextParser::parse;
+        return &TextParser::read;
     else if constexpr (std::is_same_v<V, CVXDictionary>)
-        return &DictionaryParser::parse;
+        return &DictionaryParser::read;
     else if constexpr (std::is_same_v<V, Color>)
-        return &ColorParser::parse;
+        return &ColorParser::read;
     else if constexpr (std::is_same_v<V, Image>)
-        return &ImageParser::parse;
+        return &ImageParser::read;
     else
         static_assert(sizeof(V) == 0, "no parser for this value type; name one in the field table");
 }

@@ -23,7 +23,8 @@ public:
     }
     static std::shared_ptr<SharedElementTransitionOptions> create(const ScriptValue* dict = nullptr,
                                                                   std::string_view key = {}) {
-        return animation_fields::createExtended<SharedElementTransitionOptions>(dict, key);
+        return options_fields::build<SharedElementTransitionOptions>(dict, key,
+                                                                     options_fields::Absent::fresh);
     }
     static std::shared_ptr<SharedElementTransitionOptions> create(const ScriptValue& dict,
                                                                   std::string_view key = {}) {

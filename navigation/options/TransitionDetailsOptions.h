@@ -13,8 +13,7 @@ struct Curve {
     std::string_view key;
     InterpolatorRef C::*member;
 
-    void parse(C& self, const ScriptValue& map) const {
-        const ScriptValue* entry = options_parse::entry(map, key);
+    void parse(C& self, const ScriptValue* entry, options_fields::Absent) const {
         if (entry && !entry->is_null() && !entry->is_object()) {
             options_parse::logWrongType(key, "a map", *entry);
             entry = nullptr;
@@ -25,6 +24,9 @@ struct Curve {
         if (other.*member)
             self.*member = other.*member;
     }
+    // An empty object's linear curve still replaces the receiver's.
+    static constexpr bool emptyMergeChangesNothing() { return false; }
+    void assign(C& to, const C& from) const { to.*member = from.*member; }
     void deepCopy(C& to, const C& from) const { to.*member = from.*member; }
     void sharedCopy(C& to, const C& from) const { to.*member = from.*member; }
 };
@@ -32,23 +34,6 @@ struct Curve {
 template <class C>
 constexpr Curve<C> curve(std::string_view key, InterpolatorRef C::*member) {
     return {key, member};
-}
-
-// Builds an options class that extends another one's keys (Derived::parsedFields()
-// lists the base's fields and its own). A merge stays the base's: the added fields are
-// read, never merged.
-template <class Derived>
-std::shared_ptr<Derived> createExtended(const ScriptValue* dict, std::string_view key) {
-    const ScriptValue* map = dict;
-    if (map && !map->is_object()) {
-        if (!map->is_null())
-            options_parse::logWrongType(key.empty() ? "options" : key, "a map", *map);
-        map = nullptr;
-    }
-    auto options = std::make_shared<Derived>();
-    const ScriptValue& source = map ? *map : options_fields::emptyMap();
-    std::apply([&](const auto&... field) { (field.parse(*options, source), ...); }, Derived::parsedFields());
-    return options;
 }
 
 inline bool isString(const ScriptValue& value) {

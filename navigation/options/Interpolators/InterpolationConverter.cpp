@@ -104,5 +104,7 @@ InterpolatorRef InterpolationConverter::interpolatorFromJson(const ScriptValue* 
 }
 
 InterpolatorRef InterpolationConverter::defaultInterpolator() {
-    return std::make_shared<LinearInterpolator>();
+    // Curves never change, so every tree shares the one linear curve.
+    static const InterpolatorRef linear = std::make_shared<LinearInterpolator>();
+    return linear;
 }

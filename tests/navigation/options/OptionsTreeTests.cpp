@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/options/Interpolators/LinearInterpolator.h"
 
 namespace {
 
@@ -154,4 +155,60 @@ TEST(OptionsTree, OneShotValueConsumedThroughAResolvedTreeIsConsumedInTheStoredT
     stored->mergeOptions(again);
     EXPECT_TRUE(stored->statusBar->visible->hasValue());
     EXPECT_EQ(stored->statusBar->visible, again->statusBar->visible);
+}
+
+// Parts missing from a map are one shared empty object; whatever is merged into one
+// tree's missing part must never show in another tree.
+TEST(OptionsTree, MissingPartsStayEmptyInEveryOtherTree) {
+    auto first = tree(R"({"topBar": {"visible": true}})");
+    auto second = tree(R"({"topBar": {"visible": false}})");
+    first->mergeOptions(tree(R"({"topBar": {"title": {"text": "T", "component": {"name": "C"}}},
+                                 "animations": {"push": {"content": {"enter": {"alpha": {"from": 0}}}}}})"));
+    EXPECT_EQ(first->topBar->title->text->get(), "T");
+    EXPECT_EQ(first->topBar->title->component->name->get(), "C");
+    EXPECT_TRUE(first->animations->push->content->enter->alpha->from->hasValue());
+    for (const auto& other : {second, tree("{}"), CVXNavigationOptions::emptyOptions(), second->copy()}) {
+        EXPECT_FALSE(other->topBar->title->text->hasValue());
+        EXPECT_FALSE(other->topBar->title->component->name->hasValue());
+        EXPECT_FALSE(other->animations->push->content->enter->alpha->from->hasValue());
+    }
+
+    // A tree's direct parts are its own, whether made, copied or resolved: code changes
+    // them in place.
+    const auto dark = CVXStatusBarOptions::create({{"style", "dark"}});
+    for (const auto& made : {CVXNavigationOptions::create(), second->copy(), second->withDefault(tree("{}"))})
+        made->statusBar->mergeOptions(dark);
+    EXPECT_FALSE(second->statusBar->style->hasValue());
+    EXPECT_FALSE(tree("{}")->statusBar->style->hasValue());
+}
+
+// A map's keys are matched to the fields in one pass: keys that share a prefix, and keys
+// no field reads, sorted before, between and after them, leave every field read.
+TEST(OptionsTree, EveryKnownKeyOfABusyMapIsRead) {
+    auto options = tree(R"({"aaa": 1, "popGesture": false, "zzz": {},
+                            "topBar": {"a": 0, "searchBar": {"visible": true}, "searchBarB": 1,
+                                       "searchBarHiddenWhenScrolling": true, "searchBarPlaceholder": "S",
+                                       "title": {"text": "T"}, "titleX": 1, "visible": false, "~": 2}})");
+    EXPECT_TRUE(options->popGesture->isFalse());
+    EXPECT_TRUE(options->topBar->searchBar->visible->get());
+    EXPECT_TRUE(options->topBar->searchBarHiddenWhenScrolling->get());
+    EXPECT_EQ(options->topBar->searchBarPlaceholder->get(), "S");
+    EXPECT_EQ(options->topBar->title->text->get(), "T");
+    EXPECT_TRUE(options->topBar->visible->isFalse());
+    EXPECT_FALSE(options->topBar->searchBarTintColor->hasValue());
+}
+
+// The easing curve is the one value that a merge takes even from a tree that does not
+// mention it: a child without animations still replaces a curve set higher up with its
+// linear default, as when every part of every tree was built.
+TEST(OptionsTree, ATreeWithoutAnimationsStillResetsACurve) {
+    auto stored = tree(R"({"animations": {"push": {"topBar": {"alpha": {"from": 0, "to": 1,
+                                                   "interpolation": {"type": "spring"}}}}}})");
+    ASSERT_EQ(
+        dynamic_cast<const LinearInterpolator*>(stored->animations->push->topBar->alpha->interpolator.get()),
+        nullptr);
+    stored->mergeOptions(tree(R"({"statusBar": {"style": "dark"}})"));
+    const auto& alpha = stored->animations->push->topBar->alpha;
+    EXPECT_NE(dynamic_cast<const LinearInterpolator*>(alpha->interpolator.get()), nullptr);
+    EXPECT_TRUE(alpha->from->hasValue());
 }
