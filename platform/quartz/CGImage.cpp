@@ -1,8 +1,12 @@
 #include "platform/quartz/CGImage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -145,6 +149,67 @@ bool plausiblePNG(const uint8_t* bytes, size_t length) {
     return acceptableSize(bigEndian32(bytes + 16), bigEndian32(bytes + 20));
 }
 
+// Decoding is by far the dearest part of reading a PNG, and an app reads the same few
+// small icon files again and again (every options tree that names one does). The
+// images of the last small files decoded are kept by their bytes: an image never
+// changes, so handing one out again is the same as decoding the same bytes anew.
+class RecentDecodes {
+public:
+    // Only small files of small pictures are kept: icons, not photographs.
+    static constexpr size_t kMaximumFileBytes = 16 * 1024;
+    static constexpr size_t kMaximumPixelBytes = 256 * 1024;
+    static constexpr size_t kCapacity = 32;
+
+    static RecentDecodes& shared() {
+        static auto* decodes = new RecentDecodes;
+        return *decodes;
+    }
+    static bool keeps(size_t length) { return length <= kMaximumFileBytes; }
+
+    CGImageRef find(const uint8_t* bytes, size_t length) {
+        const size_t hash = hashOf(bytes, length);
+        std::lock_guard lock(mutex_);
+        for (auto& entry : entries_) {
+            if (entry.hash == hash && entry.bytes.size() == length &&
+                std::memcmp(entry.bytes.data(), bytes, length) == 0) {
+                entry.used = ++clock_;
+                return entry.image;
+            }
+        }
+        return nullptr;
+    }
+
+    void insert(const uint8_t* bytes, size_t length, const CGImageRef& image) {
+        if (!image || image->data().size() > kMaximumPixelBytes)
+            return;
+        Entry entry{hashOf(bytes, length), std::vector<uint8_t>(bytes, bytes + length), image, 0};
+        std::lock_guard lock(mutex_);
+        entry.used = ++clock_;
+        if (entries_.size() < kCapacity) {
+            entries_.push_back(std::move(entry));
+            return;
+        }
+        auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                       [](const Entry& a, const Entry& b) { return a.used < b.used; });
+        *oldest = std::move(entry);
+    }
+
+private:
+    struct Entry {
+        size_t hash;
+        std::vector<uint8_t> bytes;
+        CGImageRef image;
+        uint64_t used;
+    };
+    static size_t hashOf(const uint8_t* bytes, size_t length) {
+        return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes), length));
+    }
+
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+    uint64_t clock_ = 0;
+};
+
 }  // namespace
 
 std::vector<uint8_t> CGImagePNGData(const CGImageRef& image) {
@@ -173,10 +238,17 @@ bool CGImageWritePNGToFile(const CGImageRef& image, const std::string& path) {
 CGImageRef CGImageCreateWithPNGData(const uint8_t* bytes, size_t length) {
     if (!plausiblePNG(bytes, length))
         return nullptr;
+    const bool keep = RecentDecodes::keeps(length);
+    if (keep) {
+        if (CGImageRef image = RecentDecodes::shared().find(bytes, length))
+            return image;
+    }
     Reader reader{bytes, length};
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readBytes, &reader);
     CGImageRef image = imageFromSurface(surface);
     cairo_surface_destroy(surface);
+    if (keep)
+        RecentDecodes::shared().insert(bytes, length, image);
     return image;
 }
 

@@ -230,6 +230,35 @@ TEST(PNG, FileRoundTrip) {
     EXPECT_EQ(image->pixelAt(0, 0), kClear);
 }
 
+// Decoded pictures are kept by the bytes they came from: a file written again in place,
+// with the same length, reads as its new pixels.
+TEST(PNG, AFileWrittenAgainReadsItsNewPixels) {
+    TempDirectory dir;
+    const std::string path = dir.join("icon.png");
+    // Half-transparent red and blue squares encode to files of the same length.
+    auto square = [](CGFloat red, CGFloat blue) {
+        auto context = CGBitmapContext::create({3, 3}, 1);
+        context->setFillColor(CGColorCreateSRGB(red, 0, blue, 0.5));
+        context->fillRect(CGRectMake(0, 0, 3, 3));
+        return context->makeImage();
+    };
+    ASSERT_TRUE(CGImageWritePNGToFile(square(1, 0), path));
+    const auto redBytes = std::filesystem::file_size(path);
+    CGPixel red;
+    for (int read = 0; read < 2; ++read) {
+        CGImageRef image = CGImageCreateWithPNGFile(path);
+        ASSERT_TRUE(image);
+        red = image->pixelAt(1, 1);
+        EXPECT_GT(red.red, 0);
+        EXPECT_EQ(red.blue, 0);
+    }
+    ASSERT_TRUE(CGImageWritePNGToFile(square(0, 1), path));
+    ASSERT_EQ(std::filesystem::file_size(path), redBytes);
+    CGImageRef blue = CGImageCreateWithPNGFile(path);
+    ASSERT_TRUE(blue);
+    EXPECT_EQ(blue->pixelAt(1, 1), (CGPixel{0, 0, red.red, red.alpha}));
+}
+
 TEST(PNG, DamagedOrOversizedInputIsRefused) {
     auto context = CGBitmapContext::create({4, 4}, 1);
     std::vector<uint8_t> png = CGImagePNGData(context->makeImage());
