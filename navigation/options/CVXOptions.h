@@ -85,7 +85,7 @@ std::shared_ptr<S> build(const ScriptValue* dict, std::string_view key, Absent a
 // The object of a missing map, one per class; never changed.
 template <class S>
 const std::shared_ptr<S>& emptyOf() {
-    static const std::shared_ptr<S> empty = build<S>(nullptr, {}, Absent::shared);
+    static const std::shared_ptr<S> empty = uncounted(build<S>(nullptr, {}, Absent::shared));
     return empty;
 }
 

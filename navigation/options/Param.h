@@ -6,6 +6,7 @@
 
 #include "navigation/options/CVXConvert.h"
 #include "navigation/options/OptionsPlatform.h"
+#include "navigation/options/Uncounted.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/ScriptValue.h"
 
@@ -270,7 +271,7 @@ public:
 // it is the same as making a new one each time, without the allocation.
 template <class P>
 const std::shared_ptr<P>& sharedEmpty() {
-    static const std::shared_ptr<P> empty = std::make_shared<P>();
+    static const std::shared_ptr<P> empty = uncounted(std::make_shared<P>());
     return empty;
 }
 

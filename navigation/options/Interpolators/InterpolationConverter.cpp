@@ -13,6 +13,7 @@
 #include "navigation/options/Interpolators/OvershootInterpolator.h"
 #include "navigation/options/Interpolators/SpringInterpolator.h"
 #include "navigation/options/Parsers.h"
+#include "navigation/options/Uncounted.h"
 #include "platform/foundation/NSLog.h"
 
 namespace {
@@ -105,6 +106,7 @@ InterpolatorRef InterpolationConverter::interpolatorFromJson(const ScriptValue* 
 
 InterpolatorRef InterpolationConverter::defaultInterpolator() {
     // Curves never change, so every tree shares the one linear curve.
-    static const InterpolatorRef linear = std::make_shared<LinearInterpolator>();
+    static const InterpolatorRef linear =
+        uncounted<const ::Interpolator>(std::make_shared<LinearInterpolator>());
     return linear;
 }
