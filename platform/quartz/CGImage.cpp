@@ -6,10 +6,12 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/quartz/CairoSupport.h"
@@ -150,65 +152,114 @@ bool plausiblePNG(const uint8_t* bytes, size_t length) {
 }
 
 // Decoding is by far the dearest part of reading a PNG, and an app reads the same few
-// small icon files again and again (every options tree that names one does). The
-// images of the last small files decoded are kept by their bytes: an image never
-// changes, so handing one out again is the same as decoding the same bytes anew.
-class RecentDecodes {
+// small icon files again and again (every options tree that names one does). Pictures
+// never change, so the pictures of the last small files read are kept and handed out
+// again: by their bytes, and by their path while the file is known to be unchanged.
+// Only small files of small pictures are kept: icons, not photographs.
+constexpr size_t kKeptFileBytes = 16 * 1024;
+constexpr size_t kKeptPixelBytes = 256 * 1024;
+
+// A few entries, the least recently used one replaced when full.
+template <class Entry>
+class RecentEntries {
 public:
-    // Only small files of small pictures are kept: icons, not photographs.
-    static constexpr size_t kMaximumFileBytes = 16 * 1024;
-    static constexpr size_t kMaximumPixelBytes = 256 * 1024;
     static constexpr size_t kCapacity = 32;
 
-    static RecentDecodes& shared() {
-        static auto* decodes = new RecentDecodes;
-        return *decodes;
-    }
-    static bool keeps(size_t length) { return length <= kMaximumFileBytes; }
-
-    CGImageRef find(const uint8_t* bytes, size_t length) {
-        const size_t hash = hashOf(bytes, length);
+    template <class Matches>
+    CGImageRef find(Matches&& matches) {
         std::lock_guard lock(mutex_);
-        for (auto& entry : entries_) {
-            if (entry.hash == hash && entry.bytes.size() == length &&
-                std::memcmp(entry.bytes.data(), bytes, length) == 0) {
-                entry.used = ++clock_;
-                return entry.image;
+        for (auto& slot : slots_) {
+            if (matches(slot.entry)) {
+                slot.used = ++clock_;
+                return slot.entry.image;
             }
         }
         return nullptr;
     }
 
-    void insert(const uint8_t* bytes, size_t length, const CGImageRef& image) {
-        if (!image || image->data().size() > kMaximumPixelBytes)
+    void insert(Entry entry) {
+        if (!entry.image || entry.image->data().size() > kKeptPixelBytes)
             return;
-        Entry entry{hashOf(bytes, length), std::vector<uint8_t>(bytes, bytes + length), image, 0};
         std::lock_guard lock(mutex_);
-        entry.used = ++clock_;
-        if (entries_.size() < kCapacity) {
-            entries_.push_back(std::move(entry));
+        Slot slot{std::move(entry), ++clock_};
+        if (slots_.size() < kCapacity) {
+            slots_.push_back(std::move(slot));
             return;
         }
-        auto oldest = std::min_element(entries_.begin(), entries_.end(),
-                                       [](const Entry& a, const Entry& b) { return a.used < b.used; });
-        *oldest = std::move(entry);
+        auto oldest = std::min_element(slots_.begin(), slots_.end(),
+                                       [](const Slot& a, const Slot& b) { return a.used < b.used; });
+        *oldest = std::move(slot);
     }
 
 private:
-    struct Entry {
-        size_t hash;
-        std::vector<uint8_t> bytes;
-        CGImageRef image;
+    struct Slot {
+        Entry entry;
         uint64_t used;
     };
-    static size_t hashOf(const uint8_t* bytes, size_t length) {
-        return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes), length));
-    }
-
     std::mutex mutex_;
-    std::vector<Entry> entries_;
+    std::vector<Slot> slots_;
     uint64_t clock_ = 0;
 };
+
+struct DecodedBytes {
+    size_t hash;
+    std::vector<uint8_t> bytes;
+    CGImageRef image;
+};
+
+RecentEntries<DecodedBytes>& decodedBytes() {
+    static auto* entries = new RecentEntries<DecodedBytes>;
+    return *entries;
+}
+
+size_t hashOf(const uint8_t* bytes, size_t length) {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes), length));
+}
+
+// What tells a file's content has not changed: the same file (device and inode), size
+// and change and modification times.
+struct FileStamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    timespec changed;
+
+    explicit FileStamp(const struct stat& status)
+        : device(status.st_dev),
+          inode(status.st_ino),
+          size(status.st_size),
+          modified(status.st_mtim),
+          changed(status.st_ctim) {}
+    bool operator==(const FileStamp& other) const {
+        auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return device == other.device && inode == other.inode && size == other.size &&
+               same(modified, other.modified) && same(changed, other.changed);
+    }
+};
+
+struct DecodedFile {
+    std::string path;
+    FileStamp stamp;
+    CGImageRef image;
+};
+
+RecentEntries<DecodedFile>& decodedFiles() {
+    static auto* entries = new RecentEntries<DecodedFile>;
+    return *entries;
+}
+
+// File times advance by clock ticks, so a file written again within a tick of an
+// earlier write can keep its stamp. A file is known by its stamp only when its times
+// were over a second old when it was read: any later write then stamps it anew.
+bool settledWhenRead(const FileStamp& stamp) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    auto settled = [&](const timespec& time) { return time.tv_sec + 1 < now.tv_sec; };
+    return settled(stamp.modified) && settled(stamp.changed);
+}
 
 }  // namespace
 
@@ -238,17 +289,22 @@ bool CGImageWritePNGToFile(const CGImageRef& image, const std::string& path) {
 CGImageRef CGImageCreateWithPNGData(const uint8_t* bytes, size_t length) {
     if (!plausiblePNG(bytes, length))
         return nullptr;
-    const bool keep = RecentDecodes::keeps(length);
+    const bool keep = length <= kKeptFileBytes;
+    const size_t hash = keep ? hashOf(bytes, length) : 0;
     if (keep) {
-        if (CGImageRef image = RecentDecodes::shared().find(bytes, length))
-            return image;
+        CGImageRef kept = decodedBytes().find([&](const DecodedBytes& entry) {
+            return entry.hash == hash && entry.bytes.size() == length &&
+                   std::memcmp(entry.bytes.data(), bytes, length) == 0;
+        });
+        if (kept)
+            return kept;
     }
     Reader reader{bytes, length};
     cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(readBytes, &reader);
     CGImageRef image = imageFromSurface(surface);
     cairo_surface_destroy(surface);
     if (keep)
-        RecentDecodes::shared().insert(bytes, length, image);
+        decodedBytes().insert({hash, std::vector<uint8_t>(bytes, bytes + length), image});
     return image;
 }
 
@@ -257,13 +313,20 @@ CGImageRef CGImageCreateWithPNGData(const std::vector<uint8_t>& bytes) {
 }
 
 CGImageRef CGImageCreateWithPNGFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        const FileStamp stamp(status);
+        CGImageRef kept = decodedFiles().find(
+            [&](const DecodedFile& entry) { return entry.stamp == stamp && entry.path == path; });
+        if (kept)
+            return kept;
+    }
     // Paths can come from scripts: only a regular file is read, so a device or a pipe can
     // neither block the caller nor feed it without end. Non-blocking, so opening a pipe
     // with no writer cannot hang before the check.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    struct stat status {};
     std::vector<uint8_t> bytes;
     bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
               static_cast<uint64_t>(status.st_size) <= CGImage::kMaximumFileBytes;
@@ -279,5 +342,11 @@ CGImageRef CGImageCreateWithPNGFile(const std::string& path) {
         }
     }
     ::close(fd);
-    return ok ? CGImageCreateWithPNGData(bytes) : nullptr;
+    if (!ok)
+        return nullptr;
+    CGImageRef image = CGImageCreateWithPNGData(bytes);
+    const FileStamp stamp(status);
+    if (image && bytes.size() <= kKeptFileBytes && settledWhenRead(stamp))
+        decodedFiles().insert({path, stamp, image});
+    return image;
 }
