@@ -14,7 +14,20 @@
 #include "platform/foundation/ScriptValue.h"
 
 // Base of every options class.
-class CVXOptions : public NSObject {};
+class CVXOptions : public NSObject {
+public:
+    // Copy-on-write bookkeeping for the field tables (options_fields): whether another
+    // tree holds this object too, and the consumption count at which it was last known
+    // to hold no consumed value (0: not known).
+    bool sharedByTrees() const { return sharedByTrees_; }
+    void markSharedByTrees() const { sharedByTrees_ = true; }
+    unsigned long unconsumedAt() const { return unconsumedAt_; }
+    void setUnconsumedAt(unsigned long count) const { unconsumedAt_ = count; }
+
+private:
+    mutable bool sharedByTrees_ = false;
+    mutable unsigned long unconsumedAt_ = 0;
+};
 
 // The fields of an options class, described once in a table so that building from a
 // map, merging and copying need no code per field.
@@ -55,13 +68,20 @@ class CVXOptions : public NSObject {};
 // empty object (emptyOf<S>()), built once and shared by every tree, and a merge puts a
 // fresh object in its place before it writes into it. Only the first level under an
 // object made by create() is always fresh, because code sets fields of a tree's direct
-// sub-objects in place (tree->statusBar->mergeOptions(...)); anything deeper that holds
-// the empty object is changed through merges only.
+// sub-objects in place (tree->statusBar->mergeOptions(...)); anything deeper is changed
+// through merges only.
+//
+// Deeper sub-objects are copied on write: a merge into a missing part takes the other
+// tree's sub-object by reference, when that is the same as merging it (its class has no
+// merge hook nor extra parsed fields, and it holds no consumed value, which a merge would
+// leave out). Such an object is marked as shared, and whichever tree merges into it
+// later merges into its own copy of it (own()).
 //
 // Copies come in two kinds. sharedCopy() is a fresh object that merges the receiver:
-// new sub-objects wherever the receiver's hold something, the receiver's value
-// objects, raws and lists by reference (value fields of the class itself are assigned
-// whether or not they hold a value, which is what the root tree's copy does).
+// new sub-objects wherever the receiver's hold something (a copy's parts are its own at
+// every depth), the receiver's value objects, raws and lists by reference (value fields
+// of the class itself are assigned whether or not they hold a value, which is what the
+// root tree's copy does).
 // deepCopy() makes new value objects with the same stored values and consumed flags,
 // so consuming a value of the copy leaves the receiver alone; classes with a copy of
 // their own expose it as copy().
@@ -78,6 +98,10 @@ inline const ScriptValue& emptyMap() {
 // What a sub-object missing from the map becomes: the class's shared empty object, or
 // a fresh empty object of its own.
 enum class Absent { shared, fresh };
+
+// Whether a merge may take the other's parts by reference (copy on write), or copies
+// them (sharedCopy(): a copy holds parts of its own at every depth).
+enum class Parts { shared, copied };
 
 template <class S>
 std::shared_ptr<S> build(const ScriptValue* dict, std::string_view key, Absent absent);
@@ -99,14 +123,30 @@ bool isEmptyObject(const std::shared_ptr<S>& options) {
 template <class S>
 std::shared_ptr<S> freshEmpty();
 
+template <class S>
+std::shared_ptr<S> unsharedCopy(const S& shared);
+
 // The sub-object, replaced first by a fresh empty one when it is the shared empty
-// object, so that the caller may change it.
+// object, or by a copy of its own when another tree holds it too, so that the caller
+// may change it.
 template <class S>
 S& own(std::shared_ptr<S>& sub) {
     if (!sub || isEmptyObject(sub))
         sub = freshEmpty<S>();
+    else if (sub->sharedByTrees())
+        sub = unsharedCopy(*sub);
+    sub->setUnconsumedAt(0);
     return *sub;
 }
+
+// Whether a merge of `other` into an empty object is `other` itself (see above).
+template <class S>
+bool mergesAsItIs(const S& other);
+
+// Whether the class merges by its table alone (no merge hook, no field read but not
+// merged), and so do the classes of its sub-objects.
+template <class S>
+constexpr bool mergesByTable();
 
 template <class S>
 bool emptyMergeChangesNothing();
@@ -118,12 +158,17 @@ struct Value {
     ParserFunction<V> parser;
 
     void parse(C& self, const ScriptValue* entry, Absent) const { self.*member = parser(entry, key); }
-    void merge(C& self, const C& other) const {
+    void merge(C& self, const C& other, Parts = Parts::shared) const {
         const auto& theirs = other.*member;
         if (theirs && theirs->hasValue())
             self.*member = theirs;
     }
     static constexpr bool emptyMergeChangesNothing() { return true; }
+    static constexpr bool sharesSafely() { return true; }
+    bool unconsumed(const C& self) const {
+        const auto& mine = self.*member;
+        return !mine || !mine->consumed();
+    }
     void assign(C& to, const C& from) const { to.*member = from.*member; }
     void deepCopy(C& to, const C& from) const {
         const auto& source = from.*member;
@@ -152,7 +197,7 @@ struct Sub {
             options_parse::logWrongType(key, "a map", *entry);
         self.*member = absent == Absent::fresh ? freshEmpty<S>() : emptyOf<S>();
     }
-    void merge(C& self, const C& other) const {
+    void merge(C& self, const C& other, Parts parts = Parts::shared) const {
         const auto& theirs = other.*member;
         if (!theirs)
             return;
@@ -169,7 +214,12 @@ struct Sub {
                 if (isEmptyObject(mine) || options_fields::emptyMergeChangesNothing<S>())
                     return;
             }
-            own(mine).merge(*theirs);
+            if (parts == Parts::shared && (!mine || isEmptyObject(mine)) && mergesAsItIs(*theirs)) {
+                theirs->markSharedByTrees();
+                mine = theirs;
+                return;
+            }
+            own(mine).mergeParts(*theirs, parts);
         }
     }
     static bool emptyMergeChangesNothing() {
@@ -177,6 +227,18 @@ struct Sub {
             return !emptyOf<S>()->hasValue();
         else
             return options_fields::emptyMergeChangesNothing<S>();
+    }
+    // A whole sub-object is never changed in place, only replaced.
+    static constexpr bool sharesSafely() { return Whole || mergesByTable<S>(); }
+    bool unconsumed(const C& self) const {
+        const auto& mine = self.*member;
+        if (!mine || isEmptyObject(mine))
+            return true;
+        // A merge leaves the receiver's empty object where the other's has no value.
+        if constexpr (Whole)
+            return mine->hasValue();
+        else
+            return mergesAsItIs(*mine);
     }
     void deepCopy(C& to, const C& from) const {
         const auto& source = from.*member;
@@ -188,11 +250,17 @@ struct Sub {
             to.*member = source->sharedCopy();
         }
     }
-    void assign(C& to, const C& from) const { to.*member = from.*member; }
+    // The copy holds the same sub-object, which is now held by two trees.
+    void assign(C& to, const C& from) const {
+        const auto& source = from.*member;
+        if (source && !isEmptyObject(source))
+            source->markSharedByTrees();
+        to.*member = source;
+    }
     // A fresh sub-object that merged the other's.
     void sharedCopy(C& to, const C& from) const {
         own(to.*member);
-        merge(to, from);
+        merge(to, from, Parts::copied);
     }
 };
 
@@ -219,11 +287,13 @@ struct Raw {
         }
         self.*member = entry ? std::make_shared<const ScriptValue>(*entry) : nullptr;
     }
-    void merge(C& self, const C& other) const {
+    void merge(C& self, const C& other, Parts = Parts::shared) const {
         if (other.*member)
             self.*member = other.*member;
     }
     static constexpr bool emptyMergeChangesNothing() { return true; }
+    static constexpr bool sharesSafely() { return true; }
+    bool unconsumed(const C&) const { return true; }
     void assign(C& to, const C& from) const { to.*member = from.*member; }
     void deepCopy(C& to, const C& from) const { to.*member = from.*member; }
     void sharedCopy(C& to, const C& from) const { to.*member = from.*member; }
@@ -242,11 +312,13 @@ struct List {
     OptionsList<T> (*parser)(const ScriptValue* entry, std::string_view key);
 
     void parse(C& self, const ScriptValue* entry, Absent) const { self.*member = parser(entry, key); }
-    void merge(C& self, const C& other) const {
+    void merge(C& self, const C& other, Parts = Parts::shared) const {
         if (other.*member)
             self.*member = other.*member;
     }
     static constexpr bool emptyMergeChangesNothing() { return true; }
+    static constexpr bool sharesSafely() { return true; }
+    bool unconsumed(const C&) const { return true; }
     void assign(C& to, const C& from) const { to.*member = from.*member; }
     void deepCopy(C& to, const C& from) const { to.*member = from.*member; }
     void sharedCopy(C& to, const C& from) const { to.*member = from.*member; }
@@ -353,6 +425,38 @@ std::shared_ptr<S> freshEmpty() {
     }
 }
 
+template <class S>
+constexpr bool mergesByTable() {
+    if constexpr (
+        requires { S::parsedFields(); } || requires(S & self, const S& other) { self.didMerge(other); })
+        return false;
+    else
+        return std::apply([](const auto&... field) { return (field.sharesSafely() && ...); }, S::fields());
+}
+
+template <class S>
+bool mergesAsItIs(const S& other) {
+    if constexpr (!mergesByTable<S>()) {
+        return false;
+    } else {
+        const unsigned long now = Param::consumptions();
+        if (other.unconsumedAt() == now)
+            return true;
+        const bool unconsumed =
+            std::apply([&](const auto&... field) { return (field.unconsumed(other) && ...); }, S::fields());
+        if (unconsumed)
+            other.setUnconsumedAt(now);
+        return unconsumed;
+    }
+}
+
+template <class S>
+std::shared_ptr<S> unsharedCopy(const S& shared) {
+    auto copied = std::make_shared<S>();
+    std::apply([&](const auto&... field) { (field.assign(*copied, shared), ...); }, S::fields());
+    return copied;
+}
+
 // Whether merging the empty object into any object of the class leaves it as it was
 // (no field takes anything from an empty object, and no merge hook runs).
 template <class S>
@@ -388,9 +492,11 @@ public:
             merge(*other);
         return this->template self<Derived>();
     }
-    void merge(const Derived& other) {
+    void merge(const Derived& other) { mergeParts(other, options_fields::Parts::shared); }
+    void mergeParts(const Derived& other, options_fields::Parts parts) {
         Derived& receiver = static_cast<Derived&>(*this);
-        forEachField([&](const auto& field) { field.merge(receiver, other); });
+        receiver.setUnconsumedAt(0);
+        forEachField([&](const auto& field) { field.merge(receiver, other, parts); });
         if constexpr (requires { receiver.didMerge(other); })
             receiver.didMerge(other);
     }

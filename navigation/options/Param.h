@@ -34,24 +34,32 @@ public:
     virtual bool hasValue() const { return isSet() && !consumed_; }
     // An object that holds nothing stays as it is, so that one empty object of a class
     // can stand in every tree (sharedEmpty).
-    void consume() {
-        if (isSet())
-            consumed_ = true;
-    }
+    void consume() { setConsumed(true); }
     bool consumed() const { return consumed_; }
     void setConsumed(bool consumed) {
-        if (isSet())
-            consumed_ = consumed;
+        if (!isSet())
+            return;
+        if (consumed && !consumed_)
+            ++consumptions_;
+        consumed_ = consumed;
     }
+    // Counts the values consumed so far in the process: an options object that held no
+    // consumed value when the count was N holds none while it is still N.
+    static unsigned long consumptions() { return consumptions_; }
 
     // A new object of the same class with the same stored value and consumed flag.
     virtual std::shared_ptr<Param> copyParam() const = 0;
 
 protected:
     [[noreturn]] static void raiseNothingStored();
-    void copyStateFrom(const Param& other) { consumed_ = other.consumed_; }
+    void copyStateFrom(const Param& other) {
+        consumed_ = false;
+        setConsumed(other.consumed_);
+    }
 
 private:
+    // Options trees live on the main thread.
+    static inline unsigned long consumptions_ = 1;
     bool consumed_ = false;
 };
 

@@ -20,12 +20,14 @@ struct Curve {
         }
         self.*member = InterpolationConverter::Interpolator(entry);
     }
-    void merge(C& self, const C& other) const {
+    void merge(C& self, const C& other, options_fields::Parts = options_fields::Parts::shared) const {
         if (other.*member)
             self.*member = other.*member;
     }
     // An empty object's linear curve still replaces the receiver's.
     static constexpr bool emptyMergeChangesNothing() { return false; }
+    static constexpr bool sharesSafely() { return true; }
+    bool unconsumed(const C&) const { return true; }
     void assign(C& to, const C& from) const { to.*member = from.*member; }
     void deepCopy(C& to, const C& from) const { to.*member = from.*member; }
     void sharedCopy(C& to, const C& from) const { to.*member = from.*member; }

@@ -212,3 +212,34 @@ TEST(OptionsTree, ATreeWithoutAnimationsStillResetsACurve) {
     EXPECT_NE(dynamic_cast<const LinearInterpolator*>(alpha->interpolator.get()), nullptr);
     EXPECT_TRUE(alpha->from->hasValue());
 }
+
+// Parts below a tree's direct ones are held by a tree and its copies alike until one of
+// them merges into such a part: that tree merges into a copy of its own, and a part
+// holding a consumed value is never shared, so copies still leave the value out.
+TEST(OptionsTree, ASharedPartChangesOnlyInTheTreeThatMergesIntoIt) {
+    auto stored = tree(R"({"topBar": {"title": {"text": "Stored", "component": {"name": "C"}}}})");
+    auto resolved = stored->copy()->withDefault(tree(R"({"statusBar": {"style": "dark"}})"));
+    auto copied = stored->copy();
+    resolved->mergeOptions(
+        tree(R"({"topBar": {"title": {"text": "Resolved", "component": {"componentId": "R"}}}})"));
+    stored->mergeOptions(
+        tree(R"({"topBar": {"title": {"fontSize": 20, "component": {"componentId": "S"}}}})"));
+
+    EXPECT_EQ(resolved->topBar->title->text->get(), "Resolved");
+    EXPECT_FALSE(resolved->topBar->title->fontSize->hasValue());
+    EXPECT_EQ(resolved->topBar->title->component->componentId->get(), "R");
+    EXPECT_EQ(stored->topBar->title->text->get(), "Stored");
+    EXPECT_EQ(stored->topBar->title->fontSize->get(), 20.0);
+    EXPECT_EQ(stored->topBar->title->component->componentId->get(), "S");
+    for (const auto& each : {resolved, stored, copied})
+        EXPECT_EQ(each->topBar->title->component->name->get(), "C");
+    EXPECT_EQ(copied->topBar->title->text->get(), "Stored");
+    EXPECT_FALSE(copied->topBar->title->fontSize->hasValue());
+    EXPECT_FALSE(copied->topBar->title->component->componentId->hasValue());
+
+    stored->topBar->title->text->consume();
+    auto later = stored->copy()->withDefault(tree(R"({"topBar": {"title": {"text": "Default"}}})"));
+    EXPECT_EQ(later->topBar->title->text->get(), "Default");
+    EXPECT_FALSE(stored->copy()->topBar->title->text->isSet());
+    EXPECT_EQ(stored->copy()->topBar->title->component->name->get(), "C");
+}
