@@ -66,12 +66,17 @@ dispatch_queue_t AppShell::methodQueue() {
 void AppShell::report(std::string command, ScriptValue result) {
     std::string text =
         "\n== " + command + " -> " + (result.is_discarded() ? "undefined" : result.dump()) + "\n";
-    auto window = UIApplication::sharedApplication()->keyWindow();
-    if (!window) {
+    // Every window shown, back to front (overlays have windows of their own); the
+    // delegate's window when none is.
+    auto windows = UIApplication::sharedApplication()->windows();
+    if (windows.empty()) {
         auto delegate = UIApplication::sharedApplication()->delegate();
-        window = delegate ? delegate->window() : nullptr;
+        if (auto window = delegate ? delegate->window() : nullptr)
+            windows.push_back(window);
     }
-    text += window ? UIControllerTreeDump(window) : std::string("(no window)\n");
+    for (const auto& window : windows) text += UIControllerTreeDump(window);
+    if (windows.empty())
+        text += "(no window)\n";
     if (!text.empty() && text.back() != '\n')
         text += '\n';
     write(text);

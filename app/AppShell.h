@@ -8,8 +8,8 @@
 
 // What a headless run of the app lets its scripts do besides navigating, known to them
 // as "AppShell":
-//   report(command, result)  prints the command, its result and the window's controller
-//                            tree;
+//   report(command, result)  prints the command, its result and the controller tree of
+//                            each window shown;
 //   print(text)              prints a line;
 //   finish(code)             ends the run: the main run loop stops and the process exits
 //                            with the code.

@@ -70,8 +70,8 @@ public:
                           value("navigationButtonEventOnSwipeBack", &O::navigationButtonEventOnSwipeBack),
                           value("backgroundImage", &O::backgroundImage),
                           value("rootBackgroundImage", &O::rootBackgroundImage),
-                          value("modalPresentationStyle", &O::modalPresentationStyle),
-                          value("modalTransitionStyle", &O::modalTransitionStyle)};
+                          value("modalPresentationStyle", &O::modalPresentationStyle, &EnumerationTextParser::parse),
+                          value("modalTransitionStyle", &O::modalTransitionStyle, &EnumerationTextParser::parse)};
     }
 
     static std::shared_ptr<CVXNavigationOptions> emptyOptions() { return create(); }

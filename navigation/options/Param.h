@@ -93,6 +93,11 @@ public:
     const std::optional<ScriptValue>& value() const { return value_; }
     // The stored object; raises "Param get" when nothing is stored.
     const ScriptValue& getValue() const;
+    // The stored object as the scripts gave it (consumed or not), else the default: what an
+    // enumeration option hands its converter, which reads a name or a number.
+    ScriptValue objectWithDefault(const ScriptValue& defaultValue) const {
+        return value_.value_or(defaultValue);
+    }
 
 protected:
     void assign(const ScriptParam& other) {

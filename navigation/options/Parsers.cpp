@@ -69,6 +69,12 @@ std::shared_ptr<Text> TextParser::read(const ScriptValue* entry, std::string_vie
         entry, key, [](const ScriptValue& value) { return value.is_string(); }, "a string");
 }
 
+std::shared_ptr<Text> EnumerationTextParser::read(const ScriptValue* entry, std::string_view key) {
+    return parseChecked<Text, NullText>(
+        entry, key, [](const ScriptValue& value) { return value.is_string() || value.is_number(); },
+        "a string or a number");
+}
+
 std::shared_ptr<CVXDictionary> DictionaryParser::read(const ScriptValue* entry, std::string_view key) {
     return parseChecked<CVXDictionary, NullDictionary>(
         entry, key, [](const ScriptValue& value) { return value.is_object(); }, "a map");

@@ -59,6 +59,13 @@ public:
     static std::shared_ptr<Number> read(const ScriptValue* entry, std::string_view key);
 };
 
+// The name or the value of an enumeration option: a string or a number, handed as it is
+// to the option's converter (CVXConvert), which checks a number against its table.
+class EnumerationTextParser : public EntryParser<EnumerationTextParser, Text> {
+public:
+    static std::shared_ptr<Text> read(const ScriptValue* entry, std::string_view key);
+};
+
 class TextParser : public EntryParser<TextParser, Text> {
 public:
     static std::shared_ptr<Text> read(const ScriptValue* entry, std::string_view key);

@@ -21,7 +21,7 @@
 namespace {
 
 long barStyleOf(const std::shared_ptr<Text>& barStyle) {
-    return CVXConvert::UIBarStyle(ScriptValue(barStyle->withDefault("default")));
+    return CVXConvert::UIBarStyle(barStyle->objectWithDefault("default"));
 }
 
 }  // namespace

@@ -28,3 +28,13 @@ void CVXCommandOutcome::reject(CVXErrorCode code, const std::string& message) {
     auto rejection = std::move(rejection_);
     CVXErrorHandler::reject(rejection, code, message);
 }
+
+RCTPromiseRejectBlock CVXCommandOutcome::rejectionOf(const std::shared_ptr<CVXCommandOutcome>& outcome) {
+    return [outcome](const std::string& code, const std::string& message, const NSErrorPtr& error) {
+        if (outcome->settled_)
+            return;
+        outcome->settled_ = true;
+        if (auto rejection = std::move(outcome->rejection_))
+            rejection(code, message, error);
+    };
+}

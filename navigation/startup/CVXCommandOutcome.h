@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "navigation/core/CVXErrorHandler.h"
@@ -24,6 +25,9 @@ public:
     // Each does nothing once the outcome has settled.
     void resolve(const std::string& componentId);
     void reject(CVXErrorCode code, const std::string& message);
+    // A rejection for the steps of a command that reject by themselves: it settles the
+    // outcome (and holds it while it is kept).
+    static RCTPromiseRejectBlock rejectionOf(const std::shared_ptr<CVXCommandOutcome>& outcome);
 
 private:
     Completion completion_;

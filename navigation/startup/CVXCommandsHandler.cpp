@@ -11,6 +11,7 @@
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXLayoutManager.h"
 #include "navigation/core/CVXViewControllerFactory.h"
+#include "navigation/modals/CVXModalManager.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/core/UIViewController+Utils.h"
 #include "navigation/options/CVXNavigationOptions.h"
@@ -19,6 +20,7 @@
 #include "navigation/screens/CVXComponentViewController.h"
 #include "navigation/stack/UINavigationController+CVXCommands.h"
 #include "navigation/startup/CVXCommandOutcome.h"
+#include "navigation/startup/CVXCommandSteps.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSThread.h"
@@ -33,36 +35,9 @@
 
 namespace {
 
-std::string componentIdOf(const UIViewControllerPtr& vc) {
-    auto info = LayoutProtocol::layoutInfo(vc);
-    return info ? info->componentId : std::string();
-}
-
-// Builds a layout; a tree that cannot be built rejects the command with the reason.
-template <class Build>
-bool buildLayout(Build&& build, const std::string& commandName, const RCTPromiseRejectBlock& rejection) {
-    try {
-        build();
-        return true;
-    } catch (const NSException& e) {
-        NSLog("%s: the layout cannot be built: %s", commandName.c_str(), e.what());
-        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed, e.reason());
-    }
-    return false;
-}
-
-// Runs the presenting part of a command; an exception there (from platform code) fails
-// the command instead of escaping into the run loop, which would end the process.
-template <class Work>
-void guarded(const char* commandName, const RCTPromiseRejectBlock& rejection, Work&& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        NSLog("%s failed: %s", commandName, e.what());
-        CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed,
-                                std::string(commandName) + " failed: " + e.what());
-    }
-}
+using CVXCommandSteps::buildLayout;
+using CVXCommandSteps::componentIdOf;
+using CVXCommandSteps::guarded;
 
 std::string notFoundMessage(const char* command, const std::string& componentId) {
     return std::string(command) + " component failed - componentId '" + componentId + "' not found";
@@ -104,11 +79,15 @@ void rejectUnshown(CVXLayoutManager& layoutManager, const UIViewControllerPtr& b
 CVXCommandsHandler::CVXCommandsHandler(std::shared_ptr<CVXViewControllerFactory> controllerFactory,
                                        std::shared_ptr<CVXLayoutManager> layoutManager,
                                        std::shared_ptr<CVXEventEmitter> eventEmitter,
+                                       std::shared_ptr<CVXModalManager> modalManager,
+                                       std::shared_ptr<CVXOverlayManager> overlayManager,
                                        std::shared_ptr<CVXSetRootAnimator> setRootAnimator,
                                        std::shared_ptr<UIWindow> mainWindow)
     : controllerFactory_(std::move(controllerFactory)),
       layoutManager_(std::move(layoutManager)),
       eventEmitter_(std::move(eventEmitter)),
+      modalManager_(std::move(modalManager)),
+      overlayManager_(std::move(overlayManager)),
       mainWindow_(std::move(mainWindow)),
       setRootAnimator_(std::move(setRootAnimator)) {}
 
@@ -176,6 +155,8 @@ void CVXCommandsHandler::setRoot(const ScriptValue& layout, const std::string& c
     // The direction goes first: the views of the new tree take it from the appearance as
     // they are made, the root stack's navigation bar among them.
     applyDirectionFromDefaultOptions();
+    if (modalManager_)
+        modalManager_->reset();
     // A layout that cannot be built must leave the screens as they were.
     UIViewControllerPtr vc;
     const ScriptValue root = layout.is_object() && layout.contains("root") ? layout["root"] : ScriptValue();

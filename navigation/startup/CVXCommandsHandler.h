@@ -12,6 +12,8 @@
 
 class CVXEventEmitter;
 class CVXLayoutManager;
+class CVXModalManager;
+class CVXOverlayManager;
 class CVXSetRootAnimator;
 class CVXViewControllerFactory;
 class UIWindow;
@@ -23,6 +25,12 @@ inline const char* const CVXCommandSetStackRoot = "setStackRoot";
 inline const char* const CVXCommandPop = "pop";
 inline const char* const CVXCommandPopTo = "popTo";
 inline const char* const CVXCommandPopToRoot = "popToRoot";
+inline const char* const CVXCommandShowModal = "showModal";
+inline const char* const CVXCommandDismissModal = "dismissModal";
+inline const char* const CVXCommandDismissAllModals = "dismissAllModals";
+inline const char* const CVXCommandShowOverlay = "showOverlay";
+inline const char* const CVXCommandDismissOverlay = "dismissOverlay";
+inline const char* const CVXCommandDismissAllOverlays = "dismissAllOverlays";
 
 // The command executor: every navigation command of the scripts ends here, on the main
 // thread. A command that brings new screens builds them through the controller factory,
@@ -40,6 +48,8 @@ public:
     CVXCommandsHandler(std::shared_ptr<CVXViewControllerFactory> controllerFactory,
                        std::shared_ptr<CVXLayoutManager> layoutManager,
                        std::shared_ptr<CVXEventEmitter> eventEmitter,
+                       std::shared_ptr<CVXModalManager> modalManager,
+                       std::shared_ptr<CVXOverlayManager> overlayManager,
                        std::shared_ptr<CVXSetRootAnimator> setRootAnimator,
                        std::shared_ptr<UIWindow> mainWindow);
 
@@ -73,6 +83,30 @@ public:
     void setDefaultOptions(const ScriptValue& options, Completion completion,
                            RCTPromiseRejectBlock rejection = {});
 
+    // ---- Modals and overlays (CVXModalCommands.cpp) ------------------------------------
+    // Presents the layout modally from the top-most presented controller, in the style of
+    // its modalPresentationStyle and modalTransitionStyle options; the completion receives
+    // its component id once the presentation has ended.
+    void showModal(const ScriptValue& layout, const std::string& commandId, ComponentCompletion completion,
+                   RCTPromiseRejectBlock rejection);
+    // Dismisses the modal that holds the screen `componentId` (through the modal manager's
+    // queue) after merging the options into it; the completion receives the component id
+    // of the modal's root. Rejects (1013) a screen that is not found or not in a modal.
+    void dismissModal(const std::string& componentId, const std::string& commandId,
+                      const ScriptValue& mergeOptions, ComponentCompletion completion,
+                      RCTPromiseRejectBlock rejection);
+    // Dismisses every modal, animated as the command's own options say.
+    void dismissAllModals(const ScriptValue& mergeOptions, const std::string& commandId,
+                          Completion completion, RCTPromiseRejectBlock rejection);
+    // Shows the layout in an overlay window above the main window, without waiting for
+    // its script view to render.
+    void showOverlay(const ScriptValue& layout, const std::string& commandId, ComponentCompletion completion,
+                     RCTPromiseRejectBlock rejection);
+    // Rejects (1010) an id that names no overlay's root.
+    void dismissOverlay(const std::string& componentId, const std::string& commandId, Completion completion,
+                        RCTPromiseRejectBlock rejection);
+    void dismissAllOverlays(const std::string& commandId);
+
     // The scripts are going away (a bundle reload): the controllers still waiting to be
     // shown are dropped with their subtrees and their commands rejected, since a screen
     // that never renders would otherwise hold itself, through its ready callback, for ever.
@@ -86,6 +120,8 @@ public:
     const std::shared_ptr<CVXLayoutManager>& layoutManager() const { return layoutManager_; }
     const std::shared_ptr<CVXEventEmitter>& eventEmitter() const { return eventEmitter_; }
     const std::shared_ptr<UIWindow>& mainWindow() const { return mainWindow_; }
+    const std::shared_ptr<CVXModalManager>& modalManager() const { return modalManager_; }
+    const std::shared_ptr<CVXOverlayManager>& overlayManager() const { return overlayManager_; }
 
 private:
     enum class PopKind { Pop, PopTo, PopToRoot };
@@ -106,6 +142,8 @@ private:
     std::shared_ptr<CVXViewControllerFactory> controllerFactory_;
     std::shared_ptr<CVXLayoutManager> layoutManager_;
     std::shared_ptr<CVXEventEmitter> eventEmitter_;
+    std::shared_ptr<CVXModalManager> modalManager_;
+    std::shared_ptr<CVXOverlayManager> overlayManager_;
     std::shared_ptr<UIWindow> mainWindow_;
     std::shared_ptr<CVXSetRootAnimator> setRootAnimator_;
     bool readyToReceiveCommands_ = false;

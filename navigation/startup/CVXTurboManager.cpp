@@ -6,6 +6,9 @@
 #include "navigation/core/CVXReactComponentRegistry.h"
 #include "navigation/core/CVXReactRootViewCreator.h"
 #include "navigation/core/CVXViewControllerFactory.h"
+#include "navigation/modals/CVXModalManager.h"
+#include "navigation/modals/CVXModalManagerEventHandler.h"
+#include "navigation/overlays/CVXOverlayManager.h"
 #include "navigation/startup/CVXCommandsHandler.h"
 #include "navigation/startup/CVXSplashScreenViewController.h"
 #include "navigation/startup/CVXTurboCommandsHandler.h"
@@ -33,7 +36,7 @@ void CVXTurboManager::initWithHost(std::shared_ptr<RCTHost> host, std::shared_pt
     RCTRegisterModule<CVXTurboEventEmitter>(CVXTurboEventEmitter::kName);
     host_ = std::move(host);
     mainWindow_ = std::move(mainWindow);
-    // The overlay manager comes with the modal and overlay commands.
+    overlayManager_ = std::make_shared<CVXOverlayManager>();
     store_ = std::make_shared<CVXExternalComponentStore>();
 
     std::weak_ptr<CVXTurboManager> weak = weakSelf<CVXTurboManager>();
@@ -50,16 +53,16 @@ void CVXTurboManager::initWithHost(std::shared_ptr<RCTHost> host, std::shared_pt
 
     eventEmitter_ = std::make_shared<CVXEventEmitter>();
     eventEmitter_->setHost(host_);
-    // The modal manager, its event handler and the modal host-view handler come with the
-    // modal and overlay commands.
+    auto modalEventHandler = std::make_shared<CVXModalManagerEventHandler>(eventEmitter_);
+    modalManager_ = std::make_shared<CVXModalManager>(host_, modalEventHandler, mainWindow_);
     layoutManager_ = std::make_shared<CVXLayoutManager>();
     auto creator = std::make_shared<CVXReactRootViewCreator>(host_, eventEmitter_);
     componentRegistry_ = std::make_shared<CVXReactComponentRegistry>(creator);
     auto factory =
         std::make_shared<CVXViewControllerFactory>(creator, eventEmitter_, store_, componentRegistry_, host_);
     auto setRootAnimator = std::make_shared<CVXSetRootAnimator>();
-    commandsHandler_ = std::make_shared<CVXCommandsHandler>(factory, layoutManager_, eventEmitter_,
-                                                            setRootAnimator, mainWindow_);
+    commandsHandler_ = std::make_shared<CVXCommandsHandler>(factory, layoutManager_, eventEmitter_, modalManager_,
+                                                            overlayManager_, setRootAnimator, mainWindow_);
     CVXTurboCommandsHandler::setSharedInstance(commandsHandler_);
 }
 

@@ -10,6 +10,8 @@
 class CVXCommandsHandler;
 class CVXEventEmitter;
 class CVXLayoutManager;
+class CVXModalManager;
+class CVXOverlayManager;
 class CVXReactComponentRegistry;
 class RCTHost;
 class UIWindow;
@@ -38,6 +40,8 @@ public:
     const std::shared_ptr<CVXExternalComponentStore>& store() const { return store_; }
     const std::shared_ptr<CVXReactComponentRegistry>& componentRegistry() const { return componentRegistry_; }
     const std::shared_ptr<CVXLayoutManager>& layoutManager() const { return layoutManager_; }
+    const std::shared_ptr<CVXOverlayManager>& overlayManager() const { return overlayManager_; }
+    const std::shared_ptr<CVXModalManager>& modalManager() const { return modalManager_; }
     const std::shared_ptr<CVXCommandsHandler>& commandsHandler() const { return commandsHandler_; }
     const std::shared_ptr<CVXEventEmitter>& eventEmitter() const { return eventEmitter_; }
 
@@ -51,6 +55,8 @@ private:
     std::shared_ptr<CVXExternalComponentStore> store_;
     std::shared_ptr<CVXReactComponentRegistry> componentRegistry_;
     std::shared_ptr<CVXLayoutManager> layoutManager_;
+    std::shared_ptr<CVXOverlayManager> overlayManager_;
+    std::shared_ptr<CVXModalManager> modalManager_;
     std::shared_ptr<CVXCommandsHandler> commandsHandler_;
     std::shared_ptr<CVXEventEmitter> eventEmitter_;
 };

@@ -34,6 +34,12 @@ void CVXTurboModule::exportMethods(RCTMethodExporter& exporter) {
     exporter.method("popTo", &CVXTurboModule::popTo);
     exporter.method("popToRoot", &CVXTurboModule::popToRoot);
     exporter.method("setStackRoot", &CVXTurboModule::setStackRoot);
+    exporter.method("showModal", &CVXTurboModule::showModal);
+    exporter.method("dismissModal", &CVXTurboModule::dismissModal);
+    exporter.method("dismissAllModals", &CVXTurboModule::dismissAllModals);
+    exporter.method("showOverlay", &CVXTurboModule::showOverlay);
+    exporter.method("dismissOverlay", &CVXTurboModule::dismissOverlay);
+    exporter.method("dismissAllOverlays", &CVXTurboModule::dismissAllOverlays);
     exporter.method("getLaunchArgs", &CVXTurboModule::getLaunchArgs);
     exporter.method("getConstants", &CVXTurboModule::getConstants);
 }
@@ -112,6 +118,55 @@ void CVXTurboModule::setStackRoot(std::string commandId, std::string componentId
     onExecutor([=](CVXCommandsHandler& executor) {
         executor.setStackRoot(
             componentId, commandId, children, [resolve, componentId] { resolve(componentId); }, reject);
+    });
+}
+
+void CVXTurboModule::showModal(std::string commandId, ScriptValue layout, RCTPromiseResolveBlock resolve,
+                               RCTPromiseRejectBlock reject) {
+    onExecutor([=](CVXCommandsHandler& executor) {
+        executor.showModal(
+            layout, commandId, [resolve](const std::string& componentId) { resolve(componentId); }, reject);
+    });
+}
+
+void CVXTurboModule::dismissModal(std::string commandId, std::string componentId, ScriptValue options,
+                                  RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+    onExecutor([=](CVXCommandsHandler& executor) {
+        executor.dismissModal(
+            componentId, commandId, options, [resolve](const std::string& modalId) { resolve(modalId); },
+            reject);
+    });
+}
+
+void CVXTurboModule::dismissAllModals(std::string commandId, ScriptValue options,
+                                      RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+    onExecutor([=](CVXCommandsHandler& executor) {
+        executor.dismissAllModals(
+            options, commandId, [resolve] { resolve(nullptr); }, reject);
+    });
+}
+
+void CVXTurboModule::showOverlay(std::string commandId, ScriptValue layout, RCTPromiseResolveBlock resolve,
+                                 RCTPromiseRejectBlock reject) {
+    onExecutor([=](CVXCommandsHandler& executor) {
+        executor.showOverlay(
+            layout, commandId, [resolve](const std::string& componentId) { resolve(componentId); }, reject);
+    });
+}
+
+void CVXTurboModule::dismissOverlay(std::string commandId, std::string componentId,
+                                    RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+    onExecutor([=](CVXCommandsHandler& executor) {
+        executor.dismissOverlay(
+            componentId, commandId, [resolve] { resolve(1); }, reject);
+    });
+}
+
+void CVXTurboModule::dismissAllOverlays(std::string commandId, RCTPromiseResolveBlock resolve,
+                                        RCTPromiseRejectBlock) {
+    onExecutor([=](CVXCommandsHandler& executor) {
+        executor.dismissAllOverlays(commandId);
+        resolve(nullptr);
     });
 }
 

@@ -14,6 +14,12 @@
 //   push(commandId, componentId, layout)             → the pushed screen's component id
 //   pop / popTo / popToRoot(commandId, componentId, options)  → componentId
 //   setStackRoot(commandId, componentId, [layout])   → componentId
+//   showModal(commandId, layout)                     → the modal's component id
+//   dismissModal(commandId, componentId, options)    → the component id of the modal's root
+//   dismissAllModals(commandId, options)             → null
+//   showOverlay(commandId, layout)                   → the overlay's component id
+//   dismissOverlay(commandId, componentId)           → 1
+//   dismissAllOverlays(commandId)                    → null
 //   getLaunchArgs(commandId)                         → the process's arguments (NSProcessInfo)
 //   getConstants()                                   → { topBarHeight, statusBarHeight,
 //                                                       bottomTabsHeight, backButtonId }
@@ -46,6 +52,18 @@ public:
                    RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
     void setStackRoot(std::string commandId, std::string componentId, ScriptValue children,
                       RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
+    void showModal(std::string commandId, ScriptValue layout, RCTPromiseResolveBlock resolve,
+                   RCTPromiseRejectBlock reject);
+    void dismissModal(std::string commandId, std::string componentId, ScriptValue options,
+                      RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
+    void dismissAllModals(std::string commandId, ScriptValue options, RCTPromiseResolveBlock resolve,
+                          RCTPromiseRejectBlock reject);
+    void showOverlay(std::string commandId, ScriptValue layout, RCTPromiseResolveBlock resolve,
+                     RCTPromiseRejectBlock reject);
+    void dismissOverlay(std::string commandId, std::string componentId, RCTPromiseResolveBlock resolve,
+                        RCTPromiseRejectBlock reject);
+    void dismissAllOverlays(std::string commandId, RCTPromiseResolveBlock resolve,
+                            RCTPromiseRejectBlock reject);
     // Answers at once, on the calling thread, also before bootstrap.
     void getLaunchArgs(std::string commandId, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
     ScriptValue getConstants();

@@ -190,6 +190,8 @@ void RCTSurface::render() {
 std::shared_ptr<UIView> RCTSurface::view() {
     if (!rootView_) {
         auto root = RCTViewComponentView::create();
+        // Code that tells a surface's root from the content in it looks it up by this name.
+        root->setRuntimeClassName("RCTRootComponentView");
         root->setTag(rootTag_);
         rootView_ = root;
     }

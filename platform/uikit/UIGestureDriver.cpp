@@ -6,11 +6,13 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSThread.h"
+#include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIControl.h"
 #include "platform/uikit/UIGestureRecognizer.h"
 #include "platform/uikit/UITapGestureRecognizer.h"
 #include "platform/uikit/UITouch.h"
 #include "platform/uikit/UIView.h"
+#include "platform/uikit/UIWindow.h"
 
 namespace {
 
@@ -170,6 +172,26 @@ public:
 
 UIGestureDriver::UIGestureDriver(std::shared_ptr<UIView> root) : root_(std::move(root)) {}
 
+UIGestureDriver::UIGestureDriver() : onScreen_(true) {}
+
+std::pair<std::shared_ptr<UIView>, CGPoint> UIGestureDriver::hitForTouch(CGPoint point,
+                                                                         const UIEventPtr& event) const {
+    if (!onScreen_)
+        return {root_ ? root_->hitTest(point, event) : nullptr, point};
+    // Front to back: the application lists its windows back to front.
+    auto windows = UIApplication::sharedApplication()->windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        auto& window = *it;
+        if (window->isHidden())
+            continue;
+        CGPoint origin = window->frame().origin;
+        CGPoint local{point.x - origin.x, point.y - origin.y};
+        if (auto hit = window->hitTest(local, event))
+            return {hit, local};
+    }
+    return {nullptr, point};
+}
+
 UIGestureDriver::~UIGestureDriver() {
     if (session_)
         touchCancel();
@@ -189,13 +211,13 @@ bool UIGestureDriver::touchDown(CGPoint point) {
     NSAssertMainThread();
     if (session_)
         touchCancel();
-    if (!root_)
-        return false;
     time_ = std::max(time_, PlatformClock::now());
     auto event = std::make_shared<UIEvent>(UIEventType::Touches, time_);
-    auto hit = root_->hitTest(point, event);
+    auto [hit, local] = hitForTouch(point, event);
     if (!hit)
         return false;
+    touchOrigin_ = CGPoint{point.x - local.x, point.y - local.y};
+    point = local;
     auto session = std::make_shared<Session>();
     session->view = hit;
     session->event = event;
@@ -233,7 +255,7 @@ void UIGestureDriver::touchMove(CGPoint point, double dt) {
     }
     if (session != session_)
         return;  // the clock's work ended the touch
-    session->touch->setLocationInWindow(point);
+    session->touch->setLocationInWindow(CGPoint{point.x - touchOrigin_.x, point.y - touchOrigin_.y});
     session->touch->setPhase(UITouchPhase::Moved);
     session->touch->setTimestamp(time_);
     auto event = std::make_shared<UIEvent>(UIEventType::Touches, time_);
@@ -320,7 +342,14 @@ bool UIGestureDriver::tapView(const std::shared_ptr<UIView>& view, int taps) {
         return false;
     CGRect b = view->bounds();
     CGPoint centre{CGRectGetMidX(b), CGRectGetMidY(b)};
-    return tap(view->convertPointToView(centre, root_), taps);
+    if (!onScreen_)
+        return tap(view->convertPointToView(centre, root_), taps);
+    auto window = view->window();
+    if (!window)
+        return false;
+    CGPoint inWindow = view->convertPointToView(centre, window);
+    CGPoint origin = window->frame().origin;
+    return tap(CGPoint{inWindow.x + origin.x, inWindow.y + origin.y}, taps);
 }
 
 bool UIGestureDriver::longPress(CGPoint point, double duration) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "platform/quartz/CGGeometry.h"
 
 class UIView;
 class UITouch;
+class UIEvent;
 
 // Synthetic touches for tests and the example app: one finger on a view tree, given in
 // the coordinates of its root (the window). A touch goes to the hit-tested view and to
@@ -21,6 +23,10 @@ class UITouch;
 class UIGestureDriver {
 public:
     explicit UIGestureDriver(std::shared_ptr<UIView> root);
+    // On the whole screen: points are in screen coordinates, and a touch goes to the
+    // frontmost visible window of the application whose hit test takes it (a window that
+    // answers nil lets it through to the windows behind).
+    UIGestureDriver();
     ~UIGestureDriver();
     UIGestureDriver(const UIGestureDriver&) = delete;
     UIGestureDriver& operator=(const UIGestureDriver&) = delete;
@@ -36,7 +42,7 @@ public:
     std::shared_ptr<UIView> touchedView() const;
 
     bool tap(CGPoint point, int taps = 1);
-    // Taps the view's centre.
+    // Taps the view's centre (on the screen: through whatever window is in front of it).
     bool tapView(const std::shared_ptr<UIView>& view, int taps = 1);
     // Holds the finger down for `duration` seconds, then lifts it.
     bool longPress(CGPoint point, double duration = 0.6);
@@ -50,7 +56,15 @@ public:
     class Session;
 
 private:
+    // Where a touch at the point lands: the view hit and the point in its window's (or the
+    // root's) coordinates; no view when nothing takes it.
+    std::pair<std::shared_ptr<UIView>, CGPoint> hitForTouch(CGPoint point,
+                                                            const std::shared_ptr<UIEvent>& event) const;
+
     std::shared_ptr<UIView> root_;
+    bool onScreen_ = false;
+    // The screen position of the root the current touch went to.
+    CGPoint touchOrigin_{0, 0};
     std::shared_ptr<Session> session_;
     std::shared_ptr<UIView> touchedView_;
     double time_ = 0;

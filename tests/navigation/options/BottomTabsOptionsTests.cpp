@@ -47,7 +47,7 @@ std::vector<OptionKey> tabAndMenuKeys() {
         OPTION_KEY("bottomTabs.fontSize", Number, bottomTabs->fontSize),
         OPTION_KEY("bottomTabs.testID", Text, bottomTabs->testID),
         OPTION_KEY("bottomTabs.currentTabId", Text, bottomTabs->currentTabId),
-        OPTION_KEY("bottomTabs.barStyle", Text, bottomTabs->barStyle),
+        OPTION_KEY("bottomTabs.barStyle", EnumerationText, bottomTabs->barStyle),
         OPTION_KEY("bottomTabs.fontFamily", Text, bottomTabs->fontFamily),
         OPTION_KEY("bottomTabs.titleDisplayMode", Text, bottomTabs->titleDisplayMode),
         OPTION_KEY("bottomTabs.tabsAttachMode", Enum, bottomTabs->tabsAttachMode),

@@ -13,7 +13,20 @@
 
 #include "navigation/options/CVXNavigationOptions.h"
 
-enum class KeyKind { Bool, Number, Double, IntNumber, TimeInterval, Text, Color, Image, Dictionary, Enum };
+// EnumerationText: the name or the number of a value that a converter reads (CVXConvert).
+enum class KeyKind {
+    Bool,
+    Number,
+    Double,
+    IntNumber,
+    TimeInterval,
+    Text,
+    EnumerationText,
+    Color,
+    Image,
+    Dictionary,
+    Enum
+};
 
 struct OptionKey {
     std::string path;  // "topBar.title.fontSize"

@@ -14,6 +14,7 @@ ScriptValue OptionKey::good() const {
         case KeyKind::TimeInterval:
             return 300;
         case KeyKind::Text:
+        case KeyKind::EnumerationText:
             return "text";
         case KeyKind::Color:
             return 0xFF112233u;
@@ -38,6 +39,8 @@ ScriptValue OptionKey::wrong() const {
         case KeyKind::Text:
         case KeyKind::Enum:
             return 12;
+        case KeyKind::EnumerationText:
+            return ScriptValue::array({"black"});
         case KeyKind::Color:
             return ScriptValue::array({255, 0, 0});
         case KeyKind::Image:

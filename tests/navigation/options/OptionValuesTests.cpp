@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "navigation/options/CVXConvert.h"
+#include "navigation/options/CVXNavigationOptions.h"
 #include "navigation/options/CVXUtils.h"
 #include "navigation/options/Parsers.h"
 #include "platform/foundation/NSDate.h"
@@ -363,6 +364,47 @@ TEST(OptionValues, ConvertersLogNumbersOutsideTheirTableButNotUnknownNames) {
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(CVXConvert::UIFontWeight(0.5), 0);
     EXPECT_TRUE(log.contains("UIFontWeight"));
+}
+
+// The enumeration options of a tree reach their converters as the scripts gave them: a
+// name or a number of the converter's table.
+TEST(OptionValues, EnumerationOptionsTakeNamesAndNumbers) {
+    using Field = std::function<std::shared_ptr<Text>(const CVXNavigationOptions&)>;
+    using Converter = std::function<long(const ScriptValue&)>;
+    struct Case {
+        const char* json;
+        Field field;
+        Converter converter;
+        long answer;
+    };
+    const Field presentation = [](auto& o) { return o.modalPresentationStyle; };
+    const Field transition = [](auto& o) { return o.modalTransitionStyle; };
+    const Field topBarStyle = [](auto& o) { return o.topBar->barStyle; };
+    const Field tabsBarStyle = [](auto& o) { return o.bottomTabs->barStyle; };
+    const Field systemItem = [](auto& o) { return (*o.topBar->rightButtons)[0]->systemItem; };
+    const std::vector<Case> cases = {
+        {R"({"modalPresentationStyle": 5})", presentation, CVXConvert::UIModalPresentationStyle, 5},
+        {R"({"modalPresentationStyle": "overFullScreen"})", presentation,
+         CVXConvert::UIModalPresentationStyle, 5},
+        {R"({"modalPresentationStyle": -1})", presentation, CVXConvert::UIModalPresentationStyle, -1},
+        {R"({"modalPresentationStyle": 9})", presentation, CVXConvert::UIModalPresentationStyle, 0},
+        {R"({"modalTransitionStyle": 2})", transition, CVXConvert::UIModalTransitionStyle, 2},
+        {R"({"topBar": {"barStyle": 1}})", topBarStyle, CVXConvert::UIBarStyle, 1},
+        {R"({"bottomTabs": {"barStyle": 1}})", tabsBarStyle, CVXConvert::UIBarStyle, 1},
+        {R"({"topBar": {"rightButtons": [{"id": "a", "systemItem": 4}]}})", systemItem,
+         CVXConvert::UIBarButtonSystemItem, 4},
+    };
+    for (const auto& c : cases) {
+        auto options = CVXNavigationOptions::create(map(c.json));
+        auto field = c.field(*options);
+        ASSERT_TRUE(field->hasValue()) << c.json;
+        EXPECT_EQ(c.converter(field->objectWithDefault("default")), c.answer) << c.json;
+    }
+    // A value of another kind is still refused by the parser.
+    NSLogCapture log;
+    EXPECT_FALSE(CVXNavigationOptions::create(map(R"({"modalTransitionStyle": {"a": 1}})"))
+                     ->modalTransitionStyle->isSet());
+    EXPECT_TRUE(log.contains("modalTransitionStyle"));
 }
 
 TEST(OptionValues, UtilsGetters) {

@@ -25,7 +25,7 @@ std::vector<OptionKey> topBarKeys() {
         OPTION_KEY("topBar.searchBarHiddenWhenScrolling", Bool, topBar->searchBarHiddenWhenScrolling),
         OPTION_KEY("topBar.hideNavBarOnFocusSearchBar", Bool, topBar->hideNavBarOnFocusSearchBar),
         OPTION_KEY("topBar.testID", Text, topBar->testID),
-        OPTION_KEY("topBar.barStyle", Text, topBar->barStyle),
+        OPTION_KEY("topBar.barStyle", EnumerationText, topBar->barStyle),
         OPTION_KEY("topBar.searchBarPlaceholder", Text, topBar->searchBarPlaceholder),
         OPTION_KEY("topBar.searchBarBackgroundColor", Color, topBar->searchBarBackgroundColor),
         OPTION_KEY("topBar.searchBarTintColor", Color, topBar->searchBarTintColor),

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NSObject.h"
+#include "platform/uikit/UIPresentationController.h"
+#include "platform/uikit/UIViewController.h"
+
+class CVXModalManagerEventHandler;
+class RCTHost;
+class UIWindow;
+
+// Presents and dismisses the modals of the command executor on the main window.
+//
+// A modal is presented from the top-most presented controller and listed (as the root-most
+// controller of its tree) once its presentation has completed. Dismissals go through a
+// queue that dismisses a modal only when it is on top: the latest request is served
+// first; a modal covered by another one loses its content and is reported dismissed at
+// once, and closes for real, without animation, once the modals above it are gone
+// (through the queue or the user's swipe). Each modal is reported dismissed once, however
+// many requests name it. The user's swipe on a sheet dismisses it ("CVX.ModalDismissed"),
+// or, when the modal refuses, is reported as an attempt ("CVX.ModalAttemptedToDismiss").
+//
+// Completions run when the platform has finished; one whose presentation or dismissal the
+// platform did not carry out is dropped without being called. Main thread.
+class CVXModalManager : public NSObject, public UIAdaptivePresentationControllerDelegate {
+public:
+    using ShowCompletion = std::function<void(const std::string& componentId)>;
+    using Completion = std::function<void()>;
+
+    CVXModalManager(std::shared_ptr<RCTHost> host, std::shared_ptr<CVXModalManagerEventHandler> eventHandler,
+                    std::shared_ptr<UIWindow> mainWindow);
+
+    // Raises "ShowUnknownModal" for a nil controller.
+    void showModal(const UIViewControllerPtr& vc, bool animated, ShowCompletion completion);
+    // Queues the dismissal; nothing happens for nil (the completion is not called).
+    void dismissModal(const UIViewControllerPtr& vc, bool animated, Completion completion);
+    // Dismisses everything the main window's root presents, reporting all listed modals in
+    // one event at once; with nothing presented the completion runs at once.
+    void dismissAllModalsAnimated(bool animated, Completion completion);
+    // Forgets the listed modals and the queued dismissals without dismissing anything.
+    void reset();
+
+    // Takes the modal off the list and reports it (once).
+    void dismissedModal(const UIViewControllerPtr& vc);
+    // Dismisses, without animation, a search controller that the controller presents.
+    void dismissSearchController(const UIViewControllerPtr& vc);
+
+    UIViewControllerPtr rootViewController() const;
+    // From the root, what is presented in turn, leaving out what is being dismissed.
+    UIViewControllerPtr topPresentedVC() const;
+    static UIViewControllerPtr topViewControllerParent(const UIViewControllerPtr& vc);
+
+    const std::vector<UIViewControllerPtr>& presentedModals() const { return presentedModals_; }
+    const std::vector<UIViewControllerPtr>& pendingDismissals() const { return pendingDismissals_; }
+
+    // ---- UIAdaptivePresentationControllerDelegate --------------------------------------
+    void presentationControllerDidDismiss(const std::shared_ptr<UIPresentationController>& pc) override;
+    void presentationControllerDidAttemptToDismiss(
+        const std::shared_ptr<UIPresentationController>& pc) override;
+
+private:
+    void removePendingNextModalIfOnTop(Completion completion, bool animated);
+    // Reports the modal unless it was reported since it was presented.
+    void reportDismissedOnce(const UIViewControllerPtr& vc);
+    bool wasReported(const UIViewControllerPtr& vc) const;
+
+    std::shared_ptr<RCTHost> host_;
+    std::shared_ptr<CVXModalManagerEventHandler> eventHandler_;
+    std::shared_ptr<UIWindow> mainWindow_;
+    // Requests not yet carried out, in request order.
+    std::vector<UIViewControllerPtr> pendingDismissals_;
+    // The root-most controller of every modal presented here and still up, in order.
+    std::vector<UIViewControllerPtr> presentedModals_;
+    // The root-most controllers of the modals reported dismissed while still presented
+    // (covered ones, or all at once), each until it is presented again.
+    std::vector<std::weak_ptr<UIViewController>> reported_;
+};
