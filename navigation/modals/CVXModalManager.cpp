@@ -142,7 +142,8 @@ void CVXModalManager::dismissAllModalsAnimated(bool animated, Completion complet
             completion();
         return;
     }
-    root->dismissViewControllerAnimated(animated, std::move(completion));
+    // Reported before the dismissal starts, so that the scripts hear of it before a
+    // dismissal without animation has completed.
     if (eventHandler_)
         eventHandler_->dismissedMultipleModals(presentedModals_);
     // Dismissals still under way must not report these modals again.
@@ -150,6 +151,7 @@ void CVXModalManager::dismissAllModalsAnimated(bool animated, Completion complet
     for (auto& pending : pendingDismissals_) reported_.push_back(topViewControllerParent(pending));
     pendingDismissals_.clear();
     presentedModals_.clear();
+    root->dismissViewControllerAnimated(animated, std::move(completion));
 }
 
 void CVXModalManager::reset() {

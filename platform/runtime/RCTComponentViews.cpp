@@ -30,6 +30,22 @@ std::string RCTViewComponentView::dumpDetails() const {
     return nativeID() ? "nativeID=" + *nativeID() : std::string();
 }
 
+void RCTViewComponentView::updateProps(const RCTViewNode& node) {
+    RCTComponentViewProtocol::updateProps(node);
+    pointerEvents_ = script::stringForKey(node.props, "pointerEvents").value_or("auto");
+}
+
+std::shared_ptr<UIView> RCTViewComponentView::hitTest(CGPoint point, const UIEventPtr& event) {
+    if (pointerEvents_ == "none")
+        return nullptr;
+    auto hit = UIView::hitTest(point, event);
+    if (pointerEvents_ == "box-none" && hit.get() == this)
+        return nullptr;
+    if (pointerEvents_ == "box-only" && hit)
+        return self<UIView>();
+    return hit;
+}
+
 namespace {
 
 std::shared_ptr<UIColor> colorForKey(const ScriptValue& style, const char* key) {

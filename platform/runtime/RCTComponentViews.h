@@ -37,15 +37,22 @@ private:
     std::string componentType_;
 };
 
-// The view of "view" nodes and of a surface's root.
+// The view of "view" nodes and of a surface's root. Its prop "pointerEvents" says which
+// touches it takes: "auto" (the default) as any view, "none" none (nor do its subviews),
+// "box-none" only those its subviews take, "box-only" all of them itself.
 class RCTViewComponentView : public UIView, public RCTComponentViewProtocol {
 public:
     static std::shared_ptr<RCTViewComponentView> create();
     std::string dumpDetails() const override;
+    void updateProps(const RCTViewNode& node) override;
+    std::shared_ptr<UIView> hitTest(CGPoint point, const UIEventPtr& event) override;
 
 protected:
     friend struct CreateAccess;
     RCTViewComponentView() = default;
+
+private:
+    std::string pointerEvents_ = "auto";
 };
 
 // "text": the text in the style's font ("fontSize", "fontWeight", "fontFamily",

@@ -102,7 +102,7 @@ bool readNode(const ScriptValue& value, RCTViewNode& node, const std::string& pa
         }
         node.nativeID = nativeID->get<std::string>();
     }
-    for (const char* key : {"testID"}) {
+    for (const char* key : {"testID", "pointerEvents"}) {
         const auto* entry = script::valueForKey(node.props, key);
         if (entry && !entry->is_null() && !entry->is_string()) {
             return fail(error, path + ".props." + key,

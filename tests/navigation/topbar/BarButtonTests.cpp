@@ -48,8 +48,8 @@ CGPixel decodedPixel(const std::shared_ptr<UIImage>& image, size_t x, size_t y) 
     return decoded ? decoded->CGImage()->pixelAt(x, y) : CGPixel{};
 }
 
-constexpr CGPixel kRed{255, 0, 0, 255};
-constexpr CGPixel kBlue{0, 0, 255, 255};
+constexpr CGPixel kRedPixel{255, 0, 0, 255};
+constexpr CGPixel kBluePixel{0, 0, 255, 255};
 constexpr CGPixel kGrey{128, 128, 128, 255};
 constexpr CGPixel kClear{0, 0, 0, 0};
 
@@ -282,7 +282,7 @@ TEST_F(BarButtons, ColourMergesRecolourTheExistingItems) {
     EXPECT_TRUE(left->tintColor()->isEqual(UIColor::colorWithRed(0, 0, 1, 1)));
     auto icon2 =
         std::dynamic_pointer_cast<UIButton>(right->customView())->imageForState(UIControlStateNormal);
-    EXPECT_EQ(decodedPixel(icon2, 0, 0), kBlue) << "the icon was drawn again on the new background";
+    EXPECT_EQ(decodedPixel(icon2, 0, 0), kBluePixel) << "the icon was drawn again on the new background";
 
     // A colour option without value makes the item draw in its own colours.
     left->setImage(UIImage::systemImageNamed("star"));
@@ -306,11 +306,11 @@ TEST_F(BarButtons, IconsAreDrawnOnTheirBackground) {
     EXPECT_EQ(image->size(), CGSizeMake(30, 30));
     EXPECT_EQ(image->renderingMode(), UIImageRenderingMode::AlwaysOriginal);
     EXPECT_EQ(decodedPixel(image, 0, 0), kClear) << "outside the circle";
-    EXPECT_EQ(decodedPixel(image, 15, 1), kRed) << "inside the circle, outside the icon";
-    EXPECT_EQ(decodedPixel(image, 4, 15), kRed);
-    EXPECT_EQ(decodedPixel(image, 5, 5), kBlue) << "the icon's corner";
-    EXPECT_EQ(decodedPixel(image, 24, 24), kBlue);
-    EXPECT_EQ(decodedPixel(image, 25, 15), kRed);
+    EXPECT_EQ(decodedPixel(image, 15, 1), kRedPixel) << "inside the circle, outside the icon";
+    EXPECT_EQ(decodedPixel(image, 4, 15), kRedPixel);
+    EXPECT_EQ(decodedPixel(image, 5, 5), kBluePixel) << "the icon's corner";
+    EXPECT_EQ(decodedPixel(image, 24, 24), kBluePixel);
+    EXPECT_EQ(decodedPixel(image, 25, 15), kRedPixel);
 
     // Insets enlarge the image; the drawing sits at (left, top).
     auto inset = button({{"id", "a"},
@@ -321,7 +321,7 @@ TEST_F(BarButtons, IconsAreDrawnOnTheirBackground) {
     auto insetImage = creator.create(*inset);
     EXPECT_EQ(insetImage->size(), CGSizeMake(30, 22));
     EXPECT_EQ(decodedPixel(insetImage, 3, 10), kClear);
-    EXPECT_EQ(decodedPixel(insetImage, 4, 2), kBlue);
+    EXPECT_EQ(decodedPixel(insetImage, 4, 2), kBluePixel);
     EXPECT_EQ(decodedPixel(insetImage, 24, 10), kClear);
 
     // Disabled: the background's disabled colour, else its colour; the disabled tint.
@@ -334,12 +334,12 @@ TEST_F(BarButtons, IconsAreDrawnOnTheirBackground) {
                 {"iconBackground", {{"color", 0xFFFF0000u}, {"disabledColor", 0xFF808080u}, {"width", 30}}}});
     auto disabledImage = creator.create(*disabled);
     EXPECT_EQ(decodedPixel(disabledImage, 1, 10), kGrey);
-    EXPECT_EQ(decodedPixel(disabledImage, 15, 10), kRed);
+    EXPECT_EQ(decodedPixel(disabledImage, 15, 10), kRedPixel);
     auto noDisabledBackground = button({{"id", "a"},
                                         {"icon", icon},
                                         {"enabled", false},
                                         {"iconBackground", {{"color", 0xFF0000FFu}, {"width", 30}}}});
-    EXPECT_EQ(decodedPixel(creator.create(*noDisabledBackground), 1, 10), kBlue);
+    EXPECT_EQ(decodedPixel(creator.create(*noDisabledBackground), 1, 10), kBluePixel);
     // Neither colour: no background at all.
     auto bare = button({{"id", "a"}, {"icon", icon}, {"enabled", false}, {"iconInsets", {{"left", 2}}}});
     EXPECT_EQ(decodedPixel(creator.create(*bare), 0, 10), kClear);
@@ -353,13 +353,13 @@ TEST_F(BarButtons, TheDynamicIconHasADarkVariant) {
     // The light image, with the dark one registered in its asset.
     auto image = creator.create(*options);
     ASSERT_TRUE(image);
-    EXPECT_EQ(decodedPixel(image, 10, 10), kRed);
+    EXPECT_EQ(decodedPixel(image, 10, 10), kRedPixel);
     EXPECT_EQ(decodedPixel(image, 0, 10), (CGPixel{255, 255, 255, 255}));
     auto dark = image->imageAsset()->imageWithTraitCollection(UITraitCollection(UIUserInterfaceStyle::Dark));
     ASSERT_TRUE(dark);
     EXPECT_NE(dark, image);
     EXPECT_EQ(dark->size(), image->size());
-    EXPECT_EQ(decodedPixel(dark, 10, 10), kBlue);
+    EXPECT_EQ(decodedPixel(dark, 10, 10), kBluePixel);
     EXPECT_EQ(decodedPixel(dark, 0, 10), (CGPixel{0, 0, 0, 255}));
     EXPECT_EQ(image->imageWithTraitCollection(UITraitCollection(UIUserInterfaceStyle::Light)), image);
 
@@ -389,17 +389,17 @@ TEST_F(BarButtons, TheBarShowsTheDrawnIconOfItsInterfaceStyle) {
         return bar->renderImage(1)->CGImage()->pixelAt(static_cast<size_t>(point.x),
                                                        static_cast<size_t>(point.y));
     };
-    EXPECT_EQ(pixel(iconMiddle), kRed);
+    EXPECT_EQ(pixel(iconMiddle), kRedPixel);
     EXPECT_EQ(pixel(edge), (CGPixel{255, 255, 255, 255}));
 
     UIApplication::sharedApplication()->setOverrideUserInterfaceStyle(UIUserInterfaceStyle::Dark);
-    EXPECT_EQ(pixel(iconMiddle), kBlue);
+    EXPECT_EQ(pixel(iconMiddle), kBluePixel);
     EXPECT_EQ(pixel(edge), (CGPixel{0, 0, 0, 255}));
     UIApplication::sharedApplication()->setOverrideUserInterfaceStyle(UIUserInterfaceStyle::Unspecified);
-    EXPECT_EQ(pixel(iconMiddle), kRed);
+    EXPECT_EQ(pixel(iconMiddle), kRedPixel);
 
     nav->setOverrideUserInterfaceStyle(UIUserInterfaceStyle::Dark);
-    EXPECT_EQ(pixel(iconMiddle), kBlue);
+    EXPECT_EQ(pixel(iconMiddle), kBluePixel);
 }
 
 TEST_F(BarButtons, ADisabledDrawnIconShowsForTheDisabledState) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/runtime/RCTComponentViews.h"
 #include "platform/runtime/RCTViewTree.h"
 
 namespace {
@@ -28,6 +29,8 @@ TEST(ViewTree, MalformedDescriptionsAreRefusedWithThePlaceNamed) {
         {R"({"type": "view", "props": {"style": {"position": "fixed"}}})",
          ".props.style.position must be \"absolute\" or \"relative\""},
         {R"({"type": "view", "props": {"nativeID": 7}})", ".props.nativeID must be a string, got a number"},
+        {R"({"type": "view", "props": {"pointerEvents": false}})",
+         ".props.pointerEvents must be a string, got a boolean"},
         {R"({"type": "text", "props": {"text": {}}})", ".props.text must be a string, got a map"},
         {R"({"type": "image", "props": {"source": 1}})",
          ".props.source must be a map or a string, got a number"},
@@ -40,6 +43,35 @@ TEST(ViewTree, MalformedDescriptionsAreRefusedWithThePlaceNamed) {
         std::string error;
         EXPECT_FALSE(RCTViewTreeFromScriptValue(ScriptValue::parse(c.json), node, error)) << c.json;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " gave: " << error;
+    }
+}
+
+// A 100-point view with a 10-point subview at its top left, touched on the subview and
+// beside it.
+TEST(ViewTree, PointerEventsDecideWhichTouchesAViewTakes) {
+    struct Case {
+        const char* pointerEvents;
+        bool takesBeside;     // the view itself, beside its subview
+        const char* onChild;  // "child", "view" or "none"
+    } cases[] = {
+        {"auto", true, "child"},
+        {"none", false, "none"},
+        {"box-none", false, "child"},
+        {"box-only", true, "view"},
+    };
+    for (auto& c : cases) {
+        auto view = RCTViewComponentView::create();
+        view->setFrame(CGRectMake(0, 0, 100, 100));
+        auto child = RCTViewComponentView::create();
+        child->setFrame(CGRectMake(0, 0, 10, 10));
+        view->addSubview(child);
+        view->updateProps(parse(
+            (std::string(R"({"type": "view", "props": {"pointerEvents": ")") + c.pointerEvents + R"("}})")
+                .c_str()));
+        EXPECT_EQ(view->hitTest(CGPointMake(50, 50), nullptr) == view, c.takesBeside) << c.pointerEvents;
+        auto hit = view->hitTest(CGPointMake(5, 5), nullptr);
+        const std::string onChild = hit == child ? "child" : hit == view ? "view" : hit ? "?" : "none";
+        EXPECT_EQ(onChild, c.onChild) << c.pointerEvents;
     }
 }
 
