@@ -11,6 +11,8 @@
 #include "platform/uikit/UIScreenEdgePanGestureRecognizer.h"
 #include "platform/uikit/UISegmentedControl.h"
 #include "platform/uikit/UITapGestureRecognizer.h"
+#include "platform/uikit/UIWindow.h"
+#include "platform/uikit/UIApplication.h"
 
 namespace {
 
@@ -220,6 +222,40 @@ TEST(UIGestureDriver, ScreenEdgePanStartsOnlyAtItsEdges) {
     EXPECT_TRUE(s.log.empty());
     s.driver.pan({5, 600}, {100, 600}, 2);
     EXPECT_EQ(s.log, (std::vector<std::string>{"edge:began", "edge:changed", "edge:ended"}));
+}
+
+// On the whole screen a touch goes to the frontmost shown window that takes it, in that
+// window's coordinates.
+TEST(UIGestureDriver, OnTheScreenTouchesGoToTheFrontmostWindowThatTakesThem) {
+    auto main = UIWindow::create(CGRectMake(0, 0, 400, 800));
+    auto mainView = UIView::create(main->bounds());
+    main->addSubview(mainView);
+    main->makeKeyAndVisible();
+    // A lower half in front, with a box at its top left.
+    auto front = UIWindow::create(CGRectMake(0, 400, 400, 400));
+    front->setWindowLevel(UIWindowLevelAlert);
+    auto box = UIView::create(CGRectMake(0, 0, 100, 100));
+    front->addSubview(box);
+    front->setHidden(false);
+    // Shown last but hidden again: it takes nothing.
+    auto gone = UIWindow::create(CGRectMake(0, 0, 400, 800));
+    gone->addSubview(UIView::create(gone->bounds()));
+    gone->setHidden(false);
+    gone->setHidden(true);
+
+    UIGestureDriver finger;
+    ASSERT_TRUE(finger.tap(CGPointMake(50, 450)));
+    EXPECT_EQ(finger.touchedView(), box);
+    ASSERT_TRUE(finger.tap(CGPointMake(50, 300)));
+    EXPECT_EQ(finger.touchedView(), mainView);
+    ASSERT_TRUE(finger.tapView(box));
+    EXPECT_EQ(finger.touchedView(), box);
+    // A front window's view that lets the touch through leaves it to the window behind.
+    box->setUserInteractionEnabled(false);
+    front->setUserInteractionEnabled(false);
+    ASSERT_TRUE(finger.tap(CGPointMake(50, 450)));
+    EXPECT_EQ(finger.touchedView(), mainView);
+    UIApplication::resetSharedApplication();
 }
 
 TEST(UIControls, SegmentedControlSelectsTheTappedSegment) {

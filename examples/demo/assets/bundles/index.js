@@ -1,7 +1,7 @@
-// The example app: a few screens in a stack, driven through the navigation module once
-// the app has launched. After each command the app shell prints the command, its result
-// and the window's controller tree; the events the navigation library sends are printed
-// as they arrive.
+// The example app: a few screens in a stack, then a modal and an overlay, driven through
+// the navigation module once the app has launched. After each command the app shell
+// prints the command, its result and the controller tree of each window shown; the
+// events the navigation library sends are printed as they arrive.
 'use strict';
 
 console.log('Demo bundle loaded');
@@ -28,6 +28,18 @@ AppRegistry.registerComponent('demo.Home', () => screen('Home', ['Welcome to the
 AppRegistry.registerComponent('demo.Details', () => screen('Details', ['A screen with a title component', 'and script buttons.']));
 AppRegistry.registerComponent('demo.Settings', () => screen('Settings', ['Notifications: on']));
 AppRegistry.registerComponent('demo.Welcome', () => screen('Welcome back', ['A new stack root.']));
+AppRegistry.registerComponent('demo.Compose', () => screen('New message', ['A modal over the root.']));
+AppRegistry.registerComponent('demo.Recipients', () => screen('Recipients', ['Pushed inside the modal.']));
+// An overlay: a banner at the top; the rest of the screen lets touches through.
+AppRegistry.registerComponent('demo.Banner', () => (props) => ({
+  type: 'view',
+  props: { pointerEvents: 'box-none' },
+  children: [{
+    type: 'view',
+    props: { testID: 'banner', style: { height: 44, padding: 12 } },
+    children: [{ type: 'text', props: { text: 'Message sent' } }],
+  }],
+}));
 // Bar components: the title of the details screen and its save button.
 AppRegistry.registerComponent('demo.Title', () => (props) => ({
   type: 'view',
@@ -103,6 +115,29 @@ async function main() {
   await step('setStackRoot Welcome', () => navigation.setStackRoot(commandId('setStackRoot'), 'Home', [
     component('Welcome', 'demo.Welcome', { topBar: { title: { text: 'Welcome' } } }),
   ]));
+
+  await step('showModal Compose', () => navigation.showModal(commandId('showModal'), {
+    type: 'Stack', id: 'ComposeStack', data: { options: {} },
+    children: [component('Compose', 'demo.Compose', {
+      topBar: { title: { text: 'New message' } },
+      modalPresentationStyle: 'pageSheet',
+    })],
+  }));
+
+  await step('push Recipients in the modal', () => navigation.push(commandId('push'), 'Compose',
+    component('Recipients', 'demo.Recipients', { topBar: { title: { text: 'Recipients' } } })));
+
+  await step('dismissModal Compose', () => navigation.dismissModal(commandId('dismissModal'), 'Recipients', {}));
+
+  await step('dismissModal Compose again', () => navigation.dismissModal(commandId('dismissModal'), 'Compose', {}));
+
+  await step('showOverlay Banner', () => navigation.showOverlay(commandId('showOverlay'),
+    component('Banner', 'demo.Banner', {
+      overlay: { interceptTouchOutside: false },
+      layout: { componentBackgroundColor: 'transparent' },
+    })));
+
+  await step('dismissOverlay Banner', () => navigation.dismissOverlay(commandId('dismissOverlay'), 'Banner'));
 }
 
 function describe(body) {
@@ -113,7 +148,7 @@ function describe(body) {
 }
 
 ['CVX.CommandCompleted', 'CVX.ComponentWillAppear', 'CVX.ComponentDidAppear', 'CVX.ComponentDidDisappear',
- 'CVX.ScreenPopped', 'CVX.NavigationButtonPressed'].forEach(function (name) {
+ 'CVX.ScreenPopped', 'CVX.NavigationButtonPressed', 'CVX.ModalDismissed'].forEach(function (name) {
   events.addListener(name, function (body) { shell.print('  event ' + name + describe(body)); });
 });
 
