@@ -6,6 +6,7 @@
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/modals/CVXModalManagerEventHandler.h"
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/uikit/UISearchController.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIWindow.h"
@@ -60,6 +61,7 @@ UIViewControllerPtr CVXModalManager::topViewControllerParent(const UIViewControl
 }
 
 void CVXModalManager::showModal(const UIViewControllerPtr& vc, bool animated, ShowCompletion completion) {
+    NSAssertMainThread();
     if (!vc)
         NSException::raise("ShowUnknownModal", "showModal called with nil viewController");
     auto top = topPresentedVC();
@@ -87,6 +89,7 @@ void CVXModalManager::showModal(const UIViewControllerPtr& vc, bool animated, Sh
 }
 
 void CVXModalManager::dismissModal(const UIViewControllerPtr& vc, bool animated, Completion completion) {
+    NSAssertMainThread();
     if (!vc)
         return;
     pendingDismissals_.push_back(vc);
@@ -136,6 +139,7 @@ void CVXModalManager::removePendingNextModalIfOnTop(Completion completion, bool 
 }
 
 void CVXModalManager::dismissAllModalsAnimated(bool animated, Completion completion) {
+    NSAssertMainThread();
     auto root = rootViewController();
     if (!root || !root->presentedViewController()) {
         if (completion)
@@ -155,6 +159,7 @@ void CVXModalManager::dismissAllModalsAnimated(bool animated, Completion complet
 }
 
 void CVXModalManager::reset() {
+    NSAssertMainThread();
     presentedModals_.clear();
     pendingDismissals_.clear();
     reported_.clear();

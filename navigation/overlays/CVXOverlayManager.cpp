@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "navigation/overlays/CVXOverlayWindow.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIColor.h"
 
 void CVXOverlayManager::showOverlayWindow(const std::shared_ptr<CVXOverlayWindow>& window) {
+    NSAssertMainThread();
     auto previous = UIApplication::sharedApplication()->keyWindow();
     window->setPreviousWindow(previous);
     overlayWindows_.push_back(window);
@@ -37,6 +39,7 @@ std::shared_ptr<CVXOverlayWindow> CVXOverlayManager::findWindowByRootViewControl
 }
 
 void CVXOverlayManager::detachOverlayWindow(const std::shared_ptr<CVXOverlayWindow>& window) {
+    NSAssertMainThread();
     if (!window)
         return;
     auto previous = window->previousWindow();

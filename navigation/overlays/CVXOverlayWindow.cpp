@@ -35,7 +35,7 @@ std::shared_ptr<CVXReactView> hostedViewAround(const std::shared_ptr<UIView>& hi
 }  // namespace
 
 std::shared_ptr<CVXOverlayWindow> CVXOverlayWindow::create(CGRect frame) {
-    auto window = std::make_shared<CVXOverlayWindow>();
+    auto window = createShared<CVXOverlayWindow>();
     window->setFrame(frame);
     window->updateSafeAreaInsets();
     return window;

@@ -19,6 +19,10 @@ public:
 
     std::shared_ptr<UIView> hitTest(CGPoint point, const UIEventPtr& event) override;
 
+protected:
+    friend struct CreateAccess;
+    CVXOverlayWindow() = default;
+
 private:
     std::weak_ptr<UIWindow> previousWindow_;
 };

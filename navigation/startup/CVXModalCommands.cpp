@@ -16,6 +16,7 @@
 #include "navigation/startup/CVXCommandOutcome.h"
 #include "navigation/startup/CVXCommandSteps.h"
 #include "navigation/startup/CVXCommandsHandler.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIScreen.h"
 
 using CVXCommandSteps::buildLayout;
@@ -26,6 +27,7 @@ using CVXCommandSteps::guarded;
 
 void CVXCommandsHandler::showModal(const ScriptValue& layout, const std::string& commandId,
                                    ComponentCompletion completion, RCTPromiseRejectBlock rejection) {
+    NSAssertMainThread();
     assertReady();
     UIViewControllerPtr newVc;
     if (!buildLayout([&] { newVc = controllerFactory_->createLayout(layout); }, CVXCommandShowModal,
@@ -66,6 +68,7 @@ void CVXCommandsHandler::showModal(const ScriptValue& layout, const std::string&
 void CVXCommandsHandler::dismissModal(const std::string& componentId, const std::string& commandId,
                                       const ScriptValue& mergeOptions, ComponentCompletion completion,
                                       RCTPromiseRejectBlock rejection) {
+    NSAssertMainThread();
     assertReady();
     auto vc = layoutManager_->findComponentForId(componentId);
     if (!vc || !UIViewControllerCVXOptions::isModal(*vc)) {
@@ -99,6 +102,7 @@ void CVXCommandsHandler::dismissModal(const std::string& componentId, const std:
 
 void CVXCommandsHandler::dismissAllModals(const ScriptValue& mergeOptions, const std::string& commandId,
                                           Completion completion, RCTPromiseRejectBlock rejection) {
+    NSAssertMainThread();
     assertReady();
     // The command's own options alone decide: not the screens', nor the defaults.
     auto options = CVXNavigationOptions::create(&mergeOptions);
@@ -122,6 +126,7 @@ void CVXCommandsHandler::dismissAllModals(const ScriptValue& mergeOptions, const
 
 void CVXCommandsHandler::showOverlay(const ScriptValue& layout, const std::string& commandId,
                                      ComponentCompletion completion, RCTPromiseRejectBlock rejection) {
+    NSAssertMainThread();
     assertReady();
     UIViewControllerPtr newVc;
     if (!buildLayout([&] { newVc = controllerFactory_->createLayout(layout); }, CVXCommandShowOverlay,
@@ -151,6 +156,7 @@ void CVXCommandsHandler::showOverlay(const ScriptValue& layout, const std::strin
 
 void CVXCommandsHandler::dismissOverlay(const std::string& componentId, const std::string& commandId,
                                         Completion completion, RCTPromiseRejectBlock rejection) {
+    NSAssertMainThread();
     assertReady();
     auto vc = layoutManager_->findComponentForId(componentId);
     if (!vc) {
@@ -172,6 +178,7 @@ void CVXCommandsHandler::dismissOverlay(const std::string& componentId, const st
 }
 
 void CVXCommandsHandler::dismissAllOverlays(const std::string& commandId) {
+    NSAssertMainThread();
     assertReady();
     overlayManager_->dismissAllOverlays();
     sendCommandCompleted(CVXCommandDismissAllOverlays, commandId);
