@@ -45,7 +45,7 @@ public:
                           value("fontSize", &O::fontSize),
                           value("testID", &O::testID),
                           value("currentTabId", &O::currentTabId),
-                          value("barStyle", &O::barStyle, &EnumerationTextParser::parse),
+                          value("barStyle", &O::barStyle, &EnumerationTextParser::read),
                           value("fontFamily", &O::fontFamily),
                           value("titleDisplayMode", &O::titleDisplayMode),
                           value("tabsAttachMode", &O::tabsAttachMode),

@@ -47,7 +47,7 @@ public:
                           value("enabled", &O::enabled),
                           value("selectTabOnPress", &O::selectTabOnPress),
                           sub("iconBackground", &O::iconBackground),
-                          value("systemItem", &O::systemItem, &EnumerationTextParser::parse),
+                          value("systemItem", &O::systemItem, &EnumerationTextParser::read),
                           value("disableIconTint", &O::disableIconTint),
                           value("hideSharedBackground", &O::hideSharedBackground)};
     }

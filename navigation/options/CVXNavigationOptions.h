@@ -70,8 +70,8 @@ public:
                           value("navigationButtonEventOnSwipeBack", &O::navigationButtonEventOnSwipeBack),
                           value("backgroundImage", &O::backgroundImage),
                           value("rootBackgroundImage", &O::rootBackgroundImage),
-                          value("modalPresentationStyle", &O::modalPresentationStyle, &EnumerationTextParser::parse),
-                          value("modalTransitionStyle", &O::modalTransitionStyle, &EnumerationTextParser::parse)};
+                          value("modalPresentationStyle", &O::modalPresentationStyle, &EnumerationTextParser::read),
+                          value("modalTransitionStyle", &O::modalTransitionStyle, &EnumerationTextParser::read)};
     }
 
     static std::shared_ptr<CVXNavigationOptions> emptyOptions() { return create(); }

@@ -75,7 +75,7 @@ public:
                           value("searchBarHiddenWhenScrolling", &O::searchBarHiddenWhenScrolling),
                           value("hideNavBarOnFocusSearchBar", &O::hideNavBarOnFocusSearchBar),
                           value("testID", &O::testID),
-                          value("barStyle", &O::barStyle, &EnumerationTextParser::parse),
+                          value("barStyle", &O::barStyle, &EnumerationTextParser::read),
                           value("searchBarPlaceholder", &O::searchBarPlaceholder),
                           value("searchBarBackgroundColor", &O::searchBarBackgroundColor),
                           value("searchBarTintColor", &O::searchBarTintColor),
