@@ -19,8 +19,9 @@ enum CVXErrorCode : long {
     // dismissModal: the component id names no modal.
     CVXErrorCodeModalNotFound = 1013,
     // Any other command whose target component id is not found or cannot take the command
-    // (not in a stack, a preview on something that is not a screen), and a preview that its
-    // screen lets go before it completes.
+    // (not in a stack, a preview on something that is not a screen, a tab selection that
+    // names no tab of its bottom tabs), and a preview that its screen lets go before it
+    // completes.
     CVXErrorCodeComponentNotFound = 1014,
     // A command whose layout or options no screen could show (an unknown node type, an
     // external component nobody registered, a stack without children, a layout nested too

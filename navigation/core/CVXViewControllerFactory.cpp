@@ -10,6 +10,13 @@
 #include "navigation/screens/CVXExternalViewController.h"
 #include "navigation/stack/CVXStackController.h"
 #include "navigation/stack/CVXStackPresenter.h"
+#include "navigation/tabs/BottomTabPresenter.h"
+#include "navigation/tabs/BottomTabsAppearancePresenter.h"
+#include "navigation/tabs/BottomTabsAttachModeFactory.h"
+#include "navigation/tabs/CVXBottomTabsController.h"
+#include "navigation/tabs/CVXDotIndicatorPresenter.h"
+#include "navigation/tabs/CVXTopTabsViewController.h"
+#include "navigation/tabs/TabBarItemIOS15Creator.h"
 #include "navigation/topbar/CVXButtonsPresenter.h"
 #include "platform/foundation/NSException.h"
 
@@ -17,6 +24,15 @@ namespace {
 
 [[noreturn]] void raiseInvalid(const CVXLayoutNode& node, const std::string& fault) {
     NSException::raise(CVXInvalidLayoutException, node.type() + " '" + node.nodeId() + "': " + fault);
+}
+
+// A container without a child would have nothing to show and never become ready.
+void requireChildren(const CVXLayoutNode& node, const std::string& whatIsMissing) {
+    const ScriptValue* childMaps = script::valueForKey(node.map(), "children");
+    if (childMaps && !childMaps->is_array())
+        raiseInvalid(node, std::string("children must be a list, got ") + script::describeType(*childMaps));
+    if (!childMaps || childMaps->empty())
+        raiseInvalid(node, whatIsMissing);
 }
 
 }  // namespace
@@ -54,7 +70,11 @@ UIViewControllerPtr CVXViewControllerFactory::fromNode(const CVXLayoutNode& node
         result = createStack(node);
     else if (node.isExternalComponent())
         result = createExternalComponent(node);
-    // Tabs, side menus and split views register their kinds here as they arrive.
+    else if (node.isTabs())
+        result = createBottomTabs(node);
+    else if (node.isTopTabs())
+        result = createTopTabs(node);
+    // Side menus and split views register their kinds here as they arrive.
     if (!result)
         NSException::raise(CVXUnknownControllerTypeException, "Unknown controller type " + node.type());
     return result;
@@ -104,16 +124,35 @@ UIViewControllerPtr CVXViewControllerFactory::createExternalComponent(const CVXL
 }
 
 UIViewControllerPtr CVXViewControllerFactory::createStack(const CVXLayoutNode& node) {
-    // A stack without a child would have nothing to show and never become ready.
-    const ScriptValue* childMaps = script::valueForKey(node.map(), "children");
-    if (childMaps && !childMaps->is_array())
-        raiseInvalid(node, std::string("children must be a list, got ") + script::describeType(*childMaps));
-    if (!childMaps || childMaps->empty())
-        raiseInvalid(node, "no children to show");
+    requireChildren(node, "no children to show");
     auto presenter = std::make_shared<CVXStackPresenter>(componentRegistry_, defaultOptions_);
     auto layoutInfo = CVXLayoutInfo::create(node);
     auto options = optionsOfNode(node);
     auto children = extractChildrenViewControllersFromNode(node);
     return CVXStackController::create(layoutInfo, creator_, options, defaultOptions_, presenter,
                                       eventEmitter_, children);
+}
+
+UIViewControllerPtr CVXViewControllerFactory::createBottomTabs(const CVXLayoutNode& node) {
+    requireChildren(node, "no tabs to show");
+    auto presenter = std::make_shared<BottomTabsAppearancePresenter>(defaultOptions_);
+    auto layoutInfo = CVXLayoutInfo::create(node);
+    auto options = optionsOfNode(node);
+    auto children = extractChildrenViewControllersFromNode(node);
+    auto tabPresenter =
+        std::make_shared<BottomTabPresenter>(defaultOptions_, std::make_shared<TabBarItemIOS15Creator>());
+    auto dotPresenter = std::make_shared<CVXDotIndicatorPresenter>(defaultOptions_);
+    auto attacher = BottomTabsAttachModeFactory(defaultOptions_).fromOptions(options);
+    return CVXBottomTabsController::create(layoutInfo, creator_, options, defaultOptions_, presenter,
+                                           tabPresenter, dotPresenter, eventEmitter_, children, attacher);
+}
+
+UIViewControllerPtr CVXViewControllerFactory::createTopTabs(const CVXLayoutNode& node) {
+    requireChildren(node, "no tabs to show");
+    auto presenter = std::make_shared<CVXBasePresenter>(defaultOptions_);
+    auto layoutInfo = CVXLayoutInfo::create(node);
+    auto options = optionsOfNode(node);
+    auto children = extractChildrenViewControllersFromNode(node);
+    return CVXTopTabsViewController::create(layoutInfo, creator_, options, defaultOptions_, presenter,
+                                            eventEmitter_, children);
 }

@@ -42,7 +42,7 @@ public:
 
     // The root controller of the tree. Raises, before it makes any controller of the tree
     // visible, "UnknownControllerType" for a node of a type no controller handles and
-    // "InvalidLayout" for a tree nested deeper than CVXMaxLayoutDepth, a stack without a
+    // "InvalidLayout" for a tree nested deeper than CVXMaxLayoutDepth, a stack or tabs without a
     // list of children, or a node whose options (with the default options) lack one that
     // showing it needs (CVXRequiredOptions.h); anywhere in the tree, naming the fault.
     UIViewControllerPtr createLayout(const ScriptValue& layout) { return fromTree(layout); }
@@ -70,6 +70,8 @@ private:
     UIViewControllerPtr createComponent(const CVXLayoutNode& node);
     UIViewControllerPtr createExternalComponent(const CVXLayoutNode& node);
     UIViewControllerPtr createStack(const CVXLayoutNode& node);
+    UIViewControllerPtr createBottomTabs(const CVXLayoutNode& node);
+    UIViewControllerPtr createTopTabs(const CVXLayoutNode& node);
 
     std::shared_ptr<CVXComponentViewCreator> creator_;
     std::shared_ptr<CVXExternalComponentStore> store_;

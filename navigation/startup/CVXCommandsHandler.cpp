@@ -19,6 +19,7 @@
 #include "navigation/options/CVXUtils.h"
 #include "navigation/screens/CVXComponentViewController.h"
 #include "navigation/stack/UINavigationController+CVXCommands.h"
+#include "navigation/tabs/CVXBottomTabsController.h"
 #include "navigation/startup/CVXCommandOutcome.h"
 #include "navigation/startup/CVXCommandSteps.h"
 #include "platform/foundation/NSException.h"
@@ -537,6 +538,10 @@ void CVXCommandsHandler::mergeOptions(const std::string& componentId, const Scri
     if (vc && LayoutProtocol::adopter(vc)) {
         if (auto missing = missingOptionMessage(newOptions, vc)) {
             CVXErrorHandler::reject(rejection, CVXErrorCodeLayoutFailed, "mergeOptions failed - " + *missing);
+            return;
+        }
+        if (auto missing = CVXBottomTabsController::missingTab(*newOptions, vc)) {
+            CVXErrorHandler::reject(rejection, CVXErrorCodeComponentNotFound, "mergeOptions failed - " + *missing);
             return;
         }
         CATransaction::begin();

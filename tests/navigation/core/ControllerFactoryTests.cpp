@@ -98,8 +98,8 @@ TEST_F(ControllerFactory, ANodeOfAnUnknownTypeRaisesWhereverItIs) {
         {"no type", ScriptValue{{"id", "n"}}, "Unknown controller type "},
         {"not a map", ScriptValue("Component"), "Unknown controller type "},
         // Known to the engine, but their containers come with later work.
-        {"bottom tabs", ScriptValue{{"type", "BottomTabs"}, {"id", "t"}},
-         "Unknown controller type BottomTabs"},
+        {"side menu", ScriptValue{{"type", "SideMenuRoot"}, {"id", "t"}},
+         "Unknown controller type SideMenuRoot"},
     };
     for (const auto& c : cases) {
         try {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "navigation/options/CVXButtonOptions.h"
 #include "navigation/topbar/CVXBarDesign.h"
 #include "navigation/topbar/CVXButtonBuilder.h"
 #include "navigation/topbar/CVXButtonsPresenter.h"
 #include "navigation/topbar/CVXIconCreator.h"
 #include "navigation/topbar/CVXReactButtonView.h"
 #include "navigation/topbar/CVXUIBarButtonItem.h"
-#include "navigation/options/CVXButtonOptions.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/UIApplication.h"
@@ -50,8 +50,8 @@ CGPixel decodedPixel(const std::shared_ptr<UIImage>& image, size_t x, size_t y) 
 
 constexpr CGPixel kRedPixel{255, 0, 0, 255};
 constexpr CGPixel kBluePixel{0, 0, 255, 255};
-constexpr CGPixel kGrey{128, 128, 128, 255};
-constexpr CGPixel kClear{0, 0, 0, 0};
+constexpr CGPixel kGreyPixel{128, 128, 128, 255};
+constexpr CGPixel kClearPixel{0, 0, 0, 0};
 
 class PlatformVersion {
 public:
@@ -305,7 +305,7 @@ TEST_F(BarButtons, IconsAreDrawnOnTheirBackground) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), CGSizeMake(30, 30));
     EXPECT_EQ(image->renderingMode(), UIImageRenderingMode::AlwaysOriginal);
-    EXPECT_EQ(decodedPixel(image, 0, 0), kClear) << "outside the circle";
+    EXPECT_EQ(decodedPixel(image, 0, 0), kClearPixel) << "outside the circle";
     EXPECT_EQ(decodedPixel(image, 15, 1), kRedPixel) << "inside the circle, outside the icon";
     EXPECT_EQ(decodedPixel(image, 4, 15), kRedPixel);
     EXPECT_EQ(decodedPixel(image, 5, 5), kBluePixel) << "the icon's corner";
@@ -320,9 +320,9 @@ TEST_F(BarButtons, IconsAreDrawnOnTheirBackground) {
                          {"iconInsets", {{"left", 4}, {"top", 2}, {"right", 6}}}});
     auto insetImage = creator.create(*inset);
     EXPECT_EQ(insetImage->size(), CGSizeMake(30, 22));
-    EXPECT_EQ(decodedPixel(insetImage, 3, 10), kClear);
+    EXPECT_EQ(decodedPixel(insetImage, 3, 10), kClearPixel);
     EXPECT_EQ(decodedPixel(insetImage, 4, 2), kBluePixel);
-    EXPECT_EQ(decodedPixel(insetImage, 24, 10), kClear);
+    EXPECT_EQ(decodedPixel(insetImage, 24, 10), kClearPixel);
 
     // Disabled: the background's disabled colour, else its colour; the disabled tint.
     auto disabled =
@@ -333,7 +333,7 @@ TEST_F(BarButtons, IconsAreDrawnOnTheirBackground) {
                 {"disabledColor", 0xFFFF0000u},
                 {"iconBackground", {{"color", 0xFFFF0000u}, {"disabledColor", 0xFF808080u}, {"width", 30}}}});
     auto disabledImage = creator.create(*disabled);
-    EXPECT_EQ(decodedPixel(disabledImage, 1, 10), kGrey);
+    EXPECT_EQ(decodedPixel(disabledImage, 1, 10), kGreyPixel);
     EXPECT_EQ(decodedPixel(disabledImage, 15, 10), kRedPixel);
     auto noDisabledBackground = button({{"id", "a"},
                                         {"icon", icon},
@@ -342,7 +342,7 @@ TEST_F(BarButtons, IconsAreDrawnOnTheirBackground) {
     EXPECT_EQ(decodedPixel(creator.create(*noDisabledBackground), 1, 10), kBluePixel);
     // Neither colour: no background at all.
     auto bare = button({{"id", "a"}, {"icon", icon}, {"enabled", false}, {"iconInsets", {{"left", 2}}}});
-    EXPECT_EQ(decodedPixel(creator.create(*bare), 0, 10), kClear);
+    EXPECT_EQ(decodedPixel(creator.create(*bare), 0, 10), kClearPixel);
 
     EXPECT_THROW(base.create(*circle), NSException);
 }

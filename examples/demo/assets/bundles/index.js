@@ -1,7 +1,7 @@
-// The example app: a few screens in a stack, then a modal and an overlay, driven through
-// the navigation module once the app has launched. After each command the app shell
-// prints the command, its result and the controller tree of each window shown; the
-// events the navigation library sends are printed as they arrive.
+// The example app: a few screens in a stack, then a modal and an overlay, then bottom tabs
+// of two stacks, driven through the navigation module once the app has launched. After
+// each command the app shell prints the command, its result and the controller tree of
+// each window shown; the events the navigation library sends are printed as they arrive.
 'use strict';
 
 console.log('Demo bundle loaded');
@@ -138,6 +138,47 @@ async function main() {
     })));
 
   await step('dismissOverlay Banner', () => navigation.dismissOverlay(commandId('dismissOverlay'), 'Banner'));
+
+  await tabsDemo();
+}
+
+// ---- Bottom tabs -----------------------------------------------------------------------
+
+function stack(id, children) {
+  return { type: 'Stack', id: id, data: { options: {} }, children: children };
+}
+
+async function tabsDemo() {
+  await step('setRoot bottom tabs', () => navigation.setRoot(commandId('setRoot'), {
+    root: {
+      type: 'BottomTabs', id: 'MainTabs', data: { options: {} },
+      children: [
+        stack('HomeTab', [component('Feed', 'demo.Home', {
+          topBar: { title: { text: 'Feed' } }, bottomTab: { text: 'Feed', testID: 'tab-feed' },
+        })]),
+        stack('SettingsTab', [component('Preferences', 'demo.Settings', {
+          topBar: { title: { text: 'Preferences' } }, bottomTab: { text: 'Settings' },
+        })]),
+      ],
+    },
+  }));
+
+  await step('mergeOptions select the Settings tab', () => navigation.mergeOptions('MainTabs', {
+    bottomTabs: { currentTabId: 'SettingsTab' },
+  }));
+
+  await step('push inside the Settings tab', () => navigation.push(commandId('push'), 'Preferences',
+    component('Account', 'demo.Details', { topBar: { title: { text: 'Account' } } })));
+
+  await step('mergeOptions badge on Feed', () => navigation.mergeOptions('Feed', { bottomTab: { badge: '2' } }));
+
+  await step('mergeOptions back to the Feed tab', () => navigation.mergeOptions('MainTabs', {
+    bottomTabs: { currentTabIndex: 0 },
+  }));
+
+  await step('mergeOptions select tab 5', () => navigation.mergeOptions('MainTabs', {
+    bottomTabs: { currentTabIndex: 5 },
+  }));
 }
 
 function describe(body) {
@@ -148,7 +189,8 @@ function describe(body) {
 }
 
 ['CVX.CommandCompleted', 'CVX.ComponentWillAppear', 'CVX.ComponentDidAppear', 'CVX.ComponentDidDisappear',
- 'CVX.ScreenPopped', 'CVX.NavigationButtonPressed', 'CVX.ModalDismissed'].forEach(function (name) {
+ 'CVX.ScreenPopped', 'CVX.NavigationButtonPressed', 'CVX.ModalDismissed', 'CVX.BottomTabPressed',
+ 'CVX.BottomTabSelected'].forEach(function (name) {
   events.addListener(name, function (body) { shell.print('  event ' + name + describe(body)); });
 });
 
