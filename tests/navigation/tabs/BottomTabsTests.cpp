@@ -3,6 +3,7 @@
 #include "navigation/core/CVXLayoutManager.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/PlatformSettings.h"
+#include "platform/runtime/RCTSurface.h"
 #include "platform/uikit/UIGestureDriver.h"
 #include "platform/uikit/UINavigationController.h"
 #include "tests/navigation/tabs/TabsFixture.h"
@@ -11,11 +12,12 @@ namespace {
 
 using BottomTabs = TabsAppTest;
 
-// The bottom tabs of a set root that is still waiting to be shown, else the shown ones.
+// The bottom tabs of the latest set root that is still waiting to be shown, else the shown ones.
 std::shared_ptr<CVXBottomTabsController> newestBottomTabs(const std::shared_ptr<CVXCommandsHandler>& executor,
                                                           const std::shared_ptr<UIWindow>& window) {
-    for (const auto& pending : executor->layoutManager()->pendingViewControllers()) {
-        if (auto tabs = std::dynamic_pointer_cast<CVXBottomTabsController>(pending))
+    const auto pending = executor->layoutManager()->pendingViewControllers();
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+        if (auto tabs = std::dynamic_pointer_cast<CVXBottomTabsController>(*it))
             return tabs;
     }
     return std::dynamic_pointer_cast<CVXBottomTabsController>(window->rootViewController());
@@ -33,58 +35,65 @@ bool isMounted(const std::shared_ptr<CVXComponentViewController>& screen) {
 }  // namespace
 
 TEST_F(BottomTabs, EachAttachModeRendersItsTabsWhenItSaysAndIsShownWhenItsTabsAreReady) {
-    // The second tab's component is registered by nobody, so its content never arrives.
+    // A blocked tab's content never arrives: its surface stops before it can mount.
     struct Case {
         const char* mode;
-        const char* secondName;
-        bool shown;           // the set root resolved
-        bool secondRendered;  // the second tab has its hosted view before anyone shows it
+        int blockedTab;  // -1: none
+        bool shown;      // the set root resolved
+        bool secondRendered;
     };
     const Case cases[] = {
-        {"together", "Screen", true, true},        {"together", "Missing", false, true},
-        {"somethingElse", "Missing", false, true}, {"afterInitialTab", "Missing", true, true},
-        {"onSwitchToTab", "Missing", true, false},
+        {"together", -1, true, true},         {"together", 1, false, true},
+        {"somethingElse", 1, false, true},    {"afterInitialTab", -1, true, true},
+        {"afterInitialTab", 0, false, false}, {"onSwitchToTab", -1, true, false},
+        {"onSwitchToTab", 0, false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + " " + c.secondName);
-        auto key =
-            script.start(std::string("nav.setRoot('r', {root: bottomTabs('T', [tab('A'), tab('B', null, '") +
-                         c.secondName + "')], {bottomTabs: {tabsAttachMode: '" + c.mode +
-                         "'}, animations: {setRoot: {waitForRender: true}}})})");
-        script.idle(1);
-        EXPECT_EQ(script.eval("results." + key + ".state"), c.shown ? "resolved" : "pending");
+        SCOPED_TRACE(std::string(c.mode) + " blocking " + std::to_string(c.blockedTab));
+        auto layout =
+            script.eval("({root: bottomTabs('T', [tab('A'), tab('B')], {bottomTabs: {tabsAttachMode: '" +
+                        std::string(c.mode) + "'}, animations: {setRoot: {waitForRender: true}}})})");
+        std::optional<std::string> shown;
+        executor()->setRoot(layout, "r", [&](const std::string& id) { shown = id; });
         auto tabs = newestBottomTabs(executor(), window());
         ASSERT_TRUE(tabs);
+        if (c.blockedTab >= 0)
+            tabScreen(tabs, static_cast<size_t>(c.blockedTab))->reactView()->surface()->stop();
+        script.idle(1);
+        EXPECT_EQ(shown.has_value(), c.shown);
         EXPECT_EQ(window()->rootViewController() == tabs, c.shown);
-        EXPECT_TRUE(isMounted(tabScreen(tabs, 0)));
+        EXPECT_EQ(isMounted(tabScreen(tabs, 0)), c.blockedTab != 0);
         EXPECT_EQ(tabScreen(tabs, 1)->reactView() != nullptr, c.secondRendered);
-        EXPECT_EQ(isMounted(tabScreen(tabs, 1)), std::string(c.secondName) == "Screen");
-        if (std::string(c.mode) == "onSwitchToTab") {
+        EXPECT_EQ(isMounted(tabScreen(tabs, 1)), c.secondRendered && c.blockedTab != 1);
+        if (c.shown && !c.secondRendered) {
             // The user shows the tab: now it renders.
             tabs->tabBar()->simulateTapOnItemAtIndex(1);
-            AppScriptDriver::fence();
-            EXPECT_TRUE(tabScreen(tabs, 1)->reactView());
+            script.idle(0.2);
+            EXPECT_TRUE(isMounted(tabScreen(tabs, 1)));
         }
     }
 }
 
-TEST_F(BottomTabs, AfterTheInitialTabAStackTabsScreenRendersInAParkingWindowAndComesBackWhenReady) {
-    struct Case {
-        const char* name;
-        bool ready;
-    };
-    for (const Case& c : {Case{"Missing", false}, Case{"Screen", true}}) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(setRoot(std::string("bottomTabs('T', [tab('A'), stack('S', [component('B', {}, '") +
-                          c.name + "')])], {bottomTabs: {tabsAttachMode: 'afterInitialTab'}})")["state"],
-                  "resolved");
-        script.idle(0.5);
-        auto hosted = screen("B")->reactView();
+TEST_F(BottomTabs, AStackTabsScreenRendersInAParkingWindowAndComesBackWhenReady) {
+    for (bool blocked : {true, false}) {
+        SCOPED_TRACE(blocked ? "blocked" : "rendering");
+        auto layout = script.eval(
+            "({root: bottomTabs('T', [stack('S', [component('B')]), tab('A')], {animations: {setRoot: "
+            "{waitForRender: true}}})})");
+        executor()->setRoot(layout, "r", [](const std::string&) {});
+        auto tabs = newestBottomTabs(executor(), window());
+        ASSERT_TRUE(tabs);
+        auto stack = std::dynamic_pointer_cast<UINavigationController>(tabs->childViewControllers().at(0));
+        auto b = std::dynamic_pointer_cast<CVXComponentViewController>(stack->topViewController());
+        auto hosted = b->reactView();
         ASSERT_TRUE(hosted);
-        EXPECT_EQ(hosted->isMounted(), c.ready);
-        EXPECT_EQ(hosted->superview() == screen("B")->view(), c.ready);
-        ASSERT_TRUE(hosted->window());
-        EXPECT_EQ(hosted->window() != window(), !c.ready) << "parked off screen while it renders";
+        if (blocked)
+            hosted->surface()->stop();
+        script.idle(1);
+        EXPECT_EQ(hosted->isMounted(), !blocked);
+        EXPECT_EQ(hosted->superview() == b->view(), !blocked);
+        ASSERT_TRUE(hosted->window()) << "on a window while it renders";
+        EXPECT_EQ(hosted->window() == window(), !blocked);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "navigation/options/CVXNavigationOptions.h"
 #include "navigation/topbar/CVXBarDesign.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/PlatformSettings.h"
@@ -52,11 +53,12 @@ TEST_F(TabItems, BadgesAndDotsFollowTheMergesAndARebuiltItemKeepsItsDot) {
         CGFloat size;
     };
     const Step steps[] = {
-        {"B", "{bottomTab: {dotIndicator: {color: 'blue'}}}", 1, "red", 6},            // no visible: nothing
+        {"B", "{bottomTab: {dotIndicator: {size: 20}}}", 1, "red", 6},                 // no visible: nothing
         {"B", "{bottomTab: {dotIndicator: {visible: true, size: 10}}}", 1, "red", 6},  // same colour: kept
         {"B", "{bottomTab: {dotIndicator: {visible: true, color: 'blue', size: 10}}}", 1, "blue", 10},
         {"B", "{bottomTab: {dotIndicator: {visible: false}}}", 0, "", 0},
-        {"B", "{bottomTab: {dotIndicator: {visible: true}}}", 1, "red", 6},
+        // The colour and size merged before stay.
+        {"B", "{bottomTab: {dotIndicator: {visible: true}}}", 1, "blue", 10},
         {"B", "{bottomTab: {badge: '5'}}", 0, "", 0},  // a text badge takes the dot's place
     };
     for (const auto& step : steps) {
@@ -76,11 +78,11 @@ TEST_F(TabItems, BadgesAndDotsFollowTheMergesAndARebuiltItemKeepsItsDot) {
     }
     EXPECT_EQ(item(1)->badgeValue(), std::optional<std::string>("5"));
 
-    ASSERT_EQ(merge("A", "{bottomTab: {badge: '', badgeColor: 'green'}}")["state"], "resolved");
+    ASSERT_EQ(merge("A", "{bottomTab: {badge: '', badgeColor: '#00ff00'}}")["state"], "resolved");
     EXPECT_FALSE(item(0)->badgeValue());
     EXPECT_TRUE(sameColor(
         item(0)->scrollEdgeAppearance()->stackedLayoutAppearance()->normal()->badgeBackgroundColor(),
-        UIColor::greenColor()));
+        UIColor::colorWithRed(0, 1, 0, 1)));
 }
 
 TEST_F(TabItems, TitleAttributesGoIntoAllThreeLayoutsOfBothAppearancesOnBothSidesOfVersion26) {
