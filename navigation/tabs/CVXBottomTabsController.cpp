@@ -16,6 +16,7 @@
 #include "navigation/topbar/CVXBarDesign.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIBarAppearance.h"
 #include "platform/uikit/UILongPressGestureRecognizer.h"
 #include "platform/uikit/UINavigationController.h"
@@ -30,7 +31,7 @@ std::shared_ptr<CVXBottomTabsController> CVXBottomTabsController::create(
     std::shared_ptr<CVXEventEmitter> eventEmitter,
     const std::vector<UIViewControllerPtr>& childViewControllers,
     std::shared_ptr<BottomTabsBaseAttacher> bottomTabsAttacher) {
-    auto tabs = std::make_shared<CVXBottomTabsController>();
+    auto tabs = createShared<CVXBottomTabsController>();
     auto tabsPresenter = presenter;
     tabs->attacher_ = std::move(bottomTabsAttacher);
     tabs->bottomTabPresenter_ = std::move(bottomTabPresenter);
@@ -233,6 +234,7 @@ void CVXBottomTabsController::handleTabBarLongPress(CGPoint location) {
 // ---- Layout protocol ---------------------------------------------------------------------------
 
 void CVXBottomTabsController::render() {
+    NSAssertMainThread();
     attaching_ = true;
     if (attacher_)
         attacher_->attach(self<CVXBottomTabsController>());

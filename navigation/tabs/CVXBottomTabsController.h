@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "navigation/core/CVXLayoutProtocol.h"
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UITabBarController.h"
 
 class BottomTabPresenter;
@@ -120,6 +121,10 @@ public:
     UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
     bool hidesBottomBarWhenPushed() const override;
     std::string dumpIdentifier() const override;
+
+protected:
+    friend struct CreateAccess;
+    CVXBottomTabsController() = default;
 
 private:
     void selectIndex(size_t index);

@@ -10,7 +10,7 @@ std::shared_ptr<CVXTopTabsViewController> CVXTopTabsViewController::create(
     CVXNavigationOptionsPtr options, CVXNavigationOptionsPtr defaultOptions,
     std::shared_ptr<CVXBasePresenter> presenter, std::shared_ptr<CVXEventEmitter> eventEmitter,
     const std::vector<UIViewControllerPtr>& childViewControllers) {
-    auto topTabs = std::make_shared<CVXTopTabsViewController>();
+    auto topTabs = createShared<CVXTopTabsViewController>();
     topTabs->setUpViews();
     topTabs->initWithLayoutInfo(std::move(layoutInfo), std::move(creator), std::move(options),
                                 std::move(defaultOptions), std::move(presenter), std::move(eventEmitter),

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "navigation/core/CVXLayoutProtocol.h"
+#include "platform/foundation/CreateShared.h"
 #include "platform/uikit/UIViewController.h"
 
 class UISegmentedControl;
@@ -32,6 +33,8 @@ public:
     std::string dumpIdentifier() const override;
 
 protected:
+    friend struct CreateAccess;
+    CVXTopTabsViewController() = default;
     bool acceptChildViewControllers(const std::vector<UIViewControllerPtr>& children) override;
 
 private:
