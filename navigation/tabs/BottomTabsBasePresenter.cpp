@@ -4,7 +4,6 @@
 #include "navigation/options/CVXNavigationOptions.h"
 #include "navigation/tabs/CVXBottomTabsController.h"
 #include "navigation/tabs/UITabBarController+CVXOptions.h"
-#include "platform/runtime/RCTLog.h"
 #include "platform/uikit/UITabBar.h"
 
 namespace {
