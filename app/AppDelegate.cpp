@@ -2,6 +2,7 @@
 
 #include "app/BundleURLProvider.h"
 #include "app/InfoPlistReader.h"
+#include "modules/contacts/RCTZentoPagedContactsModule.h"
 #include "modules/imagerounder/RNImageRounder.h"
 #include "modules/opusdecode/OpusDecode.h"
 #include "modules/signature/RSSignatureViewManager.h"
@@ -12,6 +13,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     // The app's own modules, before the base makes the runtime host.
     OpusDecode::registerModule();
     RNImageRounder::registerModule();
+    RCTZentoPagedContactsModule::registerModule();
     RSSignatureViewManager::registerModule();
     CVXAppDelegate::applicationDidFinishLaunchingWithOptions(application, launchOptions);
     return true;

@@ -17,6 +17,8 @@ struct PlatformSettings {
     // Insets of the screen's safe area (status bar and home indicator).
     double safeAreaTop = 59;
     double safeAreaBottom = 34;
+    // The IANA name of the device's time zone ("Europe/Paris"); empty: the host's.
+    std::string timeZone;
     // The app-package folder that is the main bundle.
     std::string mainBundlePath;
     // The folder under which the app's container and the app-group containers live.

@@ -1,13 +1,9 @@
 #include "modules/imagerounder/Utils/ImageRounderUtils.h"
 
-#include <curl/curl.h>
-
-#include <vector>
-
 #include "modules/imagerounder/Utils/ImageRounderColorUtils.h"
 #include "modules/imagerounder/Utils/UIImage+RoundedImage.h"
 #include "platform/foundation/NSBundle.h"
-#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSData+NSURLLoading.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/quartz/CGImage.h"
 #include "platform/uikit/UIColor.h"
@@ -19,47 +15,6 @@ namespace ImageRounderUtils {
 namespace {
 
 constexpr const char* kDefaultFileName = "rounded_image";
-constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kTransferTimeoutSeconds = 120;
-
-struct Download {
-    std::vector<uint8_t> bytes;
-};
-
-size_t collect(char* data, size_t size, size_t count, void* user) {
-    auto& download = *static_cast<Download*>(user);
-    size_t length = size * count;
-    // No image larger than this can be decoded: stop reading rather than fill memory.
-    if (download.bytes.size() + length > CGImage::kMaximumFileBytes)
-        return 0;
-    download.bytes.insert(download.bytes.end(), data, data + length);
-    return length;
-}
-
-std::optional<std::vector<uint8_t>> fetch(const std::string& url) {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised)
-        return std::nullopt;
-    CURL* curl = curl_easy_init();
-    if (!curl)
-        return std::nullopt;
-    Download download;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "file,http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
-    CURLcode result = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    if (result != CURLE_OK)
-        return std::nullopt;
-    return std::move(download.bytes);
-}
 
 NSErrorPtr rounderError(ErrorCode code, const std::string& description, NSErrorPtr underlying = nullptr) {
     ScriptValue userInfo = {{NSLocalizedDescriptionKey, description}};
@@ -75,10 +30,14 @@ std::string ImageRounderErrorDomain() {
 }
 
 std::shared_ptr<UIImage> downloadOriginalImage(const std::string& url) {
-    auto bytes = fetch(url);
-    if (!bytes || bytes->empty())
+    // No image larger than the decoder's limit can be decoded: such content is not read.
+    NSURLLoadingOptions options;
+    options.allowFileURLs = true;
+    options.maximumBytes = CGImage::kMaximumFileBytes;
+    auto data = NSURLLoading::dataWithContentsOfURL(url, options);
+    if (!data || data->empty())
         return nullptr;
-    return UIImage::imageWithData(NSData(std::move(*bytes)));
+    return UIImage::imageWithData(*data);
 }
 
 CGSize getImageTargetSizeFromImage(const std::shared_ptr<UIImage>& image, const ScriptValue& options) {
