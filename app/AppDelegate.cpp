@@ -6,6 +6,7 @@
 #include "modules/imagerounder/RNImageRounder.h"
 #include "modules/opusdecode/OpusDecode.h"
 #include "modules/signature/RSSignatureViewManager.h"
+#include "modules/textsize/ZentoRNTextSize.h"
 #include "platform/foundation/NSLog.h"
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr<UIApplication>& application,
@@ -14,6 +15,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     OpusDecode::registerModule();
     RNImageRounder::registerModule();
     RCTZentoPagedContactsModule::registerModule();
+    ZentoRNTextSize::registerModule();
     RSSignatureViewManager::registerModule();
     CVXAppDelegate::applicationDidFinishLaunchingWithOptions(application, launchOptions);
     return true;

@@ -1,5 +1,7 @@
 #include "platform/runtime/RCTFont.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "platform/runtime/RCTLog.h"
@@ -10,18 +12,17 @@ constexpr CGFloat kDefaultFontSize = 14;
 }
 
 std::optional<CGFloat> RCTFont::weightFromString(const std::string& weight) {
-    static const auto* weights = new std::map<std::string, CGFloat>{
-        {"normal", UIFontWeightRegular}, {"regular", UIFontWeightRegular},
-        {"bold", UIFontWeightBold},      {"ultralight", UIFontWeightUltraLight},
-        {"thin", UIFontWeightThin},      {"light", UIFontWeightLight},
-        {"medium", UIFontWeightMedium},  {"semibold", UIFontWeightSemibold},
-        {"heavy", UIFontWeightHeavy},    {"black", UIFontWeightBlack},
-        {"100", UIFontWeightUltraLight}, {"200", UIFontWeightThin},
-        {"300", UIFontWeightLight},      {"400", UIFontWeightRegular},
-        {"500", UIFontWeightMedium},     {"600", UIFontWeightSemibold},
-        {"700", UIFontWeightBold},       {"800", UIFontWeightHeavy},
-        {"900", UIFontWeightBlack},
-    };
+    static const auto* weights = [] {
+        auto* table = new std::map<std::string, CGFloat>{{"normal", UIFontWeightRegular}};
+        for (const auto& step : UIFontWeightScale) {
+            std::string name = step.name;
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            (*table)[name] = step.weight;
+            (*table)[std::to_string(step.number)] = step.weight;
+        }
+        return table;
+    }();
     auto found = weights->find(weight);
     if (found == weights->end())
         return std::nullopt;

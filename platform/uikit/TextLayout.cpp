@@ -48,20 +48,8 @@ PangoContext* context() {
 }
 
 PangoWeight pangoWeight(UIFontWeight weight) {
-    struct Step {
-        UIFontWeight upTo;
-        PangoWeight pango;
-    };
-    static const Step steps[] = {
-        {-0.7, PANGO_WEIGHT_THIN},   {-0.5, PANGO_WEIGHT_ULTRALIGHT}, {-0.2, PANGO_WEIGHT_LIGHT},
-        {0.11, PANGO_WEIGHT_NORMAL}, {0.26, PANGO_WEIGHT_MEDIUM},     {0.35, PANGO_WEIGHT_SEMIBOLD},
-        {0.48, PANGO_WEIGHT_BOLD},   {0.59, PANGO_WEIGHT_ULTRABOLD},
-    };
-    for (const auto& step : steps) {
-        if (weight < step.upTo)
-            return step.pango;
-    }
-    return PANGO_WEIGHT_HEAVY;
+    // Pango's weights are the numbers of the scale's steps.
+    return static_cast<PangoWeight>(UIFontWeightNearestStep(weight).number);
 }
 
 }  // namespace uikit_text
@@ -150,6 +138,13 @@ void configureLayout(PangoLayout* layout, const NSAttributedString& text,
         alpha->start_index = from;
         alpha->end_index = to;
         pango_attr_list_insert(list, alpha);
+    }
+    if (options.letterSpacing != 0) {
+        PangoAttribute* spacing =
+            pango_attr_letter_spacing_new(static_cast<int>(options.letterSpacing * PANGO_SCALE));
+        spacing->start_index = 0;
+        spacing->end_index = static_cast<guint>(utf8.size());
+        pango_attr_list_insert(list, spacing);
     }
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
@@ -262,6 +257,44 @@ CGSize TextLayout::measureText(const std::string& text, const std::shared_ptr<UI
     options.numberOfLines = numberOfLines;
     options.defaultFont = font;
     return measure(NSAttributedString(text), options);
+}
+
+std::vector<TextLayout::LineFragment> TextLayout::lineFragments(const NSAttributedString& text,
+                                                                const Options& options) {
+    std::vector<LineFragment> fragments;
+    if (text.length() == 0)
+        return fragments;
+    PangoLayout* layout = pango_layout_new(uikit_text::context());
+    Options uncapped = options;
+    uncapped.numberOfLines = 0;
+    configureLayout(layout, text, uncapped);
+    auto offsets = byteOffsets(text.utf16String());
+    // The UTF-16 index where a line's bytes start (a surrogate pair's first unit).
+    auto indexOfByte = [&](int byte) {
+        auto found = std::lower_bound(offsets.begin(), offsets.end(), static_cast<guint>(byte));
+        return static_cast<size_t>(found - offsets.begin());
+    };
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        int y0 = 0, y1 = 0;
+        pango_layout_iter_get_line_yrange(iter, &y0, &y1);
+        LineFragment fragment;
+        fragment.characterRange.location = indexOfByte(line->start_index);
+        fragment.usedRect = CGRectMake(
+            static_cast<CGFloat>(logical.x) / PANGO_SCALE, static_cast<CGFloat>(y0) / PANGO_SCALE,
+            static_cast<CGFloat>(logical.width) / PANGO_SCALE, static_cast<CGFloat>(y1 - y0) / PANGO_SCALE);
+        fragments.push_back(fragment);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    g_object_unref(layout);
+    for (size_t i = 0; i < fragments.size(); ++i) {
+        size_t end = i + 1 < fragments.size() ? fragments[i + 1].characterRange.location : text.length();
+        fragments[i].characterRange.length = end - fragments[i].characterRange.location;
+    }
+    return fragments;
 }
 
 int TextLayout::lineCount(const NSAttributedString& text, const Options& options) {

@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/quartz/CGGeometry.h"
 #include "platform/uikit/NSParagraphStyle.h"
+#include "platform/uikit/NSRange.h"
 
 class NSAttributedString;
 class UIColor;
@@ -28,6 +30,15 @@ public:
         // For runs without a font or a foreground colour (12-point system font, black).
         std::shared_ptr<UIFont> defaultFont;
         std::shared_ptr<UIColor> defaultColor;
+        // Extra space between characters, in points (negative: tighter).
+        CGFloat letterSpacing = 0;
+    };
+
+    // One laid-out line: its characters (UTF-16 indexes, up to where the next line starts,
+    // so a line break belongs to the line it ends) and the rectangle its glyphs use.
+    struct LineFragment {
+        NSRange characterRange;
+        CGRect usedRect;
     };
 
     // The size of the text; (0, 0) for an empty text.
@@ -36,6 +47,8 @@ public:
     // number of lines (0: no cap).
     static CGSize measureText(const std::string& text, const std::shared_ptr<UIFont>& font, CGFloat width = 0,
                               int numberOfLines = 0);
+    // The lines of the text, top to bottom; none for an empty text.
+    static std::vector<LineFragment> lineFragments(const NSAttributedString& text, const Options& options);
     // Number of lines the text takes (before any cap).
     static int lineCount(const NSAttributedString& text, const Options& options);
 

@@ -1,6 +1,7 @@
 #include "platform/uikit/UIFont.h"
 
 #include <fontconfig/fontconfig.h>
+#include <hb-ot.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -13,44 +14,6 @@ namespace {
 
 const char* const kSystemFamily = "System Font";
 const char* const kSystemRenderFamily = "sans-serif";
-
-struct WeightName {
-    UIFontWeight weight;
-    const char* name;
-    int css;  // 100..900
-};
-
-const WeightName kWeights[] = {
-    {UIFontWeightUltraLight, "Ultralight", 100},
-    {UIFontWeightThin, "Thin", 200},
-    {UIFontWeightLight, "Light", 300},
-    {UIFontWeightRegular, "Regular", 400},
-    {UIFontWeightMedium, "Medium", 500},
-    {UIFontWeightSemibold, "Semibold", 600},
-    {UIFontWeightBold, "Bold", 700},
-    {UIFontWeightHeavy, "Heavy", 800},
-    {UIFontWeightBlack, "Black", 900},
-};
-
-const WeightName& nearestWeight(UIFontWeight weight) {
-    const WeightName* best = &kWeights[0];
-    for (const auto& w : kWeights) {
-        if (std::abs(w.weight - weight) < std::abs(best->weight - weight)) {
-            best = &w;
-        }
-    }
-    return *best;
-}
-
-UIFontWeight weightFromCss(int css) {
-    const WeightName* best = &kWeights[0];
-    for (const auto& w : kWeights) {
-        if (std::abs(w.css - css) < std::abs(best->css - css)) {
-            best = &w;
-        }
-    }
-    return best->weight;
-}
 
 struct InstalledFace {
     std::vector<std::string> families;
@@ -112,13 +75,13 @@ UIFont::Face faceOf(const InstalledFace& installed) {
     face.familyName = installed.families.back();
     face.renderFamily = installed.families.back();
     face.fontName = !installed.postscriptName.empty() ? installed.postscriptName : installed.fullName;
-    face.weight = weightFromCss(installed.cssWeight);
+    face.weight = UIFontWeightStepForNumber(installed.cssWeight).weight;
     face.italic = installed.italic;
     return face;
 }
 
 UIFont::Face systemFace(UIFontWeight weight, bool italic) {
-    const auto& named = nearestWeight(weight);
+    const auto& named = UIFontWeightNearestStep(weight);
     UIFont::Face face;
     face.familyName = kSystemFamily;
     face.renderFamily = kSystemRenderFamily;
@@ -129,7 +92,45 @@ UIFont::Face systemFace(UIFontWeight weight, bool italic) {
     return face;
 }
 
+struct TextStyleSize {
+    const UIFontTextStyle* style;
+    CGFloat size;
+    UIFontWeight weight;
+};
+
+const TextStyleSize kTextStyleSizes[] = {
+    {&UIFontTextStyleLargeTitle, 34, UIFontWeightRegular},
+    {&UIFontTextStyleTitle1, 28, UIFontWeightRegular},
+    {&UIFontTextStyleTitle2, 22, UIFontWeightRegular},
+    {&UIFontTextStyleTitle3, 20, UIFontWeightRegular},
+    {&UIFontTextStyleHeadline, 17, UIFontWeightSemibold},
+    {&UIFontTextStyleBody, 17, UIFontWeightRegular},
+    {&UIFontTextStyleCallout, 16, UIFontWeightRegular},
+    {&UIFontTextStyleSubheadline, 15, UIFontWeightRegular},
+    {&UIFontTextStyleFootnote, 13, UIFontWeightRegular},
+    {&UIFontTextStyleCaption1, 12, UIFontWeightRegular},
+    {&UIFontTextStyleCaption2, 11, UIFontWeightRegular},
+};
+
+template <class Distance>
+const UIFontWeightStep& nearestStepBy(Distance distance) {
+    const UIFontWeightStep* best = &UIFontWeightScale[0];
+    for (const auto& step : UIFontWeightScale) {
+        if (distance(step) < distance(*best))
+            best = &step;
+    }
+    return *best;
+}
+
 }  // namespace
+
+const UIFontWeightStep& UIFontWeightNearestStep(UIFontWeight weight) {
+    return nearestStepBy([weight](const UIFontWeightStep& step) { return std::abs(step.weight - weight); });
+}
+
+const UIFontWeightStep& UIFontWeightStepForNumber(int number) {
+    return nearestStepBy([number](const UIFontWeightStep& step) { return std::abs(step.number - number); });
+}
 
 UIFont::UIFont(Face face, CGFloat size)
     : familyName_(std::move(face.familyName)),
@@ -164,7 +165,7 @@ std::shared_ptr<UIFont> UIFont::fontWithName(const std::string& name, CGFloat si
     if (sameName(name, kSystemFamily)) {
         return systemFontOfSize(size);
     }
-    for (const auto& w : kWeights) {
+    for (const auto& w : UIFontWeightScale) {
         for (bool italic : {false, true}) {
             if (sameName(name, systemFace(w.weight, italic).fontName)) {
                 return std::make_shared<UIFont>(systemFace(w.weight, italic), size);
@@ -209,6 +210,14 @@ std::shared_ptr<UIFont> UIFont::fontWithName(const std::string& name, CGFloat si
     return std::make_shared<UIFont>(face, size);
 }
 
+std::shared_ptr<UIFont> UIFont::preferredFontForTextStyle(const UIFontTextStyle& style) {
+    for (const auto& entry : kTextStyleSizes) {
+        if (*entry.style == style)
+            return systemFontOfSize(entry.size, entry.weight);
+    }
+    return nullptr;
+}
+
 std::shared_ptr<UIFont> UIFont::fontWithSize(CGFloat size) const {
     Face face{familyName_, fontName_, renderFamily_, weight_, italic_, system_};
     return std::make_shared<UIFont>(face, size);
@@ -222,6 +231,17 @@ std::vector<std::string> UIFont::familyNames() {
     return {names.begin(), names.end()};
 }
 
+std::optional<std::vector<std::string>> UIFont::fontNamesForFamilyName(const std::string& familyName) {
+    std::vector<std::string> names;
+    for (const auto& face : installedFaces()) {
+        if (sameName(face.families.back(), familyName))
+            names.push_back(faceOf(face).fontName);
+    }
+    if (names.empty())
+        return std::nullopt;
+    return names;
+}
+
 void UIFont::loadMetrics() const {
     std::call_once(metricsOnce_, [this] {
         PangoFontDescription* description = uikit_text::newFontDescription(*this);
@@ -233,6 +253,28 @@ void UIFont::loadMetrics() const {
             lineHeight_ = ascender_ - descender_;
         }
         pango_font_metrics_unref(metrics);
+        // Pango's metrics have no cap or x height: they come from the face's own tables.
+        if (PangoFont* font = pango_context_load_font(uikit_text::context(), description)) {
+            hb_face_t* face = hb_font_get_face(pango_font_get_hb_font(font));
+            hb_font_t* unscaled = hb_font_create(face);
+            CGFloat perUnit = pointSize_ / hb_face_get_upem(face);
+            // From the face's OS/2 table where it has them, else the tops of "H" and "x".
+            auto height = [unscaled](hb_ot_metrics_tag_t tag, hb_codepoint_t letter) -> hb_position_t {
+                hb_position_t position = 0;
+                if (hb_ot_metrics_get_position(unscaled, tag, &position) && position > 0)
+                    return position;
+                hb_codepoint_t glyph = 0;
+                hb_glyph_extents_t extents{};
+                if (hb_font_get_nominal_glyph(unscaled, letter, &glyph) &&
+                    hb_font_get_glyph_extents(unscaled, glyph, &extents))
+                    return extents.y_bearing;
+                return 0;
+            };
+            capHeight_ = height(HB_OT_METRICS_TAG_CAP_HEIGHT, 'H') * perUnit;
+            xHeight_ = height(HB_OT_METRICS_TAG_X_HEIGHT, 'x') * perUnit;
+            hb_font_destroy(unscaled);
+            g_object_unref(font);
+        }
         pango_font_description_free(description);
     });
 }
@@ -250,6 +292,16 @@ CGFloat UIFont::descender() const {
 CGFloat UIFont::lineHeight() const {
     loadMetrics();
     return lineHeight_;
+}
+
+CGFloat UIFont::capHeight() const {
+    loadMetrics();
+    return capHeight_;
+}
+
+CGFloat UIFont::xHeight() const {
+    loadMetrics();
+    return xHeight_;
 }
 
 CGFloat UIFont::leading() const {

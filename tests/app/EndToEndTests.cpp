@@ -206,6 +206,7 @@ TEST_F(EndToEnd, TheAppShellPrintsEachReportAndFinishesTheRun) {
 }
 
 TEST_F(EndToEnd, TheScriptsFindTheMediaModulesOfTheApp) {
-    for (const char* name : {"OpusDecode", "RNImageRounder", "RSSignatureViewManager"})
+    for (const char* name : {"OpusDecode", "RNImageRounder", "RSSignatureViewManager",
+                             "ReactNativeZentoPagedContacts", "ZentoRNTextSize"})
         EXPECT_EQ(script.eval(std::string("'") + name + "' in NativeModules"), true) << name;
 }
