@@ -140,8 +140,9 @@ void configureLayout(PangoLayout* layout, const NSAttributedString& text,
         pango_attr_list_insert(list, alpha);
     }
     if (options.letterSpacing != 0) {
-        PangoAttribute* spacing =
-            pango_attr_letter_spacing_new(static_cast<int>(options.letterSpacing * PANGO_SCALE));
+        // Pango counts in whole units of an int; no spacing wider than a screen is drawn anyway.
+        CGFloat points = std::clamp<CGFloat>(options.letterSpacing, -1e5, 1e5);
+        PangoAttribute* spacing = pango_attr_letter_spacing_new(static_cast<int>(points * PANGO_SCALE));
         spacing->start_index = 0;
         spacing->end_index = static_cast<guint>(utf8.size());
         pango_attr_list_insert(list, spacing);

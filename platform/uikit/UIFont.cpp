@@ -136,7 +136,7 @@ UIFont::UIFont(Face face, CGFloat size)
     : familyName_(std::move(face.familyName)),
       fontName_(std::move(face.fontName)),
       renderFamily_(std::move(face.renderFamily)),
-      pointSize_(size > 0 ? size : systemFontSize()),
+      pointSize_(size > 0 ? std::min(size, kMaximumPointSize) : systemFontSize()),
       weight_(face.weight),
       italic_(face.italic),
       system_(face.system) {}

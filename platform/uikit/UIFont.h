@@ -78,6 +78,9 @@ public:
     std::shared_ptr<UIFont> fontWithSize(CGFloat size) const;
 
     static CGFloat systemFontSize() { return 17; }
+    // Fonts are no larger: pango keeps sizes in an int of 1/1024 points, and cairo cannot
+    // make a face far beyond it.
+    static constexpr CGFloat kMaximumPointSize = 10000;
     static CGFloat labelFontSize() { return 17; }
     static const std::string& systemFontFamilyName();
     // Families of the installed faces, sorted.

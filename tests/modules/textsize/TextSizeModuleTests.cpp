@@ -210,3 +210,17 @@ TEST_F(TextSizeTest, BadArgumentsRejectWithTheirCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextSizeTest, OutlandishNumbersStillMeasure) {
+    for (const auto& options : {ScriptValue{{"text", "abc"}, {"letterSpacing", 1e300}},
+                                ScriptValue{{"text", "abc"}, {"letterSpacing", -1e300}},
+                                ScriptValue{{"text", "abc"}, {"fontSize", 1e300}},
+                                ScriptValue{{"text", "abc"}, {"width", -5}, {"lineInfoForLine", 1e300}}}) {
+        auto settled = call("measure", ScriptValue::array({options}));
+        EXPECT_TRUE(settled.resolved) << options.dump() << ": " << settled.message;
+    }
+}
+
+}  // namespace
