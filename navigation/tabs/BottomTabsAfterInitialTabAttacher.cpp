@@ -6,17 +6,7 @@
 #include "platform/foundation/Dispatch.h"
 
 void BottomTabsAfterInitialTabAttacher::attach(const std::shared_ptr<CVXBottomTabsController>& tabs) {
-    auto selected = tabs->selectedViewController();
-    if (!selected) {
-        tabs->attacherDidFinish();
-        return;
-    }
-    std::weak_ptr<CVXBottomTabsController> weakTabs = tabs;
-    LayoutProtocol::setReactViewReadyCallback(selected, [weakTabs] {
-        auto tabs = weakTabs.lock();
-        if (!tabs)
-            return;
-        tabs->attacherDidFinish();
+    renderSelected(tabs, [](const std::shared_ptr<CVXBottomTabsController>& tabs) {
         for (const auto& child : UITabBarControllerCVXUtils::deselectedViewControllers(*tabs)) {
             std::weak_ptr<UIViewController> weakChild = child;
             dispatch_async(dispatch_get_main_queue(), [weakChild] {
@@ -28,5 +18,4 @@ void BottomTabsAfterInitialTabAttacher::attach(const std::shared_ptr<CVXBottomTa
             });
         }
     });
-    LayoutProtocol::render(selected);
 }

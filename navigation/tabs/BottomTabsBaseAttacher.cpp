@@ -1,6 +1,7 @@
 #include "navigation/tabs/BottomTabsBaseAttacher.h"
 
 #include "navigation/core/UIViewController+LayoutProtocol.h"
+#include "navigation/tabs/CVXBottomTabsController.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIWindow.h"
@@ -50,4 +51,24 @@ void BottomTabsBaseAttacher::renderParked(const UIViewControllerPtr& child, std:
         if (then)
             then();
     });
+}
+
+void BottomTabsBaseAttacher::renderSelected(
+    const std::shared_ptr<CVXBottomTabsController>& tabs,
+    std::function<void(const std::shared_ptr<CVXBottomTabsController>&)> then) {
+    auto selected = tabs->selectedViewController();
+    if (!selected) {
+        tabs->attacherDidFinish();
+        return;
+    }
+    std::weak_ptr<CVXBottomTabsController> weakTabs = tabs;
+    LayoutProtocol::setReactViewReadyCallback(selected, [weakTabs, then = std::move(then)] {
+        auto tabs = weakTabs.lock();
+        if (!tabs)
+            return;
+        tabs->attacherDidFinish();
+        if (then)
+            then(tabs);
+    });
+    LayoutProtocol::render(selected);
 }

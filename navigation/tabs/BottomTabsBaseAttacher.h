@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,4 +37,8 @@ protected:
     // empty, on the main queue, the parked view goes back, the window hides and `then`
     // runs.
     static void renderParked(const UIViewControllerPtr& child, std::function<void()> then);
+    // Renders the selected tab; once it is ready (or at once when no tab is selected) the
+    // container hears that the attacher is done and `then` runs with it.
+    static void renderSelected(const std::shared_ptr<CVXBottomTabsController>& tabs,
+                               std::function<void(const std::shared_ptr<CVXBottomTabsController>&)> then);
 };

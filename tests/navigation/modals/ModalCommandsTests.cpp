@@ -153,12 +153,8 @@ TEST_F(Modals, DismissingWhatIsNoModalRejectsInTheRejectionForm) {
     };
     for (const auto& c : cases) {
         auto outcome = script.run(c.command);
-        EXPECT_EQ(outcome["state"], "rejected") << c.command;
-        EXPECT_EQ(outcome["code"], c.code) << c.command;
-        EXPECT_EQ(outcome["domain"], "com.corvexkit") << c.command;
+        AppScriptDriver::expectRejected(outcome, c.command, c.code, c.message);
         EXPECT_EQ(outcome["nativeCode"], std::stol(c.code)) << c.command;
-        EXPECT_NE(outcome["message"].get<std::string>().find(c.message), std::string::npos)
-            << c.command << ": " << outcome["message"];
         script.idle();
         EXPECT_EQ(tree(), before) << c.command;
         EXPECT_TRUE(modalEventsOf(script.takeEvents()).empty()) << c.command;

@@ -124,11 +124,7 @@ TEST_F(Overlays, DismissingWhatIsNoOverlayRootRejectsAndLeavesTheOverlays) {
     };
     for (const auto& c : cases) {
         auto outcome = script.run(c.command);
-        EXPECT_EQ(outcome["state"], "rejected") << c.command;
-        EXPECT_EQ(outcome["code"], c.code) << c.command;
-        EXPECT_EQ(outcome["domain"], "com.corvexkit") << c.command;
-        EXPECT_NE(outcome["message"].get<std::string>().find(c.message), std::string::npos)
-            << c.command << ": " << outcome["message"];
+        AppScriptDriver::expectRejected(outcome, c.command, c.code, c.message);
         EXPECT_EQ(overlayWindows().size(), 1u) << c.command;
         EXPECT_TRUE(overlayCompletionsOf(script.takeEvents()).empty()) << c.command;
     }

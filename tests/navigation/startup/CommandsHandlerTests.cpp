@@ -90,12 +90,8 @@ TEST_F(Commands, ACommandThatCannotBeBuiltOrFindsNoTargetRejectsAndChangesNothin
     };
     for (const auto& c : cases) {
         auto outcome = script.run(c.command);
-        EXPECT_EQ(outcome["state"], "rejected") << c.command;
-        EXPECT_EQ(outcome["code"], c.code) << c.command;
-        EXPECT_EQ(outcome["domain"], "com.corvexkit") << c.command;
+        AppScriptDriver::expectRejected(outcome, c.command, c.code, c.names);
         EXPECT_EQ(outcome["nativeCode"], std::stol(c.code)) << c.command;
-        EXPECT_NE(outcome["message"].get<std::string>().find(c.names), std::string::npos)
-            << c.command << ": " << outcome["message"];
         script.idle(0.5);
         EXPECT_EQ(tree(), before) << c.command;
         EXPECT_TRUE(executor()->layoutManager()->pendingViewControllers().empty()) << c.command;

@@ -107,6 +107,17 @@ public:
         }
         return list;
     }
+
+    // Checks that a command's outcome is the navigation library's rejection with `code`
+    // whose message contains `message`.
+    static void expectRejected(const ScriptValue& outcome, const std::string& command,
+                               const std::string& code, const std::string& message) {
+        EXPECT_EQ(outcome["state"], "rejected") << command;
+        EXPECT_EQ(outcome["code"], code) << command;
+        EXPECT_EQ(outcome["domain"], "com.corvexkit") << command;
+        EXPECT_NE(outcome.value("message", std::string()).find(message), std::string::npos)
+            << command << ": " << outcome.value("message", std::string());
+    }
 };
 
 // A launched app with the delegate D on the fixture package.
