@@ -1,14 +1,25 @@
 #include "platform/foundation/NSPathUtilities.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/PlatformSettings.h"
 
 namespace {
+// Containers are private to the user, as on the phone: anything in an app-group folder can
+// change what the apps sharing it read (their configuration included), so the folders this
+// makes are 0700 whatever the umask; folders that exist keep their mode.
 void makeFolders(const std::string& path) {
     std::error_code ignored;
-    std::filesystem::create_directories(path, ignored);
+    std::filesystem::path partial;
+    for (const auto& part : std::filesystem::path(path)) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) == 0)
+            std::filesystem::permissions(partial, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, ignored);
+    }
 }
 
 std::string containerRoot() {

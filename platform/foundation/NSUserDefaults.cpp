@@ -238,7 +238,7 @@ void NSUserDefaults::setObject(const std::optional<PlistValue>& value, const std
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folderError);
     LockFile lock;
     std::string lockPath = path + ".lock";
-    lock.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    lock.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock.fd < 0)
         return failWrite(std::string("cannot open ") + lockPath + ": " + std::strerror(errno));
     int locked;

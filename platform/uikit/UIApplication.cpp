@@ -7,6 +7,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/foundation/PlatformSettings.h"
+#include "platform/uikit/InstalledApplications.h"
 #include "platform/uikit/TextLayout.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
@@ -244,7 +245,7 @@ void UIApplication::unregisterHandledURLScheme(const std::string& scheme) {
 
 bool UIApplication::canOpenURL(const std::string& url) const {
     auto scheme = schemeOf(url);
-    return !scheme.empty() && schemes_.count(scheme) > 0;
+    return !scheme.empty() && (schemes_.count(scheme) > 0 || InstalledApplications::handlesScheme(scheme));
 }
 
 void UIApplication::openURL(const std::string& url, const UIApplicationOpenURLOptions& options,

@@ -108,7 +108,8 @@ public:
     // that go with it (active ↔ inactive ↔ background).
     void setApplicationState(UIApplicationState state);
 
-    // URL schemes that some app on the device handles ("https", "tel", "mailto").
+    // URL schemes that some app on the device handles ("https", "tel", "mailto"), besides
+    // those of the installed apps (InstalledApplications.h), which canOpenURL also answers for.
     void registerHandledURLScheme(const std::string& scheme,
                                   std::function<bool(const std::string& url)> handler = {});
     void unregisterHandledURLScheme(const std::string& scheme);
