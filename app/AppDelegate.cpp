@@ -8,6 +8,7 @@
 #include "modules/signature/RSSignatureViewManager.h"
 #include "modules/textsize/ZentoRNTextSize.h"
 #include "platform/foundation/NSLog.h"
+#include "services/SharedStorage/SharedStorage.h"
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr<UIApplication>& application,
                                                            const UIApplicationLaunchOptions& launchOptions) {
@@ -17,6 +18,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     RCTZentoPagedContactsModule::registerModule();
     ZentoRNTextSize::registerModule();
     RSSignatureViewManager::registerModule();
+    SharedStorage::registerModule();
     CVXAppDelegate::applicationDidFinishLaunchingWithOptions(application, launchOptions);
     return true;
 }

@@ -1,8 +1,13 @@
 # One test executable per library: tests/<its folder>/**/*.cpp, with the shared
 # support code of tests/support (main, manual clock, log capture, fixtures).
 find_package(GTest REQUIRED)
-# What a test executable needs besides its library: fixture encoders, a local server.
-set(cvx_test_modules_deps PkgConfig::TEST_FIXTURES)
+# A runtime host on a small bundle, for the tests that drive native modules as the scripts do.
+set(cvx_module_host_source ${CMAKE_SOURCE_DIR}/tests/modules/support/ModuleHost.cpp)
+
+# What a test executable needs besides its library: fixture encoders, a local server, the
+# module host.
+set(cvx_test_modules_deps PkgConfig::TEST_FIXTURES cvx_module_host)
+set(cvx_test_services_deps cvx_module_host)
 include(GoogleTest)
 
 file(GLOB_RECURSE support_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
@@ -14,6 +19,10 @@ target_compile_definitions(cvx_test_support PUBLIC
   CVX_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
   CVX_BINARY_DIR="${CMAKE_BINARY_DIR}")
 cvx_precompile(cvx_test_support test)
+
+add_library(cvx_module_host STATIC ${cvx_module_host_source})
+target_link_libraries(cvx_module_host PUBLIC platform_runtime cvx_test_support)
+cvx_precompile(cvx_module_host test)
 
 set(CVX_TEST_ENV
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
@@ -34,6 +43,7 @@ foreach(entry IN LISTS CVX_MODULES)
     list(APPEND test_excludes "tests/${ex}")
   endforeach()
   cvx_collect(test_sources tests/${dir} EXCLUDE ${test_excludes})
+  list(REMOVE_ITEM test_sources ${cvx_module_host_source})
   if(test_sources)
     add_executable(test_${name} ${test_sources})
     target_link_libraries(test_${name} PRIVATE ${name} cvx_test_support ${cvx_test_${name}_deps})
