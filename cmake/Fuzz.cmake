@@ -12,16 +12,20 @@ if(CVX_FUZZ)
   string(APPEND CMAKE_C_FLAGS " ${cvx_fuzz_flags}")
   string(APPEND CMAKE_CXX_FLAGS " ${cvx_fuzz_flags}")
 
-  # Which library each target exercises.
+  # Which library each target exercises; a target that needs only a few sources of a big
+  # library compiles them itself, with the libraries they need.
   set(cvx_fuzz_navigation_options_deps navigation_options)
   set(cvx_fuzz_opus_decode_deps modules)
+  set(cvx_fuzz_shared_storage_config_sources
+    ${CMAKE_SOURCE_DIR}/services/SharedStorage/SharedStorageConfiguration.cpp)
+  set(cvx_fuzz_shared_storage_config_deps platform_foundation)
 
   add_custom_target(fuzz)
   file(GLOB fuzz_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/fuzz/*_fuzz.cpp")
   foreach(src IN LISTS fuzz_sources)
     get_filename_component(name ${src} NAME_WE)
     string(REGEX REPLACE "_fuzz$" "" name ${name})
-    add_executable(fuzz_${name} ${src})
+    add_executable(fuzz_${name} ${src} ${cvx_fuzz_${name}_sources})
     target_link_libraries(fuzz_${name} PRIVATE ${cvx_fuzz_${name}_deps})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     cvx_precompile(fuzz_${name} library)
