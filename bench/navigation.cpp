@@ -3,7 +3,7 @@
 // cost should not grow with the depth), beside the same call to a module that resolves at
 // once on the main queue, which is what a command costs before it does anything. And
 // start-up: from process start to the first set root completed, beside a process that only
-// creates a JavaScript context and evaluates the same bundle.
+// creates a JavaScript context and evaluates the same bundle, run in pairs.
 //
 // What is measured is the engine's work (building the screen, rendering its script
 // component, the stack change, the events and the promise); see NavigationBenchApp.h.
@@ -13,11 +13,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench/NavigationBenchApp.h"
 
@@ -107,15 +111,16 @@ void BM_MainQueueRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_MainQueueRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
-// Runs this program again in a child mode and answers its wall time in seconds.
-double runChild(const char* mode, bool& ok) {
+// Runs this program again in a child mode with the package folder and answers its wall
+// time in seconds.
+double runChild(const char* mode, const std::string& package, bool& ok) {
     char self[4096] = {};
     ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
     if (length <= 0) {
         ok = false;
         return 0;
     }
-    char* argv[] = {self, const_cast<char*>(mode), nullptr};
+    char* argv[] = {self, const_cast<char*>(mode), const_cast<char*>(package.c_str()), nullptr};
     auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0) {
@@ -128,65 +133,87 @@ double runChild(const char* mode, bool& ok) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_StartupToFirstSetRoot(benchmark::State& state) {
-    for (auto _ : state) {
-        bool ok = false;
-        state.SetIterationTime(runChild("--child-startup", ok));
-        if (!ok)
-            state.SkipWithError("the app did not reach its first set root");
-    }
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
-BENCHMARK(BM_StartupToFirstSetRoot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_StartupBareJavaScriptContext(benchmark::State& state) {
+// Start-up against the bare context, in pairs: both children are the same program started
+// the same way on the same package written beforehand, one launch right after the other
+// (their order alternating), so a change of the machine's load falls on both sides. Each
+// side's median over the pairs, and their ratio, are the counters; the iteration time is
+// the start-up's.
+void BM_StartupVersusBareContext(benchmark::State& state) {
+    const std::string package = writePackage(kBundle);
+    std::vector<double> startups, bares;
     for (auto _ : state) {
-        bool ok = false;
-        state.SetIterationTime(runChild("--child-bare", ok));
-        if (!ok)
-            state.SkipWithError("the bundle did not evaluate");
+        bool startupOk = false, bareOk = false;
+        double startup = 0, bare = 0;
+        if (startups.size() % 2 == 0) {
+            startup = runChild("--child-startup", package, startupOk);
+            bare = runChild("--child-bare", package, bareOk);
+        } else {
+            bare = runChild("--child-bare", package, bareOk);
+            startup = runChild("--child-startup", package, startupOk);
+        }
+        if (!startupOk || !bareOk) {
+            state.SkipWithError(!startupOk ? "the app did not reach its first set root"
+                                           : "the bundle did not evaluate");
+            break;
+        }
+        startups.push_back(startup);
+        bares.push_back(bare);
+        state.SetIterationTime(startup);
     }
+    std::filesystem::remove_all(package);
+    const double startupMedian = median(startups), bareMedian = median(bares);
+    state.counters["startup_ms"] = benchmark::Counter(startupMedian * 1000);
+    state.counters["bare_ms"] = benchmark::Counter(bareMedian * 1000);
+    state.counters["ratio"] = benchmark::Counter(bareMedian > 0 ? startupMedian / bareMedian : 0);
 }
-BENCHMARK(BM_StartupBareJavaScriptContext)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupVersusBareContext)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(41);
 
 // The start-up child: launch, first set root, exit.
-int childStartup() {
-    auto package = writePackage(kBundle);
+int childStartup(const std::string& package) {
     completions().stopOnRoot = true;
     launch(package);
     NSRunLoop::mainRunLoop().run();
     bool ok = completions().isDone("root") && completions().firstFailure().empty();
-    if (auto host = Corvex::getHost())
-        host->invalidate();
-    std::filesystem::remove_all(package);
     std::fflush(stdout);
+    // The app's threads are left to the exit.
     _exit(ok ? 0 : 1);
 }
 
-// The bare child: a context and the same bundle, with just enough of the runtime's
-// globals stubbed for it to evaluate.
-int childBare() {
+// The bare child: a context and the same bundle, read from the same package, with just
+// enough of the runtime's globals stubbed for it to evaluate.
+int childBare(const std::string& package) {
+    std::ifstream file(std::filesystem::path(package) / "assets" / "bundles" / "index.js");
+    const std::string bundle((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     JSGlobalContextRef context = JSGlobalContextCreate(nullptr);
     const std::string source = std::string(R"JS(
 globalThis.NativeModules = new Proxy({}, { get() { return new Proxy({}, { get() { return function () {
   return { then() {} }; }; } }); } });
 globalThis.NativeEventEmitter = class { addListener() { return { remove() {} }; } };
 globalThis.AppRegistry = { registerComponent(name, provider) { return name; } };
-)JS") + kBundle;
+)JS") + bundle;
     JSStringRef script = JSStringCreateWithUTF8CString(source.c_str());
     JSValueRef exception = nullptr;
     JSEvaluateScript(context, script, nullptr, nullptr, 1, &exception);
     JSStringRelease(script);
     JSGlobalContextRelease(context);
-    _exit(exception ? 1 : 0);
+    _exit(exception || bundle.empty() ? 1 : 0);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--child-startup") == 0)
-        return childStartup();
-    if (argc == 2 && std::strcmp(argv[1], "--child-bare") == 0)
-        return childBare();
+    if (argc == 3 && std::strcmp(argv[1], "--child-startup") == 0)
+        return childStartup(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--child-bare") == 0)
+        return childBare(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
