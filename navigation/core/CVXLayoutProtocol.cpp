@@ -1,10 +1,13 @@
 #include "navigation/core/CVXLayoutProtocol.h"
 
+#include <algorithm>
+
 #include "navigation/core/CVXBasePresenter.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/LayoutProtocolStateless.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/options/Param.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/uikit/UINavigationController.h"
@@ -37,6 +40,7 @@ void CVXLayoutProtocol::initWithLayoutInfo(std::shared_ptr<CVXLayoutInfo> layout
                                            std::shared_ptr<CVXEventEmitter> eventEmitter,
                                            const std::vector<UIViewControllerPtr>& childViewControllers) {
     NSAssertMainThread();
+    optionsChanged();
     options_ = std::move(options);
     defaultOptions_ = std::move(defaultOptions);
     layoutInfo_ = std::move(layoutInfo);
@@ -82,10 +86,46 @@ void CVXLayoutProtocol::setWaitForRender(bool waitForRender) {
     LayoutProtocol::setWaitForRender(getCurrentChild(), waitForRender);
 }
 
+void CVXLayoutProtocol::setOptions(CVXNavigationOptionsPtr options) {
+    optionsChanged();
+    options_ = std::move(options);
+}
+
+void CVXLayoutProtocol::setLayoutInfo(std::shared_ptr<CVXLayoutInfo> layoutInfo) {
+    optionsChanged();
+    layoutInfo_ = std::move(layoutInfo);
+}
+
 CVXNavigationOptionsPtr CVXLayoutProtocol::resolveOptions() {
+    return resolvedOptions()->copy();
+}
+
+CVXNavigationOptionsPtr CVXLayoutProtocol::resolveOptionsAfresh() {
     auto resolved = options_ ? options_->copy() : CVXNavigationOptions::create();
     resolved->mergeOptions(LayoutProtocol::resolveOptions(getCurrentChild()));
     return resolved;
+}
+
+const CVXNavigationOptionsPtr& CVXLayoutProtocol::resolvedOptions() {
+    std::vector<const UIViewController*> path;
+    for (auto vc = viewController().parentViewController(); vc; vc = vc->parentViewController())
+        path.push_back(vc.get());
+    std::reverse(path.begin(), path.end());
+    path.push_back(&viewController());
+    for (auto child = getCurrentChild(); child; child = LayoutProtocol::getCurrentChild(child))
+        path.push_back(child.get());
+    const unsigned long consumptions = Param::consumptions();
+    if (resolved_ && resolvedGeneration_ == optionsGeneration_ && resolvedConsumptions_ == consumptions &&
+        resolvedFrom_ == path)
+        return resolved_;
+    auto resolved = resolveOptionsAfresh();
+    // Resolving consumes nothing and changes no controller, so the inputs read above are
+    // still the ones the tree came from.
+    resolved_ = std::move(resolved);
+    resolvedFrom_ = std::move(path);
+    resolvedGeneration_ = optionsGeneration_;
+    resolvedConsumptions_ = consumptions;
+    return resolved_;
 }
 
 CVXNavigationOptionsPtr CVXLayoutProtocol::resolveOptionsWithDefault() {
@@ -97,6 +137,7 @@ CVXNavigationOptionsPtr CVXLayoutProtocol::resolveOptionsWithDefault() {
 void CVXLayoutProtocol::mergeOptions(const CVXNavigationOptionsPtr& options) {
     NSAssertMainThread();
     auto self = viewControllerPtr();
+    optionsChanged();
     if (!options_)
         options_ = CVXNavigationOptions::create();
     options_->mergeOptions(options);

@@ -65,13 +65,13 @@ public:
 
     // ---- Layout state ---------------------------------------------------------------
     const CVXNavigationOptionsPtr& options() const { return options_; }
-    void setOptions(CVXNavigationOptionsPtr options) { options_ = std::move(options); }
+    void setOptions(CVXNavigationOptionsPtr options);
     const CVXNavigationOptionsPtr& defaultOptions() const { return defaultOptions_; }
     // Stores the defaults and hands them to the presenter.
     virtual void setDefaultOptions(CVXNavigationOptionsPtr defaultOptions);
     // Null for a controller that no layout node made.
     const std::shared_ptr<CVXLayoutInfo>& layoutInfo() const { return layoutInfo_; }
-    void setLayoutInfo(std::shared_ptr<CVXLayoutInfo> layoutInfo) { layoutInfo_ = std::move(layoutInfo); }
+    void setLayoutInfo(std::shared_ptr<CVXLayoutInfo> layoutInfo);
     const std::shared_ptr<CVXBasePresenter>& presenter() const { return presenter_; }
     void setPresenter(std::shared_ptr<CVXBasePresenter> presenter) { presenter_ = std::move(presenter); }
     const std::shared_ptr<CVXEventEmitter>& eventEmitter() const { return eventEmitter_; }
@@ -98,8 +98,9 @@ public:
 
     // ---- Options --------------------------------------------------------------------
     // A new tree: the own options merged with the current child's resolved options (the
-    // child's values win).
-    virtual CVXNavigationOptionsPtr resolveOptions();
+    // child's values win). Answered from a copy of the last resolved tree while nothing it
+    // was resolved from changed (see resolvedOptions()).
+    CVXNavigationOptionsPtr resolveOptions();
     // The own options merged with the current child's resolved options, completed with
     // the default options. Does not go through this controller's resolveOptions.
     CVXNavigationOptionsPtr resolveOptionsWithDefault();
@@ -149,6 +150,10 @@ public:
 protected:
     CVXLayoutProtocol() = default;
 
+    // The resolution itself, without the cache; a kind that resolves differently
+    // overrides this.
+    virtual CVXNavigationOptionsPtr resolveOptionsAfresh();
+
     // The ready callback that render() gives the current child: the presenter renders
     // the components, then this controller is ready.
     CVXReadyCallback currentChildReadyCallback();
@@ -163,6 +168,22 @@ protected:
     }
 
 private:
+    // The last resolved tree, kept while every input of it is as it was: no controller's
+    // options were set or merged, no layout info set, no controller made (the generation),
+    // no value consumed, and the same controllers from the root down to this one and on
+    // down its current children (a push, a pop, a tab selection, a modal or a moved
+    // subtree change that path). A walk over the tree resolves every level once this way
+    // instead of once per level above it. Never handed out: callers get copies, which
+    // they may change.
+    const CVXNavigationOptionsPtr& resolvedOptions();
+    static void optionsChanged() { ++optionsGeneration_; }
+    // Main thread only, like the trees.
+    static inline unsigned long optionsGeneration_ = 1;
+    CVXNavigationOptionsPtr resolved_;
+    std::vector<const UIViewController*> resolvedFrom_;
+    unsigned long resolvedGeneration_ = 0;
+    unsigned long resolvedConsumptions_ = 0;
+
     CVXNavigationOptionsPtr options_;
     CVXNavigationOptionsPtr defaultOptions_;
     std::shared_ptr<CVXLayoutInfo> layoutInfo_;

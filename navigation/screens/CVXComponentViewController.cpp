@@ -68,7 +68,7 @@ void CVXComponentViewController::render() {
     renderReactViewIfNeeded();
 }
 
-CVXNavigationOptionsPtr CVXComponentViewController::resolveOptions() {
+CVXNavigationOptionsPtr CVXComponentViewController::resolveOptionsAfresh() {
     auto resolved = options() ? options()->copy() : CVXNavigationOptions::create();
     for (auto ancestor = parentViewController(); ancestor; ancestor = ancestor->parentViewController())
         resolved = resolved->withDefault(LayoutProtocol::options(ancestor));

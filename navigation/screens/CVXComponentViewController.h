@@ -45,7 +45,7 @@ public:
     void render() override;
     // The own options completed with each ancestor's own options, nearest first (no
     // defaults).
-    CVXNavigationOptionsPtr resolveOptions() override;
+    CVXNavigationOptionsPtr resolveOptionsAfresh() override;
     // A screen has no navigation children.
     UIViewControllerPtr getCurrentChild() override { return nullptr; }
     void destroyReactView() override;

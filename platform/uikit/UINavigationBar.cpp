@@ -114,7 +114,8 @@ void UINavigationBar::pushNavigationItem(const std::shared_ptr<UINavigationItem>
     if (!item)
         return;
     items_.push_back(item);
-    watchItems();
+    // The items below are watched already; a push costs the same at any depth.
+    item->setChangeHandler(uibar::relayoutHandler(self<UINavigationBar>()));
     setNeedsLayout();
 }
 
@@ -123,7 +124,6 @@ std::shared_ptr<UINavigationItem> UINavigationBar::popNavigationItemAnimated(boo
         return nullptr;
     auto item = items_.back();
     items_.pop_back();
-    watchItems();
     setNeedsLayout();
     return item;
 }

@@ -31,13 +31,20 @@ void runLayoutPass() {
     queue.scheduled = false;
     auto pending = std::move(queue.pending);
     queue.pending.clear();
+    // Many views of one tree are marked between passes; a tree laid out already in this
+    // pass needs no second walk while nothing was marked since (a walk only lays out
+    // marked views), which keeps a pass linear in the size of the tree.
+    std::vector<const UIView*> laidOut;
     for (auto& weak : pending) {
         auto view = weak.lock();
         if (!view)
             continue;
         auto root = view;
         while (auto up = root->superview()) root = up;
+        if (queue.pending.empty() && std::find(laidOut.begin(), laidOut.end(), root.get()) != laidOut.end())
+            continue;
         root->layoutIfNeeded();
+        laidOut.push_back(root.get());
     }
 }
 
