@@ -387,3 +387,41 @@ TEST(LayoutProtocol, ControllersWithoutTheProtocolPassCallsThrough) {
     EXPECT_EQ(directionOf(root->resolveOptions()), "<none>");  // the chain ends at the plain controller
     EXPECT_EQ(LayoutProtocol::presentedComponentViewController(root), screen);
 }
+
+// A resolved tree is kept per controller between changes; each change it comes from must
+// show in the next resolve, at every level that resolves through it.
+TEST(LayoutProtocol, AResolveFollowsEveryChangeItComesFrom) {
+    Tree t;
+    EXPECT_EQ(directionOf(t.root->resolveOptions()), "rtl");
+    EXPECT_EQ(styleOf(t.root->resolveOptions()), "default");
+
+    // A merge into the screen at the end of the chain, and into a container on the way.
+    t.b->mergeOptions(makeOptions({{"layout", {{"direction", "ltr"}}}}));
+    EXPECT_EQ(directionOf(t.root->resolveOptions()), "ltr");
+    t.stack->mergeOptions(makeOptions({{"statusBar", {{"style", "dark"}}}}));
+    EXPECT_EQ(styleOf(t.root->resolveOptions()), "dark");
+
+    // A consumed value is left out from then on, as a fresh resolve leaves it out.
+    t.b->options()->layout->direction->consume();
+    EXPECT_EQ(directionOf(t.root->resolveOptions()), "<none>");
+
+    // Another top of the stack, and back.
+    t.stack->setViewControllers({t.b, t.a}, false);
+    EXPECT_EQ(styleOf(t.root->resolveOptions()), "light");  // a's own, over the stack's
+    t.stack->setViewControllers({t.a, t.b}, false);
+    EXPECT_EQ(styleOf(t.root->resolveOptions()), "dark");  // b sets none: the stack's
+
+    // The screen moved to another stack: the old one resolves through what is left, the
+    // new one through the screen.
+    auto other = TestStack::create("other", {}, {{"statusBar", {{"style", "default"}}}});
+    EXPECT_EQ(directionOf(other->resolveOptions()), "<none>");
+    t.b->mergeOptions(makeOptions({{"layout", {{"direction", "rtl"}}}}));
+    other->setViewControllers({t.b}, false);
+    EXPECT_EQ(directionOf(other->resolveOptions()), "rtl");
+    EXPECT_EQ(styleOf(t.root->resolveOptions()), "light");  // a is the stack's current child now
+
+    // Callers may change what they get; the next resolve is not affected.
+    t.root->resolveOptions()->statusBar->mergeOptions(
+        makeOptions({{"statusBar", {{"style", "x"}}}})->statusBar);
+    EXPECT_EQ(styleOf(t.root->resolveOptions()), "light");
+}
