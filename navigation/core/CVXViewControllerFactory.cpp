@@ -8,6 +8,11 @@
 #include "navigation/screens/CVXComponentPresenter.h"
 #include "navigation/screens/CVXComponentViewController.h"
 #include "navigation/screens/CVXExternalViewController.h"
+#include "navigation/sidemenu/CVXSideMenuChildViewController.h"
+#include "navigation/sidemenu/CVXSideMenuPresenter.h"
+#include "navigation/sidemenu/CVXSideMenuViewController.h"
+#include "navigation/splitview/CVXSplitViewController.h"
+#include "navigation/splitview/CVXSplitViewControllerPresenter.h"
 #include "navigation/stack/CVXStackController.h"
 #include "navigation/stack/CVXStackPresenter.h"
 #include "navigation/tabs/BottomTabPresenter.h"
@@ -74,7 +79,16 @@ UIViewControllerPtr CVXViewControllerFactory::fromNode(const CVXLayoutNode& node
         result = createBottomTabs(node);
     else if (node.isTopTabs())
         result = createTopTabs(node);
-    // Side menus and split views register their kinds here as they arrive.
+    else if (node.isSideMenuRoot())
+        result = createSideMenu(node);
+    else if (node.isSideMenuCenter())
+        result = createSideMenuChild(node, CVXSideMenuChildTypeCenter);
+    else if (node.isSideMenuLeft())
+        result = createSideMenuChild(node, CVXSideMenuChildTypeLeft);
+    else if (node.isSideMenuRight())
+        result = createSideMenuChild(node, CVXSideMenuChildTypeRight);
+    else if (node.isSplitView())
+        result = createSplitView(node);
     if (!result)
         NSException::raise(CVXUnknownControllerTypeException, "Unknown controller type " + node.type());
     return result;
@@ -155,4 +169,44 @@ UIViewControllerPtr CVXViewControllerFactory::createTopTabs(const CVXLayoutNode&
     auto children = extractChildrenViewControllersFromNode(node);
     return CVXTopTabsViewController::create(layoutInfo, creator_, options, defaultOptions_, presenter,
                                             eventEmitter_, children);
+}
+
+UIViewControllerPtr CVXViewControllerFactory::createSideMenu(const CVXLayoutNode& node) {
+    requireChildren(node, "no centre to show");
+    // Only wrappers may sit under a side menu; anything else would be dropped by the drawer.
+    for (const auto& child : node.childNodes())
+        if (!child->isSideMenuCenter() && !child->isSideMenuLeft() && !child->isSideMenuRight())
+            raiseInvalid(
+                node, "a side menu takes only SideMenuCenter, SideMenuLeft and SideMenuRight children, got " +
+                          child->type());
+    auto presenter = std::make_shared<CVXSideMenuPresenter>(defaultOptions_);
+    auto layoutInfo = CVXLayoutInfo::create(node);
+    auto options = optionsOfNode(node);
+    auto children = extractChildrenViewControllersFromNode(node);
+    auto sideMenu = CVXSideMenuViewController::create(layoutInfo, creator_, children, options,
+                                                      defaultOptions_, presenter, eventEmitter_);
+    if (!sideMenu->center())
+        raiseInvalid(node, "no SideMenuCenter child");
+    return sideMenu;
+}
+
+UIViewControllerPtr CVXViewControllerFactory::createSideMenuChild(const CVXLayoutNode& node, long type) {
+    requireChildren(node, "no child to wrap");
+    auto presenter = std::make_shared<CVXBasePresenter>(defaultOptions_);
+    auto layoutInfo = CVXLayoutInfo::create(node);
+    auto options = optionsOfNode(node);
+    auto child = fromNode(*node.childNodes().front());
+    return CVXSideMenuChildViewController::create(layoutInfo, creator_, options, defaultOptions_, presenter,
+                                                  eventEmitter_, child,
+                                                  static_cast<CVXSideMenuChildType>(type));
+}
+
+UIViewControllerPtr CVXViewControllerFactory::createSplitView(const CVXLayoutNode& node) {
+    requireChildren(node, "no columns to show");
+    auto presenter = std::make_shared<CVXSplitViewControllerPresenter>(defaultOptions_);
+    auto layoutInfo = CVXLayoutInfo::create(node);
+    auto options = optionsOfNode(node);
+    auto children = extractChildrenViewControllersFromNode(node);
+    return CVXSplitViewController::create(layoutInfo, creator_, options, defaultOptions_, presenter,
+                                          eventEmitter_, children);
 }

@@ -42,9 +42,9 @@ public:
 
     // The root controller of the tree. Raises, before it makes any controller of the tree
     // visible, "UnknownControllerType" for a node of a type no controller handles and
-    // "InvalidLayout" for a tree nested deeper than CVXMaxLayoutDepth, a stack or tabs without a
-    // list of children, or a node whose options (with the default options) lack one that
-    // showing it needs (CVXRequiredOptions.h); anywhere in the tree, naming the fault.
+    // "InvalidLayout" for a tree nested deeper than CVXMaxLayoutDepth, a container without a
+    // list of children (a side menu also without a centre), or a node whose options (with the default
+    // options) lack one that showing it needs (CVXRequiredOptions.h); anywhere in the tree, naming the fault.
     UIViewControllerPtr createLayout(const ScriptValue& layout) { return fromTree(layout); }
     // One tree per map, in order; anything but an array gives none.
     std::vector<UIViewControllerPtr> createChildrenLayout(const ScriptValue& children);
@@ -72,6 +72,10 @@ private:
     UIViewControllerPtr createStack(const CVXLayoutNode& node);
     UIViewControllerPtr createBottomTabs(const CVXLayoutNode& node);
     UIViewControllerPtr createTopTabs(const CVXLayoutNode& node);
+    UIViewControllerPtr createSideMenu(const CVXLayoutNode& node);
+    // `type` is a CVXSideMenuChildType; the wrapper takes the node's first child.
+    UIViewControllerPtr createSideMenuChild(const CVXLayoutNode& node, long type);
+    UIViewControllerPtr createSplitView(const CVXLayoutNode& node);
 
     std::shared_ptr<CVXComponentViewCreator> creator_;
     std::shared_ptr<CVXExternalComponentStore> store_;

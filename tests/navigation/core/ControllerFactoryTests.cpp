@@ -98,8 +98,7 @@ TEST_F(ControllerFactory, ANodeOfAnUnknownTypeRaisesWhereverItIs) {
         {"no type", ScriptValue{{"id", "n"}}, "Unknown controller type "},
         {"not a map", ScriptValue("Component"), "Unknown controller type "},
         // Known to the engine, but their containers come with later work.
-        {"side menu", ScriptValue{{"type", "SideMenuRoot"}, {"id", "t"}},
-         "Unknown controller type SideMenuRoot"},
+        {"drawer", ScriptValue{{"type", "Drawer"}, {"id", "t"}}, "Unknown controller type Drawer"},
     };
     for (const auto& c : cases) {
         try {

@@ -1,0 +1,143 @@
+#include "navigation/sidemenu/CVXSideMenuViewController.h"
+
+#include "navigation/core/CVXBasePresenter.h"
+#include "navigation/core/CVXLayoutInfo.h"
+#include "navigation/core/UIViewController+LayoutProtocol.h"
+#include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/sidemenu/CVXSideMenuChildViewController.h"
+#include "navigation/sidemenu/KXDrawerVisualState.h"
+#include "platform/foundation/NSException.h"
+
+std::shared_ptr<CVXSideMenuViewController> CVXSideMenuViewController::create(
+    std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXComponentViewCreator> creator,
+    const std::vector<UIViewControllerPtr>& childViewControllers, CVXNavigationOptionsPtr options,
+    CVXNavigationOptionsPtr defaultOptions, std::shared_ptr<CVXBasePresenter> presenter,
+    std::shared_ptr<CVXEventEmitter> eventEmitter) {
+    auto sideMenu = createShared<CVXSideMenuViewController>();
+    // Every close gesture; which open gestures apply comes from the options.
+    sideMenu->setCloseDrawerGestureModeMask(KXCloseDrawerGestureModeAll);
+    // The container keeps neither the view creator nor the event emitter.
+    (void)creator;
+    (void)eventEmitter;
+    sideMenu->initWithLayoutInfo(std::move(layoutInfo), nullptr, std::move(options),
+                                 std::move(defaultOptions), std::move(presenter), nullptr,
+                                 childViewControllers);
+    sideMenu->setEdgesForExtendedLayout(sideMenu->edgesForExtendedLayout() | UIRectEdgeBottom);
+    return sideMenu;
+}
+
+bool CVXSideMenuViewController::acceptChildViewControllers(const std::vector<UIViewControllerPtr>& children) {
+    children_ = children;
+    for (const auto& child : children) {
+        auto wrapper = std::dynamic_pointer_cast<CVXSideMenuChildViewController>(child);
+        if (!wrapper)
+            NSException::raise(
+                CVXUnknownSideMenuControllerTypeException,
+                "Unknown side menu type " + (child ? child->description() : std::string("nil")));
+        switch (wrapper->type()) {
+            case CVXSideMenuChildTypeCenter:
+                center_ = wrapper;
+                break;
+            case CVXSideMenuChildTypeLeft:
+                left_ = wrapper;
+                break;
+            case CVXSideMenuChildTypeRight:
+                right_ = wrapper;
+                break;
+        }
+    }
+    return true;
+}
+
+void CVXSideMenuViewController::loadView() {
+    KXDrawerController::loadView();
+    setCenterViewController(center_);
+    setLeftDrawerViewController(left_);
+    setRightDrawerViewController(right_);
+}
+
+void CVXSideMenuViewController::render() {
+    CVXLayoutProtocol::render();
+    auto current = getCurrentChild();
+    for (const auto& child : children_)
+        if (child != current)
+            LayoutProtocol::render(child);
+}
+
+std::shared_ptr<CVXSideMenuChildViewController> CVXSideMenuViewController::openedViewController() const {
+    switch (openSide()) {
+        case KXDrawerSideLeft:
+            return left_;
+        case KXDrawerSideRight:
+            return right_;
+        default:
+            return center_;
+    }
+}
+
+UIViewControllerPtr CVXSideMenuViewController::getCurrentChild() {
+    return openedViewController();
+}
+
+CVXNavigationOptionsPtr CVXSideMenuViewController::resolveOptions() {
+    auto resolved = CVXLayoutProtocol::resolveOptions();
+    if (openSide() != KXDrawerSideNone && center_) {
+        auto centerOptions = center_->resolveOptions();
+        if (centerOptions && centerOptions->sideMenu)
+            resolved->sideMenu->mergeOptions(centerOptions->sideMenu);
+    }
+    return resolved;
+}
+
+void CVXSideMenuViewController::side(KXDrawerSide side, double width) {
+    if (side == KXDrawerSideLeft) {
+        setMaximumLeftDrawerWidth(width);
+        if (left_)
+            left_->setWidth(maximumLeftDrawerWidth());
+    } else if (side == KXDrawerSideRight) {
+        setMaximumRightDrawerWidth(width);
+        if (right_)
+            right_->setWidth(maximumRightDrawerWidth());
+    }
+}
+
+void CVXSideMenuViewController::sideVisible(KXDrawerSide side, bool visible) {
+    if (visible)
+        openDrawerSide(side, true);
+    else
+        closeDrawerAnimated(true);
+}
+
+void CVXSideMenuViewController::sideEnabled(KXDrawerSide side, bool enabled) {
+    if (side == KXDrawerSideLeft)
+        setLeftSideEnabled(enabled);
+    else if (side == KXDrawerSideRight)
+        setRightSideEnabled(enabled);
+}
+
+void CVXSideMenuViewController::setAnimationType(const std::string& animationType) {
+    if (auto block = KXDrawerVisualState::forAnimationType(animationType))
+        setDrawerVisualStateBlock(std::move(block));
+}
+
+UIStatusBarStyle CVXSideMenuViewController::preferredStatusBarStyle() const {
+    return presenter() ? presenter()->getStatusBarStyle() : KXDrawerController::preferredStatusBarStyle();
+}
+
+bool CVXSideMenuViewController::prefersStatusBarHidden() const {
+    return presenter() ? presenter()->getStatusBarVisibility() : KXDrawerController::prefersStatusBarHidden();
+}
+
+UIInterfaceOrientationMask CVXSideMenuViewController::supportedInterfaceOrientations() const {
+    return presenter() ? presenter()->getOrientation() : KXDrawerController::supportedInterfaceOrientations();
+}
+
+bool CVXSideMenuViewController::hidesBottomBarWhenPushed() const {
+    return presenter() ? presenter()->hidesBottomBarWhenPushed()
+                       : KXDrawerController::hidesBottomBarWhenPushed();
+}
+
+std::string CVXSideMenuViewController::dumpIdentifier() const {
+    auto info = layoutInfo();
+    return info ? info->componentId : std::string();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "navigation/core/CVXLayoutProtocol.h"
+#include "navigation/sidemenu/KXDrawerController.h"
+
+class CVXSideMenuChildViewController;
+
+// The exception a side menu raises for a child that is not a centre or drawer wrapper.
+inline const char* const CVXUnknownSideMenuControllerTypeException = "UnknownSideMenuControllerType";
+
+// The container of a side-menu layout: a drawer whose centre, left and right are the
+// wrappers the factory made. The sides go into the drawer when its view loads; options
+// resolve through the side that is open, except the side-menu settings, which the
+// centre's screens decide even while a drawer is open. Main thread only.
+class CVXSideMenuViewController : public KXDrawerController, public CVXLayoutProtocol {
+public:
+    // Raises "UnknownSideMenuControllerType" for a child that is no side-menu wrapper.
+    static std::shared_ptr<CVXSideMenuViewController> create(
+        std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXComponentViewCreator> creator,
+        const std::vector<UIViewControllerPtr>& childViewControllers, CVXNavigationOptionsPtr options,
+        CVXNavigationOptionsPtr defaultOptions, std::shared_ptr<CVXBasePresenter> presenter,
+        std::shared_ptr<CVXEventEmitter> eventEmitter);
+
+    const std::shared_ptr<CVXSideMenuChildViewController>& center() const { return center_; }
+    const std::shared_ptr<CVXSideMenuChildViewController>& left() const { return left_; }
+    const std::shared_ptr<CVXSideMenuChildViewController>& right() const { return right_; }
+    // The wrappers in node order.
+    const std::vector<UIViewControllerPtr>& sideMenuChildren() const { return children_; }
+    std::shared_ptr<CVXSideMenuChildViewController> openedViewController() const;
+
+    // Side 1 is the left, 2 the right; other sides are ignored.
+    void side(KXDrawerSide side, double width);
+    void sideVisible(KXDrawerSide side, bool visible);
+    void sideEnabled(KXDrawerSide side, bool enabled);
+    using KXDrawerController::side;
+    // "door", "parallax", "slide" or "slide-and-scale"; any other name keeps the current one.
+    void setAnimationType(const std::string& animationType);
+
+    void render() override;
+    UIViewControllerPtr getCurrentChild() override;
+    CVXNavigationOptionsPtr resolveOptions() override;
+
+    void loadView() override;
+    UIStatusBarStyle preferredStatusBarStyle() const override;
+    bool prefersStatusBarHidden() const override;
+    UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
+    bool hidesBottomBarWhenPushed() const override;
+    std::string dumpIdentifier() const override;
+
+protected:
+    friend struct CreateAccess;
+    CVXSideMenuViewController() = default;
+    bool acceptChildViewControllers(const std::vector<UIViewControllerPtr>& children) override;
+
+private:
+    std::vector<UIViewControllerPtr> children_;
+    std::shared_ptr<CVXSideMenuChildViewController> center_;
+    std::shared_ptr<CVXSideMenuChildViewController> left_;
+    std::shared_ptr<CVXSideMenuChildViewController> right_;
+};

@@ -1,0 +1,688 @@
+#include "navigation/sidemenu/KXDrawerController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/quartz/CGPath.h"
+#include "platform/uikit/UIColor.h"
+#include "platform/uikit/UITapGestureRecognizer.h"
+
+namespace {
+
+constexpr double kDrawerStatusBarHeight = 20;
+constexpr double kDrawerOverlayOpenAlpha = 0.5;
+
+double finiteWidth(double width) {
+    return std::isfinite(width) && width > 0 ? width : 0;
+}
+
+}  // namespace
+
+std::shared_ptr<KXDrawerCenterContainerView> KXDrawerCenterContainerView::create(CGRect frame) {
+    auto view = createShared<KXDrawerCenterContainerView>();
+    view->setFrame(frame);
+    return view;
+}
+
+KXDrawerController::KXDrawerController() = default;
+
+double KXDrawerController::animationDurationForDistance(double distance, double velocity) {
+    double speed = std::fabs(velocity);
+    if (!(speed > 0) || !std::isfinite(speed) || !std::isfinite(distance))
+        return kMinimumAnimationDuration;
+    return std::max(std::fabs(distance) / speed, kMinimumAnimationDuration);
+}
+
+// ---- Children ------------------------------------------------------------------------
+
+const std::shared_ptr<UIView>& KXDrawerController::childControllerContainerView() {
+    if (!childContainer_) {
+        auto view = this->view();
+        CGRect frame = view->bounds();
+        if (showsStatusBar_) {
+            frame.origin.y = kDrawerStatusBarHeight;
+            frame.size.height -= kDrawerStatusBarHeight;
+        }
+        childContainer_ = UIView::create(frame);
+        childContainer_->setBackgroundColor(UIColor::clearColor());
+        childContainer_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                             UIViewAutoresizingFlexibleHeight);
+        view->addSubview(childContainer_);
+    }
+    return childContainer_;
+}
+
+void KXDrawerController::setCenterViewController(const UIViewControllerPtr& center) {
+    if (center == center_)
+        return;
+    auto container = childControllerContainerView();
+    if (!centerContainer_) {
+        centerContainer_ = KXDrawerCenterContainerView::create(container->bounds());
+        centerContainer_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                              UIViewAutoresizingFlexibleHeight);
+        centerContainer_->setBackgroundColor(UIColor::clearColor());
+        centerContainer_->openSide = openSide_;
+        centerContainer_->centerInteractionMode = centerInteraction_;
+        container->addSubview(centerContainer_);
+    }
+    auto self = this->self<UIViewController>();
+    if (auto old = center_) {
+        old->willMoveToParentViewController(nullptr);
+        old->beginAppearanceTransition(false, false);
+        old->view()->removeFromSuperview();
+        old->endAppearanceTransition();
+        old->removeFromParentViewController();
+    }
+    center_ = center;
+    if (!center_)
+        return;
+    addChildViewController(center_);
+    auto centerView = center_->view();
+    centerView->setFrame(container->bounds());
+    centerContainer_->addSubview(centerView);
+    container->bringSubviewToFront(centerContainer_);
+    centerView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
+    updateShadowForCenterView();
+    if (view()->window()) {
+        center_->beginAppearanceTransition(true, false);
+        center_->endAppearanceTransition();
+    }
+    center_->didMoveToParentViewController(self);
+}
+
+void KXDrawerController::setDrawerViewController(const UIViewControllerPtr& vc, KXDrawerSide side) {
+    auto& slot = side == KXDrawerSideLeft ? leftDrawer_ : rightDrawer_;
+    if (side == KXDrawerSideNone || slot == vc)
+        return;
+    if (auto old = slot) {
+        old->beginAppearanceTransition(false, false);
+        old->view()->removeFromSuperview();
+        old->endAppearanceTransition();
+        old->willMoveToParentViewController(nullptr);
+        old->removeFromParentViewController();
+    }
+    slot = vc;
+    if (!vc)
+        return;
+    auto container = childControllerContainerView();
+    addChildViewController(vc);
+    auto drawerView = vc->view();
+    if (openSide_ == side && centerContainer_ && centerContainer_->superview() == container) {
+        container->insertSubviewBelowSubview(drawerView, centerContainer_);
+        vc->beginAppearanceTransition(true, false);
+        vc->endAppearanceTransition();
+    } else {
+        container->addSubview(drawerView);
+        container->sendSubviewToBack(drawerView);
+        drawerView->setHidden(true);
+    }
+    vc->didMoveToParentViewController(self<UIViewController>());
+    drawerView->setAutoresizingMask(
+        side == KXDrawerSideLeft ? UIViewAutoresizingFlexibleRightMargin | UIViewAutoresizingFlexibleHeight
+                                 : UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleHeight);
+    drawerView->setFrame(visibleDrawerFrame(side));
+}
+
+UIViewControllerPtr KXDrawerController::sideDrawerViewControllerForSide(KXDrawerSide side) const {
+    return side == KXDrawerSideNone ? nullptr : childViewControllerForSide(side);
+}
+
+UIViewControllerPtr KXDrawerController::childViewControllerForSide(KXDrawerSide side) const {
+    switch (side) {
+        case KXDrawerSideNone:
+            return center_;
+        case KXDrawerSideLeft:
+            return leftDrawer_;
+        case KXDrawerSideRight:
+            return rightDrawer_;
+    }
+    return nullptr;
+}
+
+// ---- Settings ------------------------------------------------------------------------
+
+double KXDrawerController::maximumDrawerWidthForSide(KXDrawerSide side) const {
+    return side == KXDrawerSideLeft ? maximumLeftDrawerWidth() : maximumRightDrawerWidth();
+}
+
+bool KXDrawerController::shouldStretchForSide(KXDrawerSide side) const {
+    if (side == KXDrawerSideLeft)
+        return stretchLeft_;
+    if (side == KXDrawerSideRight)
+        return stretchRight_;
+    return true;
+}
+
+void KXDrawerController::setLeftDrawerOpenMode(long mode) {
+    if (openSide_ != KXDrawerSideLeft)
+        leftMode_ = mode;
+}
+
+void KXDrawerController::setRightDrawerOpenMode(long mode) {
+    if (openSide_ != KXDrawerSideRight)
+        rightMode_ = mode;
+}
+
+void KXDrawerController::side(KXDrawerSide side, long openMode) {
+    if (side == KXDrawerSideRight)
+        setRightDrawerOpenMode(openMode);
+    else if (side == KXDrawerSideLeft)
+        setLeftDrawerOpenMode(openMode);
+}
+
+void KXDrawerController::setLeftSideEnabled(bool enabled) {
+    leftEnabled_ = enabled;
+    updatePanHandlersState();
+}
+
+void KXDrawerController::setRightSideEnabled(bool enabled) {
+    rightEnabled_ = enabled;
+    updatePanHandlersState();
+}
+
+void KXDrawerController::setCenterHiddenInteractionMode(long mode) {
+    if (mode == centerInteraction_)
+        return;
+    centerInteraction_ = mode;
+    if (centerContainer_)
+        centerContainer_->centerInteractionMode = mode;
+}
+
+void KXDrawerController::setMaximumDrawerWidth(double width, KXDrawerSide side, bool animated,
+                                               Completion completion) {
+    width = finiteWidth(width);
+    auto drawer = sideDrawerViewControllerForSide(side);
+    double previous = 0;
+    double sign = 1;
+    if (side == KXDrawerSideLeft) {
+        previous = maximumLeftWidth_;
+        maximumLeftWidth_ = width;
+    } else if (side == KXDrawerSideRight) {
+        previous = maximumRightWidth_;
+        maximumRightWidth_ = width;
+        sign = -1;
+    }
+    double duration = animationDurationForDistance(width - previous, sideVelocity());
+    if (side != KXDrawerSideNone && side == openSide_) {
+        long mode = getDrawerOpenMode(side);
+        std::weak_ptr<KXDrawerController> weak = self<KXDrawerController>();
+        UIView::animateWithDuration(
+            animated ? duration : 0, 0, 0,
+            [weak, side, sign, width, mode, drawer] {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                if (mode != 1 && self->centerContainer_) {
+                    CGRect frame = self->centerContainer_->frame();
+                    frame.origin.x = sign * width;
+                    self->centerContainer_->setFrame(frame);
+                }
+                if (drawer)
+                    drawer->view()->setFrame(self->visibleDrawerFrame(side));
+            },
+            [completion](bool finished) {
+                if (completion)
+                    completion(finished);
+            });
+        return;
+    }
+    if (drawer)
+        drawer->view()->setFrame(visibleDrawerFrame(side));
+    if (completion)
+        completion(true);
+}
+
+CGRect KXDrawerController::visibleDrawerFrame(KXDrawerSide side) {
+    CGRect bounds = view()->bounds();
+    if (showsStatusBar_) {
+        bounds.origin.y += kDrawerStatusBarHeight;
+        bounds.size.height -= kDrawerStatusBarHeight;
+    }
+    if (side == KXDrawerSideLeft)
+        return CGRectMake(0, bounds.origin.y, maximumLeftDrawerWidth(), bounds.size.height);
+    if (side == KXDrawerSideRight) {
+        double width = maximumRightDrawerWidth();
+        return CGRectMake(bounds.size.width - width, bounds.origin.y, width, bounds.size.height);
+    }
+    return CGRectNull;
+}
+
+double KXDrawerController::visibleLeftDrawerWidth() const {
+    if (!centerContainer_)
+        return 0;
+    double x = CGRectGetMinX(centerContainer_->frame());
+    return x >= 0 ? x : 0;
+}
+
+double KXDrawerController::visibleRightDrawerWidth() const {
+    if (!centerContainer_ || !childContainer_)
+        return 0;
+    if (CGRectGetMinX(centerContainer_->frame()) < 0)
+        return childContainer_->bounds().size.width - CGRectGetMaxX(centerContainer_->frame());
+    return 0;
+}
+
+void KXDrawerController::setShowsShadow(bool shows) {
+    showsShadow_ = shows;
+    updateShadowForCenterView();
+}
+
+void KXDrawerController::updateShadowForCenterView() {
+    if (!centerContainer_)
+        return;
+    auto layer = centerContainer_->layer();
+    if (showsShadow_) {
+        layer->setMasksToBounds(false);
+        layer->setShadowRadius(shadowRadius_);
+        layer->setShadowOpacity(static_cast<float>(shadowOpacity_));
+        layer->setShadowOffset(shadowOffset_);
+        layer->setShadowColor(UIColor::blackColor()->CGColor());
+        CGRect bounds = centerContainer_->bounds();
+        if (!layer->shadowPath() || !CGRectEqualToRect(CGPathGetBoundingBox(layer->shadowPath()), bounds))
+            layer->setShadowPath(CGPathCreateWithRect(bounds));
+    } else if (layer->shadowPath()) {
+        layer->setShadowRadius(0);
+        layer->setShadowOpacity(0);
+        layer->setShadowOffset(CGSizeMake(0, -3));
+        layer->setShadowPath(nullptr);
+        layer->setMasksToBounds(true);
+    }
+}
+
+const std::shared_ptr<UIView>& KXDrawerController::dummyStatusBarView() {
+    if (!statusBarView_) {
+        auto view = this->view();
+        statusBarView_ = UIView::create(CGRectMake(0, 0, view->bounds().size.width, kDrawerStatusBarHeight));
+        statusBarView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
+        statusBarView_->setBackgroundColor(UIColor::blackColor());
+        statusBarView_->setHidden(!showsStatusBar_);
+        view->addSubview(statusBarView_);
+    }
+    return statusBarView_;
+}
+
+void KXDrawerController::setShowsStatusBarBackgroundView(bool shows) {
+    if (shows == showsStatusBar_)
+        return;
+    showsStatusBar_ = shows;
+    CGRect bounds = view()->bounds();
+    CGRect frame = childControllerContainerView()->frame();
+    frame.origin.y = shows ? kDrawerStatusBarHeight : 0;
+    frame.size.height = bounds.size.height - frame.origin.y;
+    childContainer_->setFrame(frame);
+    dummyStatusBarView()->setHidden(!shows);
+}
+
+// ---- State ---------------------------------------------------------------------------
+
+void KXDrawerController::setOpenSide(KXDrawerSide side) {
+    if (side == openSide_)
+        return;
+    openSide_ = side;
+    if (centerContainer_)
+        centerContainer_->openSide = side;
+    if (side == KXDrawerSideNone) {
+        if (leftDrawer_)
+            leftDrawer_->view()->setHidden(true);
+        if (rightDrawer_)
+            rightDrawer_->view()->setHidden(true);
+    }
+    setNeedsStatusBarAppearanceUpdate();
+}
+
+void KXDrawerController::setAnimatingDrawer(bool animating) {
+    animatingDrawer_ = animating;
+    view()->setUserInteractionEnabled(!animating);
+}
+
+void KXDrawerController::updateDrawerVisualState(KXDrawerSide side, double percentVisible) {
+    if (visualState_) {
+        visualState_(*this, side, percentVisible);
+        return;
+    }
+    auto drawer = sideDrawerViewControllerForSide(side);
+    if (!drawer || !shouldStretchForSide(side) || percentVisible < 1)
+        return;
+    long mode = getDrawerOpenMode(side);
+    double factor = mode == 1 ? percentVisible : mode == 0 ? std::min(percentVisible, 1.1) : 1;
+    if (mode != 0 && mode != 1)
+        return;
+    double shift = (factor - 1) *
+                   (side == KXDrawerSideLeft ? maximumLeftDrawerWidth() / 2 : -maximumRightDrawerWidth() / 2);
+    CATransform3D transform = CATransform3DMakeScale(factor, 1, 1);
+    transform = CATransform3DTranslate(transform, shift, 0, 0);
+    drawer->view()->layer()->setTransform(transform);
+}
+
+void KXDrawerController::resetDrawerVisualState(KXDrawerSide side) {
+    auto drawer = sideDrawerViewControllerForSide(side);
+    if (!drawer)
+        return;
+    auto drawerView = drawer->view();
+    drawerView->setAlpha(1);
+    drawerView->layer()->setAnchorPoint(CGPointMake(0.5, 0.5));
+    drawerView->layer()->setTransform(CATransform3DIdentity);
+}
+
+// ---- Opening ---------------------------------------------------------------------------
+
+void KXDrawerController::openDrawerSide(KXDrawerSide side, bool animated, Completion completion) {
+    openDrawerSide(side, animated, side == KXDrawerSideLeft ? velocityLeft_ : velocityRight_, 0,
+                   std::move(completion));
+}
+
+void KXDrawerController::openDrawerSide(KXDrawerSide side, bool animated, double velocity,
+                                        UIViewAnimationOptions options, Completion completion) {
+    if (animatingDrawer_) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    setAnimatingDrawer(animated);
+    auto drawer = sideDrawerViewControllerForSide(side);
+    if (openSide_ != side)
+        prepareToPresentDrawer(side, animated);
+    if (!drawer) {
+        setAnimatingDrawer(false);
+        if (completion)
+            completion(false);
+        return;
+    }
+    if (getDrawerOpenMode(side) == 1)
+        openAbove(side, animated, velocity, options, std::move(completion));
+    else
+        openPushing(side, animated, velocity, options, std::move(completion));
+}
+
+void KXDrawerController::prepareToPresentDrawer(KXDrawerSide side, bool animated) {
+    auto container = childControllerContainerView();
+    auto other = side == KXDrawerSideLeft ? rightDrawer_ : side == KXDrawerSideRight ? leftDrawer_ : nullptr;
+    if (other) {
+        container->sendSubviewToBack(other->view());
+        other->view()->setHidden(true);
+    }
+    auto drawer = sideDrawerViewControllerForSide(side);
+    if (!drawer)
+        return;
+    drawer->view()->setHidden(false);
+    resetDrawerVisualState(side);
+    drawer->view()->setFrame(visibleDrawerFrame(side));
+    drawer->view()->setNeedsLayout();
+    updateDrawerVisualState(side, 0);
+    drawer->beginAppearanceTransition(true, animated);
+}
+
+void KXDrawerController::openPushing(KXDrawerSide side, bool animated, double velocity,
+                                     UIViewAnimationOptions options, Completion completion) {
+    double target = side == KXDrawerSideLeft ? maximumLeftDrawerWidth() : -maximumRightDrawerWidth();
+    double duration =
+        animated ? animationDurationForDistance(centerContainer_->frame().origin.x - target, velocity) : 0;
+    bool bounce = !CGRectIsNull(startingPanRect_) && shouldStretchForSide(side);
+    sideDrawerViewControllerForSide(side)->view()->setHidden(false);
+    std::weak_ptr<KXDrawerController> weak = self<KXDrawerController>();
+    UIView::animateWithDuration(
+        duration, 0, options,
+        [weak, side, target] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->setNeedsStatusBarAppearanceUpdate();
+            CGRect frame = self->centerContainer_->frame();
+            frame.origin.x = target;
+            self->centerContainer_->setFrame(frame);
+            self->updateDrawerVisualState(side, 1);
+        },
+        [weak, side, bounce, completion](bool finished) {
+            if (auto self = weak.lock())
+                self->completeOpening(side, finished, [weak, side, bounce, completion](bool done) {
+                    if (auto self = weak.lock(); self && bounce)
+                        self->applyBounce(side);
+                    if (completion)
+                        completion(done);
+                });
+        });
+}
+
+void KXDrawerController::openAbove(KXDrawerSide side, bool animated, double velocity,
+                                   UIViewAnimationOptions options, Completion completion) {
+    auto drawerView = sideDrawerViewControllerForSide(side)->view();
+    double width = maximumDrawerWidthForSide(side);
+    double bounds = view()->bounds().size.width;
+    CGRect frame = drawerView->frame();
+    double target = side == KXDrawerSideLeft ? 0 : bounds - width;
+    double start = frame.origin.x;
+    if (side != openSide_) {
+        start = side == KXDrawerSideLeft ? -width : bounds;
+        drawerView->setFrame(CGRectMake(start, frame.origin.y, width, frame.size.height));
+    }
+    setupCenterContentOverlay();
+    drawerView->setHidden(false);
+    childContainer_->bringSubviewToFront(drawerView);
+    double duration = animated ? animationDurationForDistance(start - target, velocity) : 0;
+    std::weak_ptr<KXDrawerController> weak = self<KXDrawerController>();
+    UIView::animateWithDuration(
+        duration, 0, options,
+        [weak, side, target, width, frame, drawerView] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->setNeedsStatusBarAppearanceUpdate();
+            drawerView->setFrame(CGRectMake(target, frame.origin.y, width, frame.size.height));
+            self->overlay_->setAlpha(kDrawerOverlayOpenAlpha);
+            self->updateDrawerVisualState(side, 1);
+        },
+        [weak, side, completion](bool finished) {
+            if (auto self = weak.lock())
+                self->completeOpening(side, finished, completion);
+        });
+}
+
+void KXDrawerController::setupCenterContentOverlay() {
+    if (!overlay_) {
+        overlay_ = UIView::create();
+        overlay_->setBackgroundColor(UIColor::blackColor());
+        overlay_->setUserInteractionEnabled(true);
+        std::weak_ptr<KXDrawerController> weak = self<KXDrawerController>();
+        overlay_->addGestureRecognizer(std::make_shared<UITapGestureRecognizer>([weak](UIGestureRecognizer&) {
+            if (auto self = weak.lock())
+                self->closeDrawerAnimated(true);
+        }));
+    }
+    overlay_->setFrame(centerContainer_->bounds());
+    centerContainer_->addSubview(overlay_);
+    centerContainer_->bringSubviewToFront(overlay_);
+    overlay_->setAlpha(0);
+}
+
+void KXDrawerController::completeOpening(KXDrawerSide side, bool finished, const Completion& completion) {
+    if (side != openSide_)
+        if (auto drawer = sideDrawerViewControllerForSide(side))
+            drawer->endAppearanceTransition();
+    setOpenSide(side);
+    resetDrawerVisualState(side);
+    setAnimatingDrawer(false);
+    if (completion)
+        completion(finished);
+}
+
+void KXDrawerController::applyBounce(KXDrawerSide side) {
+    auto drawer = sideDrawerViewControllerForSide(side);
+    if (!drawer || !centerContainer_)
+        return;
+    CGRect frame = centerContainer_->frame();
+    auto layer = drawer->view()->layer();
+    CATransform3D before = layer->transform();
+    double width = maximumDrawerWidthForSide(side);
+    if (!(width > 0))
+        return;
+    double scale = 1 + kDrawerBounceDistance / width;
+    double shift = (scale - 1) * width / 2 * (side == KXDrawerSideLeft ? 1 : -1);
+    CATransform3D stretched = CATransform3DTranslate(CATransform3DMakeScale(scale, 1, 1), shift, 0, 0);
+    double offset = side == KXDrawerSideLeft ? kDrawerBounceDistance : -kDrawerBounceDistance;
+    auto center = centerContainer_;
+    UIView::animateWithDuration(
+        kMinimumAnimationDuration, 0, UIViewAnimationOptionCurveEaseOut,
+        [center, layer, frame, offset, stretched] {
+            CGRect moved = frame;
+            moved.origin.x += offset;
+            center->setFrame(moved);
+            layer->setTransform(stretched);
+        },
+        [center, layer, frame, before](bool) {
+            UIView::animateWithDuration(kMinimumAnimationDuration, 0, UIViewAnimationOptionCurveEaseIn,
+                                        [center, layer, frame, before] {
+                                            center->setFrame(frame);
+                                            layer->setTransform(before);
+                                        },
+                                        {});
+        });
+}
+
+// ---- Closing ---------------------------------------------------------------------------
+
+void KXDrawerController::closeDrawerAnimated(bool animated, Completion completion) {
+    closeDrawerAnimated(animated, sideVelocity(), 0, std::move(completion));
+}
+
+void KXDrawerController::closeDrawerAnimated(bool animated, double velocity, UIViewAnimationOptions options,
+                                             Completion completion) {
+    if (animatingDrawer_) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    setAnimatingDrawer(animated);
+    KXDrawerSide side = openSide_;
+    auto drawer = sideDrawerViewControllerForSide(side);
+    if (side == KXDrawerSideNone || !drawer) {
+        setAnimatingDrawer(false);
+        if (completion)
+            completion(false);
+        return;
+    }
+    drawer->beginAppearanceTransition(false, animated);
+    std::weak_ptr<KXDrawerController> weak = self<KXDrawerController>();
+    auto drawerView = drawer->view();
+    if (getDrawerOpenMode(side) == 1) {
+        double width = maximumDrawerWidthForSide(side);
+        CGRect frame = drawerView->frame();
+        double target = side == KXDrawerSideLeft ? -width : view()->bounds().size.width;
+        if (overlay_ && !overlay_->superview()) {
+            centerContainer_->addSubview(overlay_);
+            centerContainer_->bringSubviewToFront(overlay_);
+            overlay_->setAlpha(kDrawerOverlayOpenAlpha);
+        }
+        centerContainer_->setFrame(childContainer_->bounds());
+        double duration = animated ? animationDurationForDistance(frame.origin.x - target, velocity) : 0;
+        UIView::animateWithDuration(
+            duration, 0, options,
+            [weak, side, target, frame, drawerView] {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                self->setNeedsStatusBarAppearanceUpdate();
+                drawerView->setFrame(CGRectMake(target, frame.origin.y, frame.size.width, frame.size.height));
+                if (self->overlay_)
+                    self->overlay_->setAlpha(0);
+                self->updateDrawerVisualState(side, 0);
+            },
+            [weak, side, completion](bool finished) {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                self->completeClosing(side, finished, completion);
+                if (self->overlay_)
+                    self->overlay_->removeFromSuperview();
+            });
+        return;
+    }
+    CGRect rest = childContainer_->bounds();
+    double duration =
+        animated ? animationDurationForDistance(centerContainer_->frame().origin.x, velocity) : 0;
+    drawerView->setHidden(false);
+    UIView::animateWithDuration(
+        duration, 0, options,
+        [weak, side, rest] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->setNeedsStatusBarAppearanceUpdate();
+            self->centerContainer_->setFrame(rest);
+            self->updateDrawerVisualState(side, 0);
+        },
+        [weak, side, completion](bool finished) {
+            if (auto self = weak.lock())
+                self->completeClosing(side, finished, completion);
+        });
+}
+
+void KXDrawerController::completeClosing(KXDrawerSide side, bool finished, const Completion& completion) {
+    if (auto drawer = sideDrawerViewControllerForSide(side))
+        drawer->endAppearanceTransition();
+    setOpenSide(KXDrawerSideNone);
+    resetDrawerVisualState(side);
+    setAnimatingDrawer(false);
+    if (completion)
+        completion(finished);
+}
+
+// ---- Appearance ------------------------------------------------------------------------
+
+void KXDrawerController::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    view()->setBackgroundColor(UIColor::blackColor());
+    view()->setAccessibilityIdentifier("SideMenuContainer");
+    installGestures();
+}
+
+void KXDrawerController::viewWillAppear(bool animated) {
+    UIViewController::viewWillAppear(animated);
+    if (center_)
+        center_->beginAppearanceTransition(true, animated);
+    if (auto drawer = sideDrawerViewControllerForSide(openSide_))
+        drawer->beginAppearanceTransition(true, animated);
+}
+
+void KXDrawerController::viewDidAppear(bool animated) {
+    UIViewController::viewDidAppear(animated);
+    updateShadowForCenterView();
+    if (center_)
+        center_->endAppearanceTransition();
+    if (auto drawer = sideDrawerViewControllerForSide(openSide_))
+        drawer->endAppearanceTransition();
+}
+
+void KXDrawerController::viewWillDisappear(bool animated) {
+    UIViewController::viewWillDisappear(animated);
+    if (center_)
+        center_->beginAppearanceTransition(false, animated);
+    if (auto drawer = sideDrawerViewControllerForSide(openSide_))
+        drawer->beginAppearanceTransition(false, animated);
+}
+
+void KXDrawerController::viewDidDisappear(bool animated) {
+    UIViewController::viewDidDisappear(animated);
+    if (center_)
+        center_->endAppearanceTransition();
+    if (auto drawer = sideDrawerViewControllerForSide(openSide_))
+        drawer->endAppearanceTransition();
+}
+
+UIViewControllerPtr KXDrawerController::childViewControllerForStatusBarStyle() const {
+    return childViewControllerForSide(openSide_);
+}
+
+UIViewControllerPtr KXDrawerController::childViewControllerForStatusBarHidden() const {
+    return childViewControllerForSide(openSide_);
+}
+
+std::string KXDrawerController::openSideName() const {
+    switch (openSide_) {
+        case KXDrawerSideLeft:
+            return "left";
+        case KXDrawerSideRight:
+            return "right";
+        default:
+            return "none";
+    }
+}
