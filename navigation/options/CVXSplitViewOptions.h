@@ -2,8 +2,9 @@
 
 #include "navigation/options/CVXOptions.h"
 
-// Root key "splitView". The three strings are handed to the split view's setters as
-// the script sent them; they are null when missing.
+// Root key "splitView". The three names are handed to the split view's setters as the
+// script sent them, a number too (which names no mode, so the setters take their
+// default); they are null when missing.
 class CVXSplitViewOptions : public CVXOptionsOf<CVXSplitViewOptions> {
 public:
     std::shared_ptr<const ScriptValue> displayMode;
@@ -16,12 +17,13 @@ public:
     static constexpr auto fields() {
         using namespace options_fields;
         using O = CVXSplitViewOptions;
-        return std::tuple{raw("displayMode", &O::displayMode, isString, "a string"),
-                          raw("primaryEdge", &O::primaryEdge, isString, "a string"),
+        return std::tuple{raw("displayMode", &O::displayMode, isNameOrNumber, "a string or a number"),
+                          raw("primaryEdge", &O::primaryEdge, isNameOrNumber, "a string or a number"),
                           value("minWidth", &O::minWidth), value("maxWidth", &O::maxWidth),
-                          raw("primaryBackgroundStyle", &O::primaryBackgroundStyle, isString, "a string")};
+                          raw("primaryBackgroundStyle", &O::primaryBackgroundStyle, isNameOrNumber,
+                              "a string or a number")};
     }
 
 private:
-    static bool isString(const ScriptValue& value) { return value.is_string(); }
+    static bool isNameOrNumber(const ScriptValue& value) { return value.is_string() || value.is_number(); }
 };

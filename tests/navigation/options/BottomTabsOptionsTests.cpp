@@ -306,15 +306,18 @@ TEST(SplitViewOptionsTest, StringsAreKeptAsSentAndReplacedWhenGiven) {
     EXPECT_EQ(*split->displayMode, "secondaryOnly");
 }
 
-TEST(SplitViewOptionsTest, NonStringIsLoggedAndAbsent) {
+// A number is kept as sent (and replaces a stored name); any other kind is logged and absent.
+TEST(SplitViewOptionsTest, NumbersAreKeptOtherKindsLoggedAndAbsent) {
     NSLogCapture log;
     auto split = CVXSplitViewOptions::create({{"displayMode", 3}, {"primaryEdge", {{"side", "left"}}}});
-    EXPECT_EQ(split->displayMode, nullptr);
+    ASSERT_TRUE(split->displayMode);
+    EXPECT_EQ(*split->displayMode, 3);
     EXPECT_EQ(split->primaryEdge, nullptr);
-    EXPECT_TRUE(log.contains("\"displayMode\""));
+    EXPECT_FALSE(log.contains("\"displayMode\""));
     EXPECT_TRUE(log.contains("\"primaryEdge\""));
 
-    auto stored = CVXSplitViewOptions::create({{"displayMode", "automatic"}});
+    auto stored = CVXSplitViewOptions::create({{"displayMode", "automatic"}, {"primaryEdge", "trailing"}});
     stored->mergeOptions(split);
-    EXPECT_EQ(*stored->displayMode, "automatic");
+    EXPECT_EQ(*stored->displayMode, 3);
+    EXPECT_EQ(*stored->primaryEdge, "trailing");
 }

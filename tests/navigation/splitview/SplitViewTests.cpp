@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/splitview/CVXSplitViewController.h"
+#include "navigation/splitview/UISplitViewController+CVXOptions.h"
+#include "navigation/startup/Corvex.h"
+#include "tests/navigation/support/FixtureAppDelegate.h"
+#include "tests/navigation/support/LaunchedApp.h"
+
+namespace {
+
+class SplitView : public LaunchedAppTest<FixtureAppDelegate> {
+protected:
+    ScriptValue setSplitRoot(const std::string& options, const std::string& children =
+                                                             "[component('P'), "
+                                                             "component('S')]") {
+        return script.run("nav.setRoot('root', {root: {type: 'SplitView', id: 'SV', data: {options: " +
+                          options + "}, children: " + children + "}})");
+    }
+    std::shared_ptr<CVXSplitViewController> split() {
+        return std::dynamic_pointer_cast<CVXSplitViewController>(window()->rootViewController());
+    }
+    ScriptValue merge(const std::string& options) {
+        return script.run("nav.mergeOptions('SV', " + options + ")");
+    }
+};
+
+}  // namespace
+
+TEST_F(SplitView, SetRootAppliesTheOptionsAndMergesChangeOnlyWhatTheyName) {
+    ASSERT_EQ(setSplitRoot("{splitView: {displayMode: 'overlay', primaryEdge: 'trailing', minWidth: 200, "
+                           "maxWidth: 300, primaryBackgroundStyle: 'sidebar'}}")["value"],
+              "SV");
+    auto split = this->split();
+    ASSERT_TRUE(split);
+    ASSERT_EQ(split->viewControllers().size(), 2u);
+    EXPECT_EQ(split->getCurrentChild(), Corvex::findViewController("P"));
+    EXPECT_EQ(split->preferredDisplayMode(), UISplitViewControllerDisplayModePrimaryOverlay);
+    EXPECT_EQ(split->primaryEdge(), UISplitViewControllerPrimaryEdge::Trailing);
+    EXPECT_EQ(split->minimumPrimaryColumnWidth(), 200);
+    EXPECT_EQ(split->maximumPrimaryColumnWidth(), 300);
+    EXPECT_EQ(split->primaryBackgroundStyle(), UISplitViewControllerBackgroundStyle::Sidebar);
+
+    // A merge without a display mode keeps it; one with a width changes only that width.
+    merge("{splitView: {maxWidth: 350}}");
+    EXPECT_EQ(split->preferredDisplayMode(), UISplitViewControllerDisplayModePrimaryOverlay);
+    EXPECT_EQ(split->primaryEdge(), UISplitViewControllerPrimaryEdge::Trailing);
+    EXPECT_EQ(split->maximumPrimaryColumnWidth(), 350);
+    // An appearance pass applies all five: no display mode in the options is automatic.
+    auto options =
+        CVXNavigationOptions::create(ScriptValue::parse(R"({"splitView": {"primaryEdge": "leading"}})"));
+    split->presenter()->applyOptions(options);
+    EXPECT_EQ(split->preferredDisplayMode(), UISplitViewControllerDisplayMode::Automatic);
+    EXPECT_EQ(split->primaryEdge(), UISplitViewControllerPrimaryEdge::Leading);
+    EXPECT_EQ(split->maximumPrimaryColumnWidth(), 350) << "an absent width changes nothing";
+}
+
+// Names given as numbers are kept and name no mode: the setters fall back to their
+// defaults rather than the options dropping the entry.
+TEST_F(SplitView, NamesGivenAsNumbersGiveTheDefaults) {
+    ASSERT_EQ(setSplitRoot("{splitView: {displayMode: 'visible', primaryEdge: 'trailing'}}")["value"], "SV");
+    auto split = this->split();
+    ASSERT_EQ(split->preferredDisplayMode(), UISplitViewControllerDisplayModeAllVisible);
+    merge("{splitView: {displayMode: 2, primaryEdge: 1, primaryBackgroundStyle: 1}}");
+    EXPECT_EQ(split->preferredDisplayMode(), UISplitViewControllerDisplayMode::Automatic);
+    EXPECT_EQ(split->primaryEdge(), UISplitViewControllerPrimaryEdge::Leading);
+    EXPECT_EQ(split->primaryBackgroundStyle(), UISplitViewControllerBackgroundStyle::None);
+    auto kept = CVXNavigationOptions::create(ScriptValue::parse(R"({"splitView": {"displayMode": 3}})"));
+    ASSERT_TRUE(kept->splitView->displayMode);
+    EXPECT_EQ(*kept->splitView->displayMode, 3);
+}
+
+TEST_F(SplitView, ASplitViewWithoutColumnsIsRefused) {
+    auto outcome = setSplitRoot("{}", "[]");
+    EXPECT_EQ(outcome["code"], "1015");
+    EXPECT_EQ(outcome["message"], "SplitView 'SV': no columns to show");
+}
