@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "navigation/sidemenu/KXDrawerController.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIControllerTreeDump.h"
@@ -63,6 +64,19 @@ dispatch_queue_t AppShell::methodQueue() {
     return dispatch_get_main_queue();
 }
 
+namespace {
+
+// The platform's dump knows no drawers: each drawer in the tree adds the side it has open.
+void appendDrawerStates(std::string& text, const UIViewControllerPtr& vc) {
+    if (!vc)
+        return;
+    if (auto drawer = std::dynamic_pointer_cast<KXDrawerController>(vc))
+        text += "side menu " + drawer->dumpIdentifier() + ": open side " + drawer->openSideName() + "\n";
+    for (const auto& child : vc->childViewControllers()) appendDrawerStates(text, child);
+}
+
+}  // namespace
+
 void AppShell::report(std::string command, ScriptValue result) {
     std::string text =
         "\n== " + command + " -> " + (result.is_discarded() ? "undefined" : result.dump()) + "\n";
@@ -74,7 +88,10 @@ void AppShell::report(std::string command, ScriptValue result) {
         if (auto window = delegate ? delegate->window() : nullptr)
             windows.push_back(window);
     }
-    for (const auto& window : windows) text += UIControllerTreeDump(window);
+    for (const auto& window : windows) {
+        text += UIControllerTreeDump(window);
+        appendDrawerStates(text, window->rootViewController());
+    }
     if (windows.empty())
         text += "(no window)\n";
     if (!text.empty() && text.back() != '\n')

@@ -140,6 +140,7 @@ async function main() {
   await step('dismissOverlay Banner', () => navigation.dismissOverlay(commandId('dismissOverlay'), 'Banner'));
 
   await tabsDemo();
+  await sideMenuDemo();
 }
 
 // ---- Bottom tabs -----------------------------------------------------------------------
@@ -179,6 +180,34 @@ async function tabsDemo() {
   await step('mergeOptions select tab 5', () => navigation.mergeOptions('MainTabs', {
     bottomTabs: { currentTabIndex: 5 },
   }));
+}
+
+// A side menu: a left menu beside a centre stack, opened and closed by merges. The drawer
+// slides for a third of a second; the next step waits for it.
+function afterDrawer() { return new Promise(function (resolve) { setTimeout(resolve, 500); }); }
+
+async function sideMenuDemo() {
+  await step('setRoot side menu', () => navigation.setRoot(commandId('setRoot'), {
+    root: {
+      type: 'SideMenuRoot', id: 'Menu', data: { options: {} },
+      children: [
+        { type: 'SideMenuCenter', id: 'MenuCenter', data: {}, children: [
+          stack('CenterStack', [component('Inbox', 'demo.Home', { topBar: { title: { text: 'Inbox' } } })]),
+        ] },
+        { type: 'SideMenuLeft', id: 'MenuLeft', data: {}, children: [
+          component('Drawer', 'demo.Settings', {}),
+        ] },
+      ],
+    },
+  }));
+
+  await step('mergeOptions open the left menu', () => navigation.mergeOptions('Inbox', {
+    sideMenu: { left: { visible: true } },
+  }).then(afterDrawer));
+
+  await step('mergeOptions close the left menu', () => navigation.mergeOptions('Inbox', {
+    sideMenu: { left: { visible: false } },
+  }).then(afterDrawer));
 }
 
 function describe(body) {
