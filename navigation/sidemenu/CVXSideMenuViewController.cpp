@@ -79,8 +79,8 @@ UIViewControllerPtr CVXSideMenuViewController::getCurrentChild() {
     return openedViewController();
 }
 
-CVXNavigationOptionsPtr CVXSideMenuViewController::resolveOptions() {
-    auto resolved = CVXLayoutProtocol::resolveOptions();
+CVXNavigationOptionsPtr CVXSideMenuViewController::resolveOptionsAfresh() {
+    auto resolved = CVXLayoutProtocol::resolveOptionsAfresh();
     if (openSide() != KXDrawerSideNone && center_) {
         auto centerOptions = center_->resolveOptions();
         if (centerOptions && centerOptions->sideMenu)

@@ -42,7 +42,6 @@ public:
 
     void render() override;
     UIViewControllerPtr getCurrentChild() override;
-    CVXNavigationOptionsPtr resolveOptions() override;
 
     void loadView() override;
     UIStatusBarStyle preferredStatusBarStyle() const override;
@@ -52,6 +51,8 @@ public:
     std::string dumpIdentifier() const override;
 
 protected:
+    // While a drawer is open, the centre's side-menu options still count.
+    CVXNavigationOptionsPtr resolveOptionsAfresh() override;
     friend struct CreateAccess;
     CVXSideMenuViewController() = default;
     bool acceptChildViewControllers(const std::vector<UIViewControllerPtr>& children) override;
