@@ -327,3 +327,46 @@ void UIApplication::traitsDidChange() {
     UITraitCollection::setCurrentTraitCollection(
         UITraitCollection(effectiveUserInterfaceStyle(), UIScreen::mainScreen()->scale()));
 }
+
+void UIApplication::registerForRemoteNotifications() {
+    NSAssertMainThread();
+    std::weak_ptr<UIApplication> weakSelf = self<UIApplication>();
+    dispatch_async(dispatch_get_main_queue(), [weakSelf] {
+        auto app = weakSelf.lock();
+        if (!app)
+            return;
+        auto error = app->remoteRegistrationError_;
+        app->registeredForRemoteNotifications_ = !error;
+        auto target = app->delegate();
+        if (!target)
+            return;
+        if (error)
+            target->applicationDidFailToRegisterForRemoteNotificationsWithError(app, error);
+        else
+            target->applicationDidRegisterForRemoteNotificationsWithDeviceToken(app, app->remoteToken_);
+    });
+}
+
+void UIApplication::unregisterForRemoteNotifications() {
+    NSAssertMainThread();
+    registeredForRemoteNotifications_ = false;
+}
+
+void UIApplication::deliverRemoteNotification(const ScriptValue& userInfo) {
+    NSAssertMainThread();
+    auto target = delegate();
+    if (!target)
+        return;
+    auto completion = ledger_.record<UIBackgroundFetchResult>(
+        "background fetch",
+        [results = fetchResults_, mutex = fetchResultsMutex_](UIBackgroundFetchResult result) {
+            std::lock_guard lock(*mutex);
+            results->push_back(result);
+        });
+    target->applicationDidReceiveRemoteNotification(self<UIApplication>(), userInfo, std::move(completion));
+}
+
+std::vector<UIBackgroundFetchResult> UIApplication::backgroundFetchResults() const {
+    std::lock_guard lock(*fetchResultsMutex_);
+    return *fetchResults_;
+}

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/CompletionLedger.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/ScriptValue.h"
@@ -18,6 +21,8 @@ class UIApplication;
 class UIWindow;
 
 enum class UIApplicationState : int { Active = 0, Inactive = 1, Background = 2 };
+
+enum class UIBackgroundFetchResult : unsigned long { NewData = 0, NoData = 1, Failed = 2 };
 
 using UIBackgroundTaskIdentifier = unsigned long;
 inline constexpr UIBackgroundTaskIdentifier UIBackgroundTaskInvalid = 0;
@@ -64,6 +69,19 @@ public:
     virtual bool applicationOpenURL(const std::shared_ptr<UIApplication>& app, const std::string& url,
                                     const UIApplicationOpenURLOptions& options) {
         return false;
+    }
+    // The answer to registerForRemoteNotifications: the device token, or why there is none.
+    virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(
+        const std::shared_ptr<UIApplication>& app, const NSData& deviceToken) {}
+    virtual void applicationDidFailToRegisterForRemoteNotificationsWithError(
+        const std::shared_ptr<UIApplication>& app, const NSErrorPtr& error) {}
+    // A remote notification with content to fetch arrived; the completion, called exactly
+    // once, says what the fetch found. A delegate that does not take such notifications
+    // answers no data.
+    virtual void applicationDidReceiveRemoteNotification(
+        const std::shared_ptr<UIApplication>& app, const ScriptValue& userInfo,
+        std::function<void(UIBackgroundFetchResult)> completionHandler) {
+        completionHandler(UIBackgroundFetchResult::NoData);
     }
     // Zero lets the application answer from its property list (or the device default).
     virtual UIInterfaceOrientationMask applicationSupportedInterfaceOrientationsForWindow(
@@ -146,8 +164,24 @@ public:
     void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
     long applicationIconBadgeNumber() const { return badgeNumber_; }
     void setApplicationIconBadgeNumber(long number) { badgeNumber_ = number; }
-    void registerForRemoteNotifications() { registeredForRemoteNotifications_ = true; }
+    // Asks the push service for a device token; the delegate hears the token or the error
+    // on a later main-queue turn.
+    void registerForRemoteNotifications();
+    void unregisterForRemoteNotifications();
+    // A token was handed out and not given up since.
     bool isRegisteredForRemoteNotifications() const { return registeredForRemoteNotifications_; }
+
+    // The system's side of remote notifications: the service answers registrations with
+    // this token (32 fixed bytes unless set) or, once an error is set, with the error;
+    // background deliveries with a fetch completion, and the ledger of those completions.
+    void setRemoteNotificationDeviceToken(NSData token) { remoteToken_ = std::move(token); }
+    void setRemoteNotificationRegistrationError(NSErrorPtr error) {
+        remoteRegistrationError_ = std::move(error);
+    }
+    void deliverRemoteNotification(const ScriptValue& userInfo);
+    // What the app's fetch completions answered, in the order they were called.
+    std::vector<UIBackgroundFetchResult> backgroundFetchResults() const;
+    const CompletionLedger& completionLedger() const { return ledger_; }
 
     // Platform side: windows report when they are shown, hidden and made key.
     void windowDidBecomeVisible(const std::shared_ptr<UIWindow>& window);
@@ -170,4 +204,12 @@ private:
     bool idleTimerDisabled_ = false;
     long badgeNumber_ = 0;
     bool registeredForRemoteNotifications_ = false;
+    NSData remoteToken_{std::vector<uint8_t>{0xc0, 0xff, 0xee, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
+                                             0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e, 0x0f, 0x10, 0x11, 0x12,
+                                             0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1c}};
+    NSErrorPtr remoteRegistrationError_;
+    CompletionLedger ledger_;
+    std::shared_ptr<std::vector<UIBackgroundFetchResult>> fetchResults_ =
+        std::make_shared<std::vector<UIBackgroundFetchResult>>();
+    std::shared_ptr<std::mutex> fetchResultsMutex_ = std::make_shared<std::mutex>();
 };
