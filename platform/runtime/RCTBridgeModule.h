@@ -270,6 +270,10 @@ public:
     // Where the methods run: dispatch_get_main_queue(), RCTJSThread(), or any queue.
     // By default the module gets a serial queue of its own.
     virtual dispatch_queue_t methodQueue();
+    // The module has its name and instance: set-up that needs them (reading the host's
+    // launch options, listening from the start). Runs once, on the thread that made the
+    // module, before any script call reaches it.
+    virtual void initialize() {}
     // The script instance is going away; the module will get no more calls.
     virtual void invalidate() {}
 

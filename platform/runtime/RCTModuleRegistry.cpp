@@ -47,6 +47,12 @@ RCTModuleRegistry::Entry* RCTModuleRegistry::ensure(size_t index) {
         return nullptr;
     }
     module->attach(entry->name, instance_);
+    try {
+        module->initialize();
+    } catch (const std::exception& e) {
+        RCTLogError("Setting up the native module %s failed: %s", entry->name.c_str(), e.what());
+        return nullptr;
+    }
     RCTMethodExporter exporter;
     // Every emitter answers the scripts' subscriptions, whether or not a subclass
     // remembers to export the base methods.
