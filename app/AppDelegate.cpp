@@ -9,6 +9,8 @@
 #include "modules/textsize/ZentoRNTextSize.h"
 #include "platform/foundation/NSLog.h"
 #include "services/SharedStorage/SharedStorage.h"
+#include "services/Push/PushDock.h"
+#include "services/Push/RNBridgeModule.h"
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr<UIApplication>& application,
                                                            const UIApplicationLaunchOptions& launchOptions) {
@@ -19,7 +21,9 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     ZentoRNTextSize::registerModule();
     RSSignatureViewManager::registerModule();
     SharedStorage::registerModule();
+    RNBridgeModule::registerModule();
     CVXAppDelegate::applicationDidFinishLaunchingWithOptions(application, launchOptions);
+    PushDock::startMonitorNotifications();
     return true;
 }
 
@@ -30,4 +34,14 @@ NSURLPtr AppDelegate::bundleURL() {
         return nullptr;
     }
     return BundleURLProvider::jsBundleURLForBundleRoot(*entryPoint);
+}
+
+void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
+    const std::shared_ptr<UIApplication>& application, const NSData& deviceToken) {
+    PushDock::didRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
+}
+
+void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(
+    const std::shared_ptr<UIApplication>& application, const NSErrorPtr& error) {
+    PushDock::didFailToRegisterForRemoteNotificationsWithError(error);
 }

@@ -47,10 +47,10 @@ function __callNative(id, module, method, args) {
 
 }  // namespace
 
-ModuleHost::ModuleHost(const std::string& bundleSource) {
+ModuleHost::ModuleHost(const std::string& bundleSource, const ScriptValue& launchOptions) {
     std::string bundle = dir_.join("index.js");
     std::ofstream(bundle) << kHelpers << bundleSource;
-    host_ = RCTHost::create([bundle] { return NSURL::fileURLWithPath(bundle); });
+    host_ = RCTHost::create([bundle] { return NSURL::fileURLWithPath(bundle); }, {}, launchOptions);
     host_->addModuleClass(RCTModuleClassOf<ModuleHostSink>("ModuleHostSink"));
     host_->start();
     bool loaded = NSRunLoop::mainRunLoop().runUntil([&] {

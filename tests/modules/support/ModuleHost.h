@@ -12,8 +12,10 @@ class RCTHost;
 // method, wait for its promise, read what it settled with.
 class ModuleHost {
 public:
-    // `bundleSource` is evaluated after the helpers the calls need.
-    explicit ModuleHost(const std::string& bundleSource = {});
+    // `bundleSource` is evaluated after the helpers the calls need; the host is started
+    // with the launch options.
+    explicit ModuleHost(const std::string& bundleSource = {},
+                        const ScriptValue& launchOptions = ScriptValue::object());
     ~ModuleHost();
     ModuleHost(const ModuleHost&) = delete;
     ModuleHost& operator=(const ModuleHost&) = delete;

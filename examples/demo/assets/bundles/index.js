@@ -9,6 +9,8 @@ console.log('Demo bundle loaded');
 const navigation = NativeModules.CVXTurboModule;
 const shell = NativeModules.AppShell;
 const events = new NativeEventEmitter(NativeModules.CVXTurboEventEmitter);
+const push = NativeModules.RNBridgeModule;
+const pushEvents = new NativeEventEmitter(NativeModules.RNEventEmitter);
 
 // ---- Components ------------------------------------------------------------------------
 
@@ -141,6 +143,7 @@ async function main() {
 
   await tabsDemo();
   await sideMenuDemo();
+  await pushDemo();
 }
 
 // ---- Bottom tabs -----------------------------------------------------------------------
@@ -210,10 +213,38 @@ async function sideMenuDemo() {
   }).then(afterDrawer));
 }
 
+// ---- Push notifications ----------------------------------------------------------------
+
+async function pushDemo() {
+  // Push notifications: ask for permission (which registers for remote notifications),
+  // then post a notification that the system delivers at once, while the app is in the
+  // foreground, and show it.
+  await step('requestPermissions', () => {
+    const registered = nextPushEvent('remoteNotificationsRegistered');
+    push.requestPermissions({});
+    return registered.then(() => push.checkPermissions());
+  });
+  await step('postLocalNotification 1', () => {
+    const received = nextPushEvent('notificationReceived');
+    push.postLocalNotification({ title: 'Hello', body: 'A test notification', kind: 'demo' }, 1);
+    return received.then((notification) => {
+      push.finishPresentingNotification(notification.identifier, { alert: true, sound: true });
+      return { shown: notification.identifier, title: notification.title };
+    });
+  });
+}
+
+function nextPushEvent(name) {
+  return new Promise(function (resolve) {
+    const subscription = pushEvents.addListener(name, function (body) { subscription.remove(); resolve(body); });
+  });
+}
+
 function describe(body) {
   if (!body) return '';
   const copy = Object.assign({}, body);
   delete copy.completionTime;  // changes with every run
+  delete copy.date;
   return ' ' + JSON.stringify(copy);
 }
 
@@ -221,6 +252,12 @@ function describe(body) {
  'CVX.ScreenPopped', 'CVX.NavigationButtonPressed', 'CVX.ModalDismissed', 'CVX.BottomTabPressed',
  'CVX.BottomTabSelected'].forEach(function (name) {
   events.addListener(name, function (body) { shell.print('  event ' + name + describe(body)); });
+});
+
+['remoteNotificationsRegistered', 'remoteNotificationsRegistrationDenied', 'remoteNotificationsRegistrationFailed',
+ 'pushKitRegistered', 'notificationReceived', 'notificationReceivedBackground', 'notificationOpened',
+ 'pushKitNotificationReceived', 'appNotificationSettingsLinked'].forEach(function (name) {
+  pushEvents.addListener(name, function (body) { shell.print('  push event ' + name + describe(body)); });
 });
 
 let launched = false;
