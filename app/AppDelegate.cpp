@@ -8,9 +8,9 @@
 #include "modules/signature/RSSignatureViewManager.h"
 #include "modules/textsize/ZentoRNTextSize.h"
 #include "platform/foundation/NSLog.h"
-#include "services/SharedStorage/SharedStorage.h"
 #include "services/Push/PushDock.h"
 #include "services/Push/RNBridgeModule.h"
+#include "services/SharedStorage/SharedStorage.h"
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr<UIApplication>& application,
                                                            const UIApplicationLaunchOptions& launchOptions) {
