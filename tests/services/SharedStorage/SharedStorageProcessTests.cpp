@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/ScriptValue.h"
 #include "platform/uikit/InstalledApplications.h"
 #include "support/PlatformSandbox.h"
 #include "support/TempDirectory.h"
