@@ -13,32 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/QuietProcess.h"
 #include "modules/imagerounder/Utils/ImageRounderUtils.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/quartz/CGContext.h"
 #include "platform/uikit/UIImage.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-
-int runQuietly(std::vector<std::string> arguments) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return status;
-}
 
 // Debian's imagemagick puts `convert` in /usr/bin; an earlier one on the PATH may be
 // something else.
