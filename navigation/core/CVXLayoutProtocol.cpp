@@ -14,7 +14,10 @@
 #include "platform/uikit/UISplitViewController.h"
 #include "platform/uikit/UITabBarController.h"
 
-CVXLayoutProtocol::~CVXLayoutProtocol() = default;
+// Another controller made later at this address must not match a path cached with this one.
+CVXLayoutProtocol::~CVXLayoutProtocol() {
+    optionsChanged();
+}
 
 UIViewController& CVXLayoutProtocol::viewController() {
     auto* vc = dynamic_cast<UIViewController*>(this);
@@ -40,7 +43,11 @@ void CVXLayoutProtocol::initWithLayoutInfo(std::shared_ptr<CVXLayoutInfo> layout
                                            std::shared_ptr<CVXEventEmitter> eventEmitter,
                                            const std::vector<UIViewControllerPtr>& childViewControllers) {
     NSAssertMainThread();
-    optionsChanged();
+    // A controller not yet in any tree is in no cached path: making one leaves the
+    // caches of the trees around it, and so of the children it is about to take, valid.
+    if (resolved_ || viewController().parentViewController() ||
+        !viewController().childViewControllers().empty())
+        optionsChanged();
     options_ = std::move(options);
     defaultOptions_ = std::move(defaultOptions);
     layoutInfo_ = std::move(layoutInfo);
@@ -107,9 +114,14 @@ CVXNavigationOptionsPtr CVXLayoutProtocol::resolveOptionsAfresh() {
 }
 
 const CVXNavigationOptionsPtr& CVXLayoutProtocol::resolvedOptions() {
+    // Ancestors whose options set nothing give nothing to any resolution below them, so
+    // a tree that grows above this controller with such containers keeps its cache.
     std::vector<const UIViewController*> path;
-    for (auto vc = viewController().parentViewController(); vc; vc = vc->parentViewController())
-        path.push_back(vc.get());
+    for (auto vc = viewController().parentViewController(); vc; vc = vc->parentViewController()) {
+        const auto& options = LayoutProtocol::options(vc);
+        if (options && !options->setsNothing())
+            path.push_back(vc.get());
+    }
     std::reverse(path.begin(), path.end());
     path.push_back(&viewController());
     for (auto child = getCurrentChild(); child; child = LayoutProtocol::getCurrentChild(child))

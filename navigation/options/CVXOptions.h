@@ -165,6 +165,10 @@ struct Value {
     }
     static constexpr bool emptyMergeChangesNothing() { return true; }
     static constexpr bool sharesSafely() { return true; }
+    bool setsNothing(const C& self) const {
+        const auto& mine = self.*member;
+        return !mine || !mine->hasValue();
+    }
     bool unconsumed(const C& self) const {
         const auto& mine = self.*member;
         return !mine || !mine->consumed();
@@ -230,6 +234,17 @@ struct Sub {
     }
     // A whole sub-object is never changed in place, only replaced.
     static constexpr bool sharesSafely() { return Whole || mergesByTable<S>(); }
+    // Only the shared empty object counts as setting nothing: a fresh one may have been
+    // changed in place.
+    bool setsNothing(const C& self) const {
+        const auto& mine = self.*member;
+        if (!mine)
+            return true;
+        if constexpr (Whole)
+            return !mine->hasValue();
+        else
+            return isEmptyObject(mine) && emptyMergeChangesNothing();
+    }
     bool unconsumed(const C& self) const {
         const auto& mine = self.*member;
         if (!mine || isEmptyObject(mine))
@@ -293,6 +308,7 @@ struct Raw {
     }
     static constexpr bool emptyMergeChangesNothing() { return true; }
     static constexpr bool sharesSafely() { return true; }
+    bool setsNothing(const C& self) const { return !(self.*member); }
     bool unconsumed(const C&) const { return true; }
     void assign(C& to, const C& from) const { to.*member = from.*member; }
     void deepCopy(C& to, const C& from) const { to.*member = from.*member; }
@@ -318,6 +334,7 @@ struct List {
     }
     static constexpr bool emptyMergeChangesNothing() { return true; }
     static constexpr bool sharesSafely() { return true; }
+    bool setsNothing(const C& self) const { return !(self.*member); }
     bool unconsumed(const C&) const { return true; }
     void assign(C& to, const C& from) const { to.*member = from.*member; }
     void deepCopy(C& to, const C& from) const { to.*member = from.*member; }
@@ -499,6 +516,18 @@ public:
         forEachField([&](const auto& field) { field.merge(receiver, other, parts); });
         if constexpr (requires { receiver.didMerge(other); })
             receiver.didMerge(other);
+    }
+
+    // Whether merging the receiver into any object leaves that object as it was: no field
+    // holds anything to give and no merge hook runs.
+    bool setsNothing() const {
+        if constexpr (requires(Derived & self, const Derived& other) { self.didMerge(other); }) {
+            return false;
+        } else {
+            const auto& self = static_cast<const Derived&>(*this);
+            return std::apply([&](const auto&... field) { return (field.setsNothing(self) && ...); },
+                              Derived::fields());
+        }
     }
 
     std::shared_ptr<Derived> sharedCopy() const {

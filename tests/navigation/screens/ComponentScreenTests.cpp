@@ -264,6 +264,18 @@ TEST_F(ComponentScreen, OptionsResolveThroughTheAncestorsButNotTheDefaults) {
     stack->mergeOptions(options({{"topBar", {{"drawBehind", true}}}}));
     EXPECT_TRUE(screen->resolveOptions()->topBar->drawBehind->get());
 
+    // Containers that set nothing wrapped around the tree, then given options: the
+    // screen's resolve follows each step.
+    auto bare = TestStack::create("bare", {stack});
+    auto outer = TestContainer::create("outer", {bare});
+    EXPECT_TRUE(screen->resolveOptions()->topBar->drawBehind->get());
+    EXPECT_FALSE(screen->resolveOptions()->topBar->testID->hasValue());
+    outer->mergeOptions(options({{"topBar", {{"testID", "from-outer"}}}}));
+    EXPECT_EQ(screen->resolveOptions()->topBar->testID->get(), "from-outer");
+    bare->mergeOptions(options({{"topBar", {{"testID", "from-bare"}}}}));
+    EXPECT_EQ(screen->resolveOptions()->topBar->testID->get(), "from-bare");
+    EXPECT_EQ(outer->resolveOptions()->topBar->title->text->get(), "Own");
+
     screen->screenPopped();
     EXPECT_TRUE(waitForLine("CVX.ScreenPopped s1"));
 
