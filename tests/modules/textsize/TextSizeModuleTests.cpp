@@ -135,8 +135,9 @@ TEST_F(TextSizeTest, FontsFromSpecsReportTheirWeightStyleAndMetrics) {
         auto info = resolved("fontFromSpecs", ScriptValue::array({c.specs}));
         EXPECT_EQ(info["fontWeight"], c.weight) << c.specs.dump();
         EXPECT_EQ(info["fontStyle"], c.style) << c.specs.dump();
-        if (c.name)
+        if (c.name) {
             EXPECT_EQ(info["fontName"], c.name) << c.specs.dump();
+        }
         EXPECT_EQ(info.size(), 13u) << info.dump();
     }
 
