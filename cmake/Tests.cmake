@@ -13,7 +13,7 @@ include(GoogleTest)
 file(GLOB_RECURSE support_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
 add_library(cvx_test_support STATIC ${support_sources})
 target_include_directories(cvx_test_support PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(cvx_test_support PUBLIC platform_foundation GTest::gtest GTest::gmock)
+target_link_libraries(cvx_test_support PUBLIC platform_foundation GTest::gtest GTest::gmock PkgConfig::HTTPLIB)
 target_compile_definitions(cvx_test_support PUBLIC
   CVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   CVX_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"

@@ -1,10 +1,12 @@
 #include "platform/foundation/FileIO.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/foundation/FoundationErrors.h"
@@ -112,6 +114,32 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t leng
     }
     syncFolder(folder);
     return true;
+}
+
+ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
+    std::error_code folderError;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folderError);
+    std::string lockPath = path + ".lock";
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        error_ = "cannot open " + lockPath + ": " + std::strerror(errno);
+        return;
+    }
+    int result;
+    do {
+        result = ::flock(fd_, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        error_ = "cannot lock " + lockPath + ": " + std::strerror(errno);
+        return;
+    }
+    locked_ = true;
+}
+
+// Closing the file releases the lock.
+ExclusiveFileLock::~ExclusiveFileLock() {
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 }  // namespace fileio

@@ -22,4 +22,23 @@ bool writeFile(const std::string& path, const void* bytes, size_t length, NSErro
 // new one, never a partial one, and a crash leaves at worst a stray temporary file.
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, NSErrorPtr* error);
 
+// An exclusive lock (flock) on "<path>.lock" between processes, held while the object
+// lives; the folder is made when missing. `locked()` is NO (and `error()` says why) when
+// the lock could not be taken.
+class ExclusiveFileLock {
+public:
+    explicit ExclusiveFileLock(const std::string& path);
+    ~ExclusiveFileLock();
+    ExclusiveFileLock(const ExclusiveFileLock&) = delete;
+    ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
+
+    bool locked() const { return locked_; }
+    const std::string& error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    bool locked_ = false;
+    std::string error_;
+};
+
 }  // namespace fileio

@@ -4,10 +4,24 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/foundation/Dispatch.h"
+
 namespace {
 // Static initialisation runs on the thread that starts the process.
 const std::thread::id mainThreadId = std::this_thread::get_id();
+thread_local NSThread::Performer threadPerformer;
 }  // namespace
+
+NSThread::Performer NSThread::currentThreadPerformer() {
+    if (isMainThread())
+        return
+            [](std::function<void()> block) { dispatch_async(dispatch_get_main_queue(), std::move(block)); };
+    return threadPerformer;
+}
+
+void NSThread::setCurrentThreadPerformer(Performer performer) {
+    threadPerformer = std::move(performer);
+}
 
 bool NSThread::isMainThread() {
     return std::this_thread::get_id() == mainThreadId;

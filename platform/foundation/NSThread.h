@@ -1,8 +1,18 @@
 #pragma once
 
+#include <functional>
+
 // The main thread is the one that started the process (it runs the main run loop).
 struct NSThread {
+    // Hands a block to the loop of one thread, to run there later, in order.
+    using Performer = std::function<void(std::function<void()>)>;
+
     static bool isMainThread();
+    // The loop of the calling thread: the main run loop on the main thread, the loop a
+    // thread installed for itself (a URL session's), else none (empty).
+    static Performer currentThreadPerformer();
+    // For a thread that runs a loop of its own, on that thread.
+    static void setCurrentThreadPerformer(Performer performer);
     // Ends the process with a line naming `function` when called off the main thread.
     static void assertMainThread(const char* function);
 };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// A random (version 4) universally unique identifier.
+// A random (version 4) universally unique identifier, from the cryptographic random source.
 class NSUUID {
 public:
     NSUUID();

@@ -80,15 +80,6 @@ PlistDictionary load(Domain& domain, const std::string& path) {
     return std::move(*plist->mutableDictionary());
 }
 
-// Closes the lock file, which releases the lock.
-struct LockFile {
-    int fd = -1;
-    ~LockFile() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 long integerFromReal(double value) {
     if (std::isnan(value))
         return 0;
@@ -234,19 +225,9 @@ void NSUserDefaults::setObject(const std::optional<PlistValue>& value, const std
 
     if (path.empty())
         return failWrite("the suite name \"" + suiteName_ + "\" cannot name a file");
-    std::error_code folderError;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folderError);
-    LockFile lock;
-    std::string lockPath = path + ".lock";
-    lock.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock.fd < 0)
-        return failWrite(std::string("cannot open ") + lockPath + ": " + std::strerror(errno));
-    int locked;
-    do {
-        locked = ::flock(lock.fd, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0)
-        return failWrite(std::string("cannot lock ") + lockPath + ": " + std::strerror(errno));
+    fileio::ExclusiveFileLock lock(path);
+    if (!lock.locked())
+        return failWrite(lock.error());
 
     PlistDictionary stored = load(*domain, path);
     auto it = stored.find(key);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 enum class UIUserInterfaceIdiom { Unspecified = -1, Phone = 0, Pad = 1 };
 
@@ -23,6 +24,11 @@ struct PlatformSettings {
     std::string mainBundlePath;
     // The folder under which the app's container and the app-group containers live.
     std::string containerRoot;
+    // The device's host table for URL loading, in libcurl's connect-to form
+    // "HOST:PORT:CONNECT-TO-HOST:CONNECT-TO-PORT" (tests send names to a local server).
+    std::vector<std::string> hostConnectTo;
+    // A PEM file of certificates trusted besides the system's (a test server's).
+    std::string trustedCertificatesFile;
 
     // The settings in force. Change them through update() from tests and start-up code.
     static PlatformSettings current();

@@ -1,0 +1,94 @@
+#pragma once
+
+// The machinery behind NSURLSession; not for use outside the platform's URL loading.
+
+#include <curl/curl.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/NSURLProtocol.h"
+#include "platform/foundation/NSURLSession.h"
+
+// What the session thread keeps of a task while it loads.
+struct NSURLSessionTaskLoad {
+    // libcurl's transfer, when libcurl loads the request.
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    long statusCode = 0;
+    std::vector<NSHTTPHeaderFields::Field> headerLines;
+    bool headersComplete = false;
+    bool responseSeen = false;
+    std::vector<NSData> receivedChunks;  // since the last pump
+    // A redirect answer waits for the delegate's decision, its body kept.
+    bool redirectPending = false;
+    NSHTTPURLResponsePtr redirectResponse;
+    std::vector<NSData> redirectBody;
+    int redirectCount = 0;
+
+    // The protocol instance, when one loads the request.
+    std::shared_ptr<NSURLProtocol> protocol;
+
+    NSURLCacheStoragePolicy storagePolicy = NSURLCacheStoragePolicy::Allowed;
+    bool awaitingDisposition = false;
+    std::vector<NSData> heldData;
+    bool heldFinish = false;
+    std::vector<uint8_t> body;  // for the completion handler and the cache
+    bool keepsBody = false;
+};
+
+struct NSURLSessionEngine : std::enable_shared_from_this<NSURLSessionEngine> {
+    static std::shared_ptr<NSURLSessionEngine> start(const std::shared_ptr<NSURLSession>& session);
+    ~NSURLSessionEngine();
+
+    // Any thread: runs the block on the session's thread, in order.
+    void post(std::function<void()> block);
+    void invalidate(bool cancelTasks);
+
+    // Session thread.
+    void run();
+    void startTask(const NSURLSessionTaskPtr& task);
+    void cancelTask(const NSURLSessionTaskPtr& task);
+
+private:
+    void beginLoad(const NSURLSessionTaskPtr& task, const NSURLRequest& request);
+    bool serveFromCache(const NSURLSessionTaskPtr& task, const NSURLRequest& request);
+    void startTransfer(const NSURLSessionTaskPtr& task, const NSURLRequest& request);
+    void endTransfer(NSURLSessionTaskLoad& load);
+    void stopProtocol(NSURLSessionTaskLoad& load);
+    void pumpTransfer(const NSURLSessionTaskPtr& task);
+    void transferDone(const NSURLSessionTaskPtr& task, CURLcode result);
+    void proposeRedirect(const NSURLSessionTaskPtr& task, const NSHTTPURLResponsePtr& response,
+                         const NSURLRequest& newRequest);
+    void refuseRedirect(const NSURLSessionTaskPtr& task);
+    void storeCookies(const NSURLSessionTaskPtr& task, const NSHTTPURLResponsePtr& response);
+
+public:
+    // The steps every loader (libcurl or a protocol) reports through.
+    void receiveResponse(const NSURLSessionTaskPtr& task, const NSHTTPURLResponsePtr& response);
+    void receiveData(const NSURLSessionTaskPtr& task, const NSData& data);
+    void finish(const NSURLSessionTaskPtr& task, const NSErrorPtr& error);
+    void complete(const NSURLSessionTaskPtr& task, const NSErrorPtr& error);
+    void handleDisposition(const NSURLSessionTaskPtr& task, NSURLSessionResponseDisposition disposition);
+    void protocolResponded(const NSURLSessionTaskPtr& task, const NSHTTPURLResponsePtr& response,
+                           NSURLCacheStoragePolicy policy);
+    void protocolRedirected(const NSURLSessionTaskPtr& task, const NSURLRequest& request,
+                            const NSHTTPURLResponsePtr& response);
+    bool isCurrentProtocol(const NSURLSessionTaskPtr& task, const NSURLProtocol* protocol) const;
+
+    std::shared_ptr<NSURLSession> session;  // until the session ends
+    CURLM* multi = nullptr;
+    std::atomic<unsigned long> nextTaskIdentifier{1};
+
+private:
+    std::mutex mutex_;
+    std::deque<std::function<void()>> commands_;
+    bool invalidated_ = false;
+    std::set<NSURLSessionTaskPtr> tasks_;  // resumed and not yet completed
+    std::map<CURL*, NSURLSessionTaskPtr> transfers_;
+};

@@ -1,0 +1,73 @@
+#include "platform/foundation/NSURLSessionTask.h"
+
+#include "platform/foundation/NSURLSessionEngine.h"
+
+NSURLSessionTask::NSURLSessionTask(std::shared_ptr<NSURLSessionEngine> engine, unsigned long identifier,
+                                   NSURLRequest request, CompletionHandler completionHandler)
+    : engine_(engine),
+      identifier_(identifier),
+      originalRequest_(request),
+      currentRequest_(std::move(request)),
+      completionHandler_(std::move(completionHandler)) {}
+
+NSURLSessionTask::~NSURLSessionTask() = default;
+
+NSURLRequest NSURLSessionTask::originalRequest() const {
+    return originalRequest_;
+}
+
+NSURLRequest NSURLSessionTask::currentRequest() const {
+    std::lock_guard lock(mutex_);
+    return currentRequest_;
+}
+
+NSHTTPURLResponsePtr NSURLSessionTask::response() const {
+    std::lock_guard lock(mutex_);
+    return response_;
+}
+
+NSErrorPtr NSURLSessionTask::error() const {
+    std::lock_guard lock(mutex_);
+    return error_;
+}
+
+NSURLSessionTaskState NSURLSessionTask::state() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+std::string NSURLSessionTask::taskDescription() const {
+    std::lock_guard lock(mutex_);
+    return taskDescription_;
+}
+
+void NSURLSessionTask::setTaskDescription(std::string description) {
+    std::lock_guard lock(mutex_);
+    taskDescription_ = std::move(description);
+}
+
+void NSURLSessionTask::resume() {
+    {
+        std::lock_guard lock(mutex_);
+        if (resumed_ || state_ != NSURLSessionTaskState::Suspended)
+            return;
+        resumed_ = true;
+    }
+    auto engine = engine_.lock();
+    if (!engine)
+        return;
+    engine->post([engine, task = self<NSURLSessionTask>()] { engine->startTask(task); });
+}
+
+void NSURLSessionTask::cancel() {
+    {
+        std::lock_guard lock(mutex_);
+        if (state_ == NSURLSessionTaskState::Completed || state_ == NSURLSessionTaskState::Canceling)
+            return;
+        state_ = NSURLSessionTaskState::Canceling;
+    }
+    auto engine = engine_.lock();
+    if (!engine)
+        return;
+    engine->post([engine, task = self<NSURLSessionTask>()] { engine->cancelTask(task); });
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// An HTTP or HTTPS server on the loopback in the test process, for the URL-loading tests:
+//
+//   /echo...               200 with JSON {"method", "path", "host", "body", "headers": {name: value}}
+//   /set-cookie?c=<line>   200, one Set-Cookie line per "c" (its text as given), echoing too
+//   /redirect?to=<url>&status=<code>   a redirect (302 by default) to the URL
+//   /status/<code>         that status with a short body
+//   /cacheable             200 with "Cache-Control: max-age=600" and a count of its calls
+//   /hold                  answers only once released (or the server stops)
+//
+// An HTTPS server presents a certificate of its own for the given host names, which it
+// writes to a PEM file for the client to trust. Every request is recorded.
+class LocalHTTPServer {
+public:
+    struct Request {
+        std::string method, path, host, body;
+        std::vector<std::pair<std::string, std::string>> headers;
+        // The first value of the field (names without regard to case), or "".
+        std::string header(const std::string& name) const;
+        bool hasHeader(const std::string& name) const;
+    };
+
+    // http on a free loopback port, or https with a certificate naming the hosts.
+    explicit LocalHTTPServer(bool https = false, std::vector<std::string> certificateHosts = {});
+    ~LocalHTTPServer();
+    LocalHTTPServer(const LocalHTTPServer&) = delete;
+    LocalHTTPServer& operator=(const LocalHTTPServer&) = delete;
+
+    int port() const;
+    // "host:port:127.0.0.1:<port>": the device's host table entry that sends host:port here.
+    std::string connectTo(const std::string& host, int port) const;
+    // The certificate to trust (https), else "".
+    std::string certificateFile() const;
+
+    std::vector<Request> requests() const;
+    size_t requestCount() const;
+    // Lets held requests answer.
+    void releaseHeld();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
