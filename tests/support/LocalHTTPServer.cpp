@@ -141,7 +141,10 @@ LocalHTTPServer::LocalHTTPServer(bool https, std::vector<std::string> certificat
     server.Get(R"(/status/(\d+))", [record](const httplib::Request& request, httplib::Response& response) {
         record(request);
         response.status = std::stoi(request.matches[1]);
-        response.set_content("status " + std::string(request.matches[1]), "text/plain");
+        // A 204 or 304 has no body: bytes after its header would be read as the start of
+        // the next answer on a reused connection.
+        if (response.status != 204 && response.status != 304)
+            response.set_content("status " + std::string(request.matches[1]), "text/plain");
     });
     server.Get("/cacheable", [this, record](const httplib::Request& request, httplib::Response& response) {
         record(request);
