@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "navigation/animations/ScreenAnimationController.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/modals/CVXModalManagerEventHandler.h"
+#include "navigation/options/CVXNavigationOptions.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/uikit/UISearchController.h"
@@ -30,6 +32,21 @@ ModalPlace placeOf(const UIViewControllerPtr& vc) {
     if (above && !above->isBeingDismissed() && !std::dynamic_pointer_cast<UISearchController>(above))
         return ModalPlace::Covered;
     return ModalPlace::OnTop;
+}
+
+// The controller of a modal transition whose options ask for one; nil otherwise.
+template <class Controller>
+std::shared_ptr<ScreenAnimationController> modalTransitionFor(
+    const std::shared_ptr<CVXEnterExitAnimation>& options, const std::shared_ptr<RCTHost>& host) {
+    if (!options || !options->hasAnimation())
+        return nullptr;
+    return Controller::create(options, options->elementTransitions, options->sharedElementTransitions,
+                              options->maxDuration(), host);
+}
+
+std::shared_ptr<CVXEnterExitAnimation> dismissModalOptionsOf(const UIViewControllerPtr& vc) {
+    auto options = LayoutProtocol::resolveOptionsWithDefault(vc);
+    return options ? options->animations->dismissModal : nullptr;
 }
 
 }  // namespace
@@ -68,6 +85,12 @@ void CVXModalManager::showModal(const UIViewControllerPtr& vc, bool animated, Sh
     if (!top)
         return;  // nothing to present from: the completion goes unanswered
     vc->presentationController()->setDelegate(self<CVXModalManager>());
+    auto resolved = LayoutProtocol::resolveOptionsWithDefault(vc);
+    if (auto transition = modalTransitionFor<ScreenAnimationController>(
+            resolved ? resolved->animations->showModal : nullptr, host_)) {
+        showModalTransitionDelegate_ = transition;
+        vc->setTransitioningDelegate(transition);
+    }
     std::weak_ptr<CVXModalManager> weakSelf = self<CVXModalManager>();
     std::weak_ptr<UIViewController> weakVc = vc;
     top->presentViewController(vc, animated, [weakSelf, weakVc, completion = std::move(completion)] {
@@ -119,6 +142,11 @@ void CVXModalManager::removePendingNextModalIfOnTop(Completion completion, bool 
             case ModalPlace::OnTop:
                 break;
         }
+        if (auto transition =
+                modalTransitionFor<ScreenReversedAnimationController>(dismissModalOptionsOf(entry), host_)) {
+            dismissModalTransitionDelegate_ = transition;
+            topViewControllerParent(entry)->setTransitioningDelegate(transition);
+        }
         dismissSearchController(entry);
         std::weak_ptr<CVXModalManager> weakSelf = self<CVXModalManager>();
         std::weak_ptr<UIViewController> weakEntry = entry;
@@ -145,6 +173,12 @@ void CVXModalManager::dismissAllModalsAnimated(bool animated, Completion complet
         if (completion)
             completion();
         return;
+    }
+    auto presented = root->presentedViewController();
+    if (auto transition =
+            modalTransitionFor<ScreenAnimationController>(dismissModalOptionsOf(presented), host_)) {
+        dismissModalTransitionDelegate_ = transition;
+        presented->setTransitioningDelegate(transition);
     }
     // Reported before the dismissal starts, so that the scripts hear of it before a
     // dismissal without animation has completed.

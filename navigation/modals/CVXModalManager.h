@@ -10,6 +10,7 @@
 #include "platform/uikit/UIViewController.h"
 
 class CVXModalManagerEventHandler;
+class ScreenAnimationController;
 class RCTHost;
 class UIWindow;
 
@@ -21,8 +22,11 @@ class UIWindow;
 // first; a modal covered by another one loses its content and is reported dismissed at
 // once, and closes for real, without animation, once the modals above it are gone
 // (through the queue or the user's swipe). Each modal is reported dismissed once, however
-// many requests name it. The user's swipe on a sheet dismisses it ("CVX.ModalDismissed"),
-// or, when the modal refuses, is reported as an attempt ("CVX.ModalAttemptedToDismiss").
+// many requests name it. A modal whose "showModal" or "dismissModal" animation options
+// ask for a custom transition gets a screen animation controller as its transitioning
+// delegate (the reversed one for a single dismissal). The user's swipe on a sheet dismisses it
+// ("CVX.ModalDismissed"), or, when the modal refuses, is reported as an attempt
+// ("CVX.ModalAttemptedToDismiss").
 //
 // Completions run when the platform has finished; one whose presentation or dismissal the
 // platform did not carry out is dropped without being called. Main thread.
@@ -56,6 +60,14 @@ public:
 
     const std::vector<UIViewControllerPtr>& presentedModals() const { return presentedModals_; }
     const std::vector<UIViewControllerPtr>& pendingDismissals() const { return pendingDismissals_; }
+    // The custom transitions of the last animated presentation and dismissal (a
+    // controller holds its transitioning delegate weakly, so the manager keeps them).
+    const std::shared_ptr<ScreenAnimationController>& showModalTransitionDelegate() const {
+        return showModalTransitionDelegate_;
+    }
+    const std::shared_ptr<ScreenAnimationController>& dismissModalTransitionDelegate() const {
+        return dismissModalTransitionDelegate_;
+    }
 
     // ---- UIAdaptivePresentationControllerDelegate --------------------------------------
     void presentationControllerDidDismiss(const std::shared_ptr<UIPresentationController>& pc) override;
@@ -78,4 +90,6 @@ private:
     // The root-most controllers of the modals reported dismissed while still presented
     // (covered ones, or all at once), each until it is presented again.
     std::vector<std::weak_ptr<UIViewController>> reported_;
+    std::shared_ptr<ScreenAnimationController> showModalTransitionDelegate_;
+    std::shared_ptr<ScreenAnimationController> dismissModalTransitionDelegate_;
 };

@@ -1,6 +1,7 @@
 #include "navigation/screens/CVXComponentViewController.h"
 
 #include "navigation/Utils/UIView+Utils.h"
+#include "navigation/animations/AnimationObserver.h"
 #include "navigation/core/CVXBasePresenter.h"
 #include "navigation/core/CVXComponentViewCreator.h"
 #include "navigation/core/CVXEventEmitter.h"
@@ -283,6 +284,7 @@ void CVXComponentViewController::viewWillAppear(bool animated) {
 
 void CVXComponentViewController::viewDidAppear(bool animated) {
     UIViewController::viewDidAppear(animated);
+    AnimationObserver::sharedObserver().endAnimation();
     if (auto hosted = reactView())
         hosted->componentDidAppear();
     componentDidAppear();

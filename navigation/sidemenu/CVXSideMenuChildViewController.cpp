@@ -2,6 +2,7 @@
 
 #include "navigation/core/CVXBasePresenter.h"
 #include "navigation/core/CVXLayoutInfo.h"
+#include "platform/uikit/UIView.h"
 
 std::shared_ptr<CVXSideMenuChildViewController> CVXSideMenuChildViewController::create(
     std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXComponentViewCreator> creator,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "navigation/animations/ScreenAnimationController.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
@@ -51,5 +52,24 @@ std::shared_ptr<UIViewControllerAnimatedTransitioning>
 StackControllerDelegate::navigationControllerAnimationControllerForOperation(
     const std::shared_ptr<UINavigationController>& nc, UINavigationControllerOperation operation,
     const UIViewControllerPtr& fromVC, const UIViewControllerPtr& toVC) {
-    return nullptr;
+    if (operation != UINavigationControllerOperation::Push &&
+        operation != UINavigationControllerOperation::Pop)
+        return nullptr;
+    auto toOptions = LayoutProtocol::resolveOptionsWithDefault(toVC);
+    auto fromOptions = LayoutProtocol::resolveOptionsWithDefault(fromVC);
+    bool push = operation == UINavigationControllerOperation::Push;
+    const auto& options = push ? toOptions : fromOptions;
+    if (!options)
+        return nullptr;
+    const auto& transition = push ? options->animations->push : options->animations->pop;
+    if (!transition->hasCustomAnimation())
+        return nullptr;
+    auto host = eventEmitter_ ? eventEmitter_->host() : nullptr;
+    if (push)
+        return ScreenAnimationController::create(transition->content, transition->elementTransitions,
+                                                 transition->sharedElementTransitions,
+                                                 transition->maxDuration(), std::move(host));
+    return ScreenReversedAnimationController::create(transition->content, transition->elementTransitions,
+                                                     transition->sharedElementTransitions,
+                                                     transition->maxDuration(), std::move(host));
 }

@@ -31,7 +31,9 @@ public:
     // drops its hosted view. The shown controller is remembered.
     void navigationControllerDidShowViewController(const std::shared_ptr<UINavigationController>& nc,
                                                    const UIViewControllerPtr& vc, bool animated) override;
-    // The platform's own transition runs for every push and pop.
+    // A push or pop whose screen's options ask for a custom animation (the incoming
+    // screen's "push", the outgoing screen's "pop") runs it through a screen animation
+    // controller; any other transition is the platform's own.
     std::shared_ptr<UIViewControllerAnimatedTransitioning>
     navigationControllerAnimationControllerForOperation(const std::shared_ptr<UINavigationController>& nc,
                                                         UINavigationControllerOperation operation,

@@ -1,5 +1,6 @@
 #include "navigation/startup/CVXAppDelegate.h"
 
+#include "navigation/animations/CVXElement.h"
 #include "navigation/startup/CVXTurboEventEmitter.h"
 #include "navigation/startup/CVXTurboModule.h"
 #include "navigation/startup/Corvex.h"
@@ -10,6 +11,7 @@ bool CVXAppDelegate::applicationDidFinishLaunchingWithOptions(
     const std::shared_ptr<UIApplication>& application, const UIApplicationLaunchOptions& launchOptions) {
     // The navigation modules must be registered before the host makes its first instance.
     CVXTurboModule::registerModule();
+    CVXElement::registerModule();
     RCTRegisterModule<CVXTurboEventEmitter>(CVXTurboEventEmitter::kName);
 
     makeRuntimeAndHost(application, launchOptions);

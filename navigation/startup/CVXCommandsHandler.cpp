@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "navigation/animations/AnimationObserver.h"
 #include "navigation/animations/CVXSetRootAnimator.h"
 #include "navigation/core/CVXDefaultOptionsHelper.h"
 #include "navigation/core/CVXErrorHandler.h"
@@ -240,6 +241,8 @@ void CVXCommandsHandler::push(const std::string& componentId, const std::string&
 
     const bool animated = resolved->animations->push->enable->withDefault(true);
     LayoutProtocol::setWaitForRender(newVc, resolved->animations->push->shouldWaitForRender());
+    if (animated && !LayoutProtocol::waitForRender(newVc))
+        AnimationObserver::sharedObserver().beginAnimation();
 
     auto self = this->self<CVXCommandsHandler>();
     std::weak_ptr<UIViewController> weakFrom = fromVc;

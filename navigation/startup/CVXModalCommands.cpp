@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "navigation/animations/AnimationObserver.h"
 #include "navigation/core/CVXErrorHandler.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXLayoutManager.h"
@@ -37,6 +38,8 @@ void CVXCommandsHandler::showModal(const ScriptValue& layout, const std::string&
     layoutManager_->addPendingViewController(newVc);
     const bool animated = resolved->animations->showModal->enter->enable->withDefault(true);
     LayoutProtocol::setWaitForRender(newVc, resolved->animations->showModal->enter->shouldWaitForRender());
+    if (animated && !LayoutProtocol::waitForRender(newVc))
+        AnimationObserver::sharedObserver().beginAnimation();
     newVc->setModalPresentationStyle(
         static_cast<UIModalPresentationStyle>(CVXConvert::UIModalPresentationStyle(
             resolved->modalPresentationStyle->objectWithDefault("default"))));

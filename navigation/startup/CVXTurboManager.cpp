@@ -1,5 +1,6 @@
 #include "navigation/startup/CVXTurboManager.h"
 
+#include "navigation/animations/CVXElement.h"
 #include "navigation/animations/CVXSetRootAnimator.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXLayoutManager.h"
@@ -33,6 +34,7 @@ CVXTurboManager::~CVXTurboManager() {
 void CVXTurboManager::initWithHost(std::shared_ptr<RCTHost> host, std::shared_ptr<UIWindow> mainWindow) {
     // The navigation modules must be known before the host makes its next instance.
     CVXTurboModule::registerModule();
+    CVXElement::registerModule();
     RCTRegisterModule<CVXTurboEventEmitter>(CVXTurboEventEmitter::kName);
     host_ = std::move(host);
     mainWindow_ = std::move(mainWindow);
@@ -61,8 +63,8 @@ void CVXTurboManager::initWithHost(std::shared_ptr<RCTHost> host, std::shared_pt
     auto factory =
         std::make_shared<CVXViewControllerFactory>(creator, eventEmitter_, store_, componentRegistry_, host_);
     auto setRootAnimator = std::make_shared<CVXSetRootAnimator>();
-    commandsHandler_ = std::make_shared<CVXCommandsHandler>(factory, layoutManager_, eventEmitter_, modalManager_,
-                                                            overlayManager_, setRootAnimator, mainWindow_);
+    commandsHandler_ = std::make_shared<CVXCommandsHandler>(
+        factory, layoutManager_, eventEmitter_, modalManager_, overlayManager_, setRootAnimator, mainWindow_);
     CVXTurboCommandsHandler::setSharedInstance(commandsHandler_);
 }
 

@@ -16,12 +16,12 @@
 namespace {
 
 constexpr CGFloat kCustomViewSide = 44;
-constexpr double kDefaultFontSize = 17;
+constexpr double kBarButtonDefaultFontSize = 17;
 
 NSStringAttributes titleAttributes(const CVXButtonOptions& options, const UIColorPtr& color) {
     return CVXFontAttributesCreator::createWithFontFamily(
         options.fontFamily->withDefault(std::optional<std::string>()),
-        options.fontSize->withDefault(std::optional<double>(kDefaultFontSize)),
+        options.fontSize->withDefault(std::optional<double>(kBarButtonDefaultFontSize)),
         options.fontWeight->withDefault(std::optional<std::string>()), color, false);
 }
 

@@ -144,6 +144,7 @@ async function main() {
   await tabsDemo();
   await sideMenuDemo();
   await pushDemo();
+  await animationDemo();
 }
 
 // ---- Bottom tabs -----------------------------------------------------------------------
@@ -211,6 +212,24 @@ async function sideMenuDemo() {
   await step('mergeOptions close the left menu', () => navigation.mergeOptions('Inbox', {
     sideMenu: { left: { visible: false } },
   }).then(afterDrawer));
+}
+
+// ---- Custom transitions ----------------------------------------------------------------
+
+async function animationDemo() {
+  // A modal that fades and slides in over 0.3 s and fades out over 0.3 s, played frame by
+  // frame by the animation engine instead of the platform's sheet transition.
+  await step('showModal Receipt with a custom animation', () => navigation.showModal(commandId('showModal'),
+    component('Receipt', 'demo.Compose', {
+      modalPresentationStyle: 'fullScreen',
+      animations: {
+        showModal: { enter: { alpha: { from: 0, to: 1, duration: 300 },
+                              translationY: { from: 200, to: 0, duration: 300, interpolation: { type: 'decelerate' } } } },
+        dismissModal: { exit: { alpha: { from: 1, to: 0, duration: 300 } } },
+      },
+    })));
+  await step('dismissModal Receipt with a custom animation', () =>
+    navigation.dismissModal(commandId('dismissModal'), 'Receipt', {}));
 }
 
 // ---- Push notifications ----------------------------------------------------------------
