@@ -124,8 +124,16 @@ const CVXNavigationOptionsPtr& CVXLayoutProtocol::resolvedOptions() {
     }
     std::reverse(path.begin(), path.end());
     path.push_back(&viewController());
-    for (auto child = getCurrentChild(); child; child = LayoutProtocol::getCurrentChild(child))
-        path.push_back(child.get());
+    auto addCurrentChildren = [&path](UIViewControllerPtr child) {
+        for (; child; child = LayoutProtocol::getCurrentChild(child)) path.push_back(child.get());
+    };
+    addCurrentChildren(getCurrentChild());
+    for (const auto& other : resolvedOptionsAlsoReadFrom()) {
+        // Keeps the chains apart, so that two trees cannot give the same path.
+        path.push_back(nullptr);
+        path.push_back(other.get());
+        addCurrentChildren(LayoutProtocol::getCurrentChild(other));
+    }
     const unsigned long consumptions = Param::consumptions();
     if (resolved_ && resolvedGeneration_ == optionsGeneration_ && resolvedConsumptions_ == consumptions &&
         resolvedFrom_ == path)

@@ -153,6 +153,9 @@ protected:
     // The resolution itself, without the cache; a kind that resolves differently
     // overrides this.
     virtual CVXNavigationOptionsPtr resolveOptionsAfresh();
+    // Controllers off the current-child path whose resolved options resolveOptionsAfresh
+    // reads too; their current-child chains count among the inputs of the cached tree.
+    virtual std::vector<UIViewControllerPtr> resolvedOptionsAlsoReadFrom() { return {}; }
 
     // The ready callback that render() gives the current child: the presenter renders
     // the components, then this controller is ready.
@@ -171,8 +174,8 @@ private:
     // The last resolved tree, kept while every input of it is as it was: no controller's
     // options were set or merged, no layout info set, no controller made (the generation),
     // no value consumed, and the same controllers from the root down to this one and on
-    // down its current children (a push, a pop, a tab selection, a modal or a moved
-    // subtree change that path). A walk over the tree resolves every level once this way
+    // down its current children and those of resolvedOptionsAlsoReadFrom() (a push, a
+    // pop, a tab selection, a modal or a moved subtree change that path). A walk over the tree resolves every level once this way
     // instead of once per level above it. Never handed out: callers get copies, which
     // they may change.
     const CVXNavigationOptionsPtr& resolvedOptions();

@@ -4,6 +4,7 @@
 
 #include "navigation/options/CVXNavigationOptions.h"
 #include "navigation/sidemenu/CVXSideMenuViewController.h"
+#include "navigation/sidemenu/UIViewController+SideMenuController.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ unsigned long openGestureMask(double mode) {
 }  // namespace
 
 std::shared_ptr<CVXSideMenuViewController> CVXSideMenuPresenter::sideMenuController() const {
-    return std::dynamic_pointer_cast<CVXSideMenuViewController>(boundViewController());
+    return UIViewControllerSideMenuController::sideMenuController(boundViewController());
 }
 
 void CVXSideMenuPresenter::applyOptionsOnInit(const std::shared_ptr<CVXNavigationOptions>& options) {

@@ -89,6 +89,12 @@ CVXNavigationOptionsPtr CVXSideMenuViewController::resolveOptionsAfresh() {
     return resolved;
 }
 
+std::vector<UIViewControllerPtr> CVXSideMenuViewController::resolvedOptionsAlsoReadFrom() {
+    if (openSide() == KXDrawerSideNone || !center_)
+        return {};
+    return {center_};
+}
+
 void CVXSideMenuViewController::side(KXDrawerSide side, double width) {
     if (side == KXDrawerSideLeft) {
         setMaximumLeftDrawerWidth(width);

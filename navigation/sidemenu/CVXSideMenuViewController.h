@@ -53,6 +53,8 @@ public:
 protected:
     // While a drawer is open, the centre's side-menu options still count.
     CVXNavigationOptionsPtr resolveOptionsAfresh() override;
+    // The centre, while a drawer is open.
+    std::vector<UIViewControllerPtr> resolvedOptionsAlsoReadFrom() override;
     friend struct CreateAccess;
     CVXSideMenuViewController() = default;
     bool acceptChildViewControllers(const std::vector<UIViewControllerPtr>& children) override;

@@ -110,6 +110,15 @@ bool KXDrawerController::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer
     bool isTap = &recognizer == tap_.get();
     bool inNavigation = CGRectContainsPoint(navigationRect(), point);
     bool inContent = isPointInCenterContent(point);
+    std::shared_ptr<UIGestureRecognizer> shared = isPan ? std::shared_ptr<UIGestureRecognizer>(pan_)
+                                                 : isTap ? std::shared_ptr<UIGestureRecognizer>(tap_)
+                                                         : nullptr;
+    auto custom = [&](unsigned long mask, unsigned long bit) {
+        return (mask & bit) && gestureShouldRecognizeTouch_ && shared &&
+                       gestureShouldRecognizeTouch_(*this, shared, touch)
+                   ? bit
+                   : 0ul;
+    };
     unsigned long modes = 0;
     if (openSide_ == KXDrawerSideNone) {
         if (isPan) {
@@ -121,6 +130,7 @@ bool KXDrawerController::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer
                 (isPointInBezel(point, KXDrawerSideRight) && rightDrawer_))
                 modes |= KXOpenDrawerGestureModeBezelPanningCenterView;
         }
+        modes |= custom(openMask_, KXOpenDrawerGestureModeCustom);
         modes &= openMask_;
     } else {
         if (isTap) {
@@ -139,6 +149,7 @@ bool KXDrawerController::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer
             if (!inContent && !inNavigation)
                 modes |= KXCloseDrawerGestureModePanningDrawerView;
         }
+        modes |= custom(closeMask_, KXCloseDrawerGestureModeCustom);
         modes &= closeMask_;
     }
     if (modes == 0)
@@ -152,6 +163,11 @@ bool KXDrawerController::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer
 
 // ---- Tap -----------------------------------------------------------------------------------
 
+void KXDrawerController::runGestureCompletion(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+    if (gestureCompletion_)
+        gestureCompletion_(*this, recognizer);
+}
+
 void KXDrawerController::tapGestureCallback(UIGestureRecognizer& recognizer) {
     if (openSide_ == KXDrawerSideNone || animatingDrawer_)
         return;
@@ -161,7 +177,11 @@ void KXDrawerController::tapGestureCallback(UIGestureRecognizer& recognizer) {
             if (CGRectContainsPoint(drawerView->bounds(), recognizer.locationInView(drawerView)))
                 return;
         }
-    closeDrawerAnimated(true);
+    std::weak_ptr<KXDrawerController> weak = self<KXDrawerController>();
+    closeDrawerAnimated(true, [weak](bool) {
+        if (auto self = weak.lock())
+            self->runGestureCompletion(self->tap_);
+    });
 }
 
 // ---- Pan -----------------------------------------------------------------------------------
@@ -193,6 +213,8 @@ void KXDrawerController::panGestureCallback(UIPanGestureRecognizer& pan) {
 }
 
 void KXDrawerController::panBegan(UIPanGestureRecognizer& pan) {
+    if (gestureStart_)
+        gestureStart_(*this, pan_);
     if (animatingDrawer_) {
         pan.setEnabled(false);
         pan.setEnabled(true);
@@ -302,6 +324,7 @@ void KXDrawerController::panChangedPushing(UIPanGestureRecognizer& pan) {
     updateDrawerVisualState(side, percent);
     centerContainer_->setFrame(CGRectMake(std::floor(frame.origin.x), std::floor(frame.origin.y),
                                           frame.size.width, frame.size.height));
+    centerContainer_->showOverlayView(percent);
 }
 
 void KXDrawerController::panChangedAbove(UIPanGestureRecognizer& pan) {
@@ -346,25 +369,32 @@ void KXDrawerController::panEndedPushing(UIPanGestureRecognizer& pan) {
     double threshold = panVelocityThreshold_;
     double speed = std::fabs(velocity) > 2 * threshold ? std::fabs(velocity) : 2 * threshold;
     double x = centerContainer_->frame().origin.x;
+    std::weak_ptr<KXDrawerController> weak = self<KXDrawerController>();
+    Completion done = [weak](bool) {
+        if (auto self = weak.lock())
+            self->runGestureCompletion(self->pan_);
+    };
     if (openSide_ == KXDrawerSideLeft) {
         if (velocity > threshold)
-            openDrawerSide(KXDrawerSideLeft, true, speed, UIViewAnimationOptionCurveEaseOut, {});
+            openDrawerSide(KXDrawerSideLeft, true, speed, UIViewAnimationOptionCurveEaseOut, done);
         else if (velocity < -threshold)
-            closeDrawerAnimated(true, speed, UIViewAnimationOptionCurveEaseOut, {});
+            closeDrawerAnimated(true, speed, UIViewAnimationOptionCurveEaseOut, done);
         else if (x < maximumLeftDrawerWidth() / 2)
-            closeDrawerAnimated(true);
+            closeDrawerAnimated(true, done);
         else
-            openDrawerSide(KXDrawerSideLeft, true);
+            openDrawerSide(KXDrawerSideLeft, true, done);
     } else if (openSide_ == KXDrawerSideRight) {
         double maxX = CGRectGetMaxX(centerContainer_->frame());
         if (velocity > threshold)
-            closeDrawerAnimated(true, speed, UIViewAnimationOptionCurveEaseOut, {});
+            closeDrawerAnimated(true, speed, UIViewAnimationOptionCurveEaseOut, done);
         else if (velocity < -threshold)
-            openDrawerSide(KXDrawerSideRight, true, speed, UIViewAnimationOptionCurveEaseOut, {});
+            openDrawerSide(KXDrawerSideRight, true, speed, UIViewAnimationOptionCurveEaseOut, done);
         else if (maxX > childContainer_->bounds().size.width - maximumRightDrawerWidth() / 2)
-            closeDrawerAnimated(true);
+            closeDrawerAnimated(true, done);
         else
-            openDrawerSide(KXDrawerSideRight, true);
+            openDrawerSide(KXDrawerSideRight, true, done);
+    } else {
+        done(false);
     }
 }
 
@@ -412,5 +442,6 @@ void KXDrawerController::panEndedAbove(UIPanGestureRecognizer& pan) {
             if (!open && self->overlay_)
                 self->overlay_->removeFromSuperview();
             self->panDrawerSide_ = KXDrawerSideNone;
+            self->runGestureCompletion(self->pan_);
         });
 }

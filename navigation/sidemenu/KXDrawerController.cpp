@@ -1,8 +1,11 @@
 #include "navigation/sidemenu/KXDrawerController.h"
 
+#include "navigation/sidemenu/UIViewController+KXDrawerController.h"
+
 #include <algorithm>
 #include <cmath>
 
+#include "platform/quartz/CAAnimation.h"
 #include "platform/quartz/CGPath.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UITapGestureRecognizer.h"
@@ -24,7 +27,30 @@ std::shared_ptr<KXDrawerCenterContainerView> KXDrawerCenterContainerView::create
     return view;
 }
 
-KXDrawerController::KXDrawerController() = default;
+const std::shared_ptr<UIView>& KXDrawerCenterContainerView::overlayView() {
+    if (!overlayView_) {
+        overlayView_ = UIView::create(bounds());
+        overlayView_->setUserInteractionEnabled(false);
+        overlayView_->setAlpha(0);
+    }
+    return overlayView_;
+}
+
+void KXDrawerCenterContainerView::showOverlayView(double alpha) {
+    auto overlay = overlayView();
+    if (overlay->superview().get() != this)
+        addSubview(overlay);
+    else
+        bringSubviewToFront(overlay);
+    overlay->setAlpha(alpha);
+}
+
+void KXDrawerCenterContainerView::setFrameWithLayoutAlpha(CGRect frame, double alpha) {
+    setFrame(frame);
+    showOverlayView(alpha);
+}
+
+KXDrawerController::KXDrawerController() : shadowColor_(UIColor::blackColor()) {}
 
 double KXDrawerController::animationDurationForDistance(double distance, double velocity) {
     double speed = std::fabs(velocity);
@@ -52,7 +78,7 @@ const std::shared_ptr<UIView>& KXDrawerController::childControllerContainerView(
     return childContainer_;
 }
 
-void KXDrawerController::setCenterViewController(const UIViewControllerPtr& center) {
+void KXDrawerController::setCenterViewController(const UIViewControllerPtr& center, bool animated) {
     if (center == center_)
         return;
     auto container = childControllerContainerView();
@@ -65,12 +91,13 @@ void KXDrawerController::setCenterViewController(const UIViewControllerPtr& cent
         centerContainer_->centerInteractionMode = centerInteraction_;
         container->addSubview(centerContainer_);
     }
-    auto self = this->self<UIViewController>();
     if (auto old = center_) {
         old->willMoveToParentViewController(nullptr);
-        old->beginAppearanceTransition(false, false);
+        if (!animated)
+            old->beginAppearanceTransition(false, false);
         old->view()->removeFromSuperview();
-        old->endAppearanceTransition();
+        if (!animated)
+            old->endAppearanceTransition();
         old->removeFromParentViewController();
     }
     center_ = center;
@@ -83,11 +110,13 @@ void KXDrawerController::setCenterViewController(const UIViewControllerPtr& cent
     container->bringSubviewToFront(centerContainer_);
     centerView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
     updateShadowForCenterView();
+    if (animated)
+        return;
     if (view()->window()) {
         center_->beginAppearanceTransition(true, false);
         center_->endAppearanceTransition();
     }
-    center_->didMoveToParentViewController(self);
+    center_->didMoveToParentViewController(self<UIViewController>());
 }
 
 void KXDrawerController::setDrawerViewController(const UIViewControllerPtr& vc, KXDrawerSide side) {
@@ -120,7 +149,7 @@ void KXDrawerController::setDrawerViewController(const UIViewControllerPtr& vc, 
     drawerView->setAutoresizingMask(
         side == KXDrawerSideLeft ? UIViewAutoresizingFlexibleRightMargin | UIViewAutoresizingFlexibleHeight
                                  : UIViewAutoresizingFlexibleLeftMargin | UIViewAutoresizingFlexibleHeight);
-    drawerView->setFrame(visibleDrawerFrame(side));
+    drawerView->setFrame(UIViewControllerKXDrawerController::kx_visibleDrawerFrame(*vc));
 }
 
 UIViewControllerPtr KXDrawerController::sideDrawerViewControllerForSide(KXDrawerSide side) const {
@@ -215,7 +244,7 @@ void KXDrawerController::setMaximumDrawerWidth(double width, KXDrawerSide side, 
                 if (mode != 1 && self->centerContainer_) {
                     CGRect frame = self->centerContainer_->frame();
                     frame.origin.x = sign * width;
-                    self->centerContainer_->setFrame(frame);
+                    self->centerContainer_->setFrameWithLayoutAlpha(frame, 1);
                 }
                 if (drawer)
                     drawer->view()->setFrame(self->visibleDrawerFrame(side));
@@ -232,12 +261,12 @@ void KXDrawerController::setMaximumDrawerWidth(double width, KXDrawerSide side, 
         completion(true);
 }
 
+// In the child container, which starts below the strip when it shows: only the height
+// gives way to it.
 CGRect KXDrawerController::visibleDrawerFrame(KXDrawerSide side) {
     CGRect bounds = view()->bounds();
-    if (showsStatusBar_) {
-        bounds.origin.y += kDrawerStatusBarHeight;
+    if (showsStatusBar_)
         bounds.size.height -= kDrawerStatusBarHeight;
-    }
     if (side == KXDrawerSideLeft)
         return CGRectMake(0, bounds.origin.y, maximumLeftDrawerWidth(), bounds.size.height);
     if (side == KXDrawerSideRight) {
@@ -267,6 +296,31 @@ void KXDrawerController::setShowsShadow(bool shows) {
     updateShadowForCenterView();
 }
 
+void KXDrawerController::setShadowRadius(double radius) {
+    shadowRadius_ = radius;
+    updateShadowForCenterView();
+}
+
+void KXDrawerController::setShadowOpacity(double opacity) {
+    shadowOpacity_ = opacity;
+    updateShadowForCenterView();
+}
+
+void KXDrawerController::setShadowOffset(CGSize offset) {
+    shadowOffset_ = offset;
+    updateShadowForCenterView();
+}
+
+void KXDrawerController::setShadowColor(std::shared_ptr<UIColor> color) {
+    shadowColor_ = std::move(color);
+    updateShadowForCenterView();
+}
+
+void KXDrawerController::setCenterOverlayColor(const std::shared_ptr<UIColor>& color) {
+    if (color && centerContainer_)
+        centerContainer_->overlayView()->setBackgroundColor(color);
+}
+
 void KXDrawerController::updateShadowForCenterView() {
     if (!centerContainer_)
         return;
@@ -276,7 +330,7 @@ void KXDrawerController::updateShadowForCenterView() {
         layer->setShadowRadius(shadowRadius_);
         layer->setShadowOpacity(static_cast<float>(shadowOpacity_));
         layer->setShadowOffset(shadowOffset_);
-        layer->setShadowColor(UIColor::blackColor()->CGColor());
+        layer->setShadowColor(shadowColor_ ? CGColorRef(shadowColor_->CGColor()) : std::nullopt);
         CGRect bounds = centerContainer_->bounds();
         if (!layer->shadowPath() || !CGRectEqualToRect(CGPathGetBoundingBox(layer->shadowPath()), bounds))
             layer->setShadowPath(CGPathCreateWithRect(bounds));
@@ -294,11 +348,22 @@ const std::shared_ptr<UIView>& KXDrawerController::dummyStatusBarView() {
         auto view = this->view();
         statusBarView_ = UIView::create(CGRectMake(0, 0, view->bounds().size.width, kDrawerStatusBarHeight));
         statusBarView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth);
-        statusBarView_->setBackgroundColor(UIColor::blackColor());
+        statusBarView_->setBackgroundColor(statusBarViewBackgroundColor());
         statusBarView_->setHidden(!showsStatusBar_);
         view->addSubview(statusBarView_);
     }
     return statusBarView_;
+}
+
+const std::shared_ptr<UIColor>& KXDrawerController::statusBarViewBackgroundColor() {
+    if (!statusBarColor_)
+        statusBarColor_ = UIColor::blackColor();
+    return statusBarColor_;
+}
+
+void KXDrawerController::setStatusBarViewBackgroundColor(std::shared_ptr<UIColor> color) {
+    statusBarColor_ = std::move(color);
+    dummyStatusBarView()->setBackgroundColor(statusBarColor_);
 }
 
 void KXDrawerController::setShowsStatusBarBackgroundView(bool shows) {
@@ -406,7 +471,7 @@ void KXDrawerController::prepareToPresentDrawer(KXDrawerSide side, bool animated
         return;
     drawer->view()->setHidden(false);
     resetDrawerVisualState(side);
-    drawer->view()->setFrame(visibleDrawerFrame(side));
+    drawer->view()->setFrame(UIViewControllerKXDrawerController::kx_visibleDrawerFrame(*drawer));
     drawer->view()->setNeedsLayout();
     updateDrawerVisualState(side, 0);
     drawer->beginAppearanceTransition(true, animated);
@@ -429,7 +494,7 @@ void KXDrawerController::openPushing(KXDrawerSide side, bool animated, double ve
             self->setNeedsStatusBarAppearanceUpdate();
             CGRect frame = self->centerContainer_->frame();
             frame.origin.x = target;
-            self->centerContainer_->setFrame(frame);
+            self->centerContainer_->setFrameWithLayoutAlpha(frame, 1);
             self->updateDrawerVisualState(side, 1);
         },
         [weak, side, bounce, completion](bool finished) {
@@ -624,6 +689,49 @@ void KXDrawerController::completeClosing(KXDrawerSide side, bool finished, const
     setAnimatingDrawer(false);
     if (completion)
         completion(finished);
+}
+
+// ---- Toggle and preview ------------------------------------------------------------------
+
+void KXDrawerController::toggleDrawerSide(KXDrawerSide side, bool animated, Completion completion) {
+    if (openSide_ == KXDrawerSideNone)
+        openDrawerSide(side, animated, std::move(completion));
+    else if (openSide_ == side)
+        closeDrawerAnimated(animated, std::move(completion));
+    else if (completion)
+        completion(false);
+}
+
+void KXDrawerController::bouncePreviewForDrawerSide(KXDrawerSide side, double distance, Completion completion) {
+    auto drawer = sideDrawerViewControllerForSide(side);
+    if (!drawer || openSide_ != KXDrawerSideNone || !centerContainer_) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    prepareToPresentDrawer(side, true);
+    updateDrawerVisualState(side, 1);
+    // A damped shake in 128ths of the distance, toward the drawer and back.
+    static constexpr double kShake[] = {0,  32, 60, 83, 100, 114, 124, 128, 128, 124, 114,
+                                        100, 83, 60, 32, 0,   24,  42,  54,  62,  64,  62,
+                                        54,  42, 24, 0,  18,  28,  32,  28,  18,  0};
+    double mid = CGRectGetMidX(centerContainer_->bounds());
+    double sign = side == KXDrawerSideLeft ? 1 : -1;
+    std::vector<CAAnimationValue> values;
+    for (double v : kShake) values.emplace_back(mid + sign * v / 128 * distance);
+    auto animation = CAKeyframeAnimation::animationWithKeyPath("position.x");
+    animation->setValues(std::move(values));
+    animation->setDuration(0.8);
+    animation->setFillMode(kCAFillModeForwards);
+    animation->setRemovedOnCompletion(true);
+    animation->setCompletion([drawer, completion](bool) {
+        drawer->endAppearanceTransition();
+        drawer->beginAppearanceTransition(false, false);
+        drawer->endAppearanceTransition();
+        if (completion)
+            completion(true);
+    });
+    centerContainer_->layer()->addAnimation(animation, "bouncing");
 }
 
 // ---- Appearance ------------------------------------------------------------------------

@@ -42,6 +42,7 @@ enum KXCenterInteractionMode : long {
 };
 
 class KXDrawerController;
+class UIColor;
 class UIGestureRecognizer;
 class UIPanGestureRecognizer;
 class UITapGestureRecognizer;
@@ -53,10 +54,21 @@ public:
     KXDrawerSide openSide = KXDrawerSideNone;
     long centerInteractionMode = KXCenterInteractionModeNavigationBarOnly;
     std::shared_ptr<UIView> hitTest(CGPoint point, const UIEventPtr& event) override;
+    // A view over the centre screen that follows how far a side pushed it open; made on
+    // first read over the bounds of that moment, takes no touches, clear until given a
+    // colour.
+    const std::shared_ptr<UIView>& overlayView();
+    // The overlay view on top (added when it is not in the container) with that alpha.
+    void showOverlayView(double alpha);
+    // A push-mode move: the frame, and the overlay view fully shown.
+    void setFrameWithLayoutAlpha(CGRect frame, double alpha);
 
 protected:
     friend struct CreateAccess;
     using UIView::UIView;
+
+private:
+    std::shared_ptr<UIView> overlayView_;
 };
 
 // A centre screen with a drawer on the left and one on the right. Each side opens either by
@@ -68,14 +80,28 @@ class KXDrawerController : public UIViewController, public UIGestureRecognizerDe
 public:
     using Completion = std::function<void(bool finished)>;
     using VisualStateBlock = std::function<void(KXDrawerController&, KXDrawerSide, double percentVisible)>;
+    using GestureBlock = std::function<void(KXDrawerController&, const std::shared_ptr<UIGestureRecognizer>&)>;
+    using GestureShouldRecognizeTouchBlock =
+        std::function<bool(KXDrawerController&, const std::shared_ptr<UIGestureRecognizer>&, const UITouch&)>;
 
     static constexpr double kMinimumAnimationDuration = 0.15f;
     static constexpr double kDefaultWidth = 280;
     static constexpr double kDefaultVelocity = 840;
     static constexpr double kDrawerBounceDistance = 15;
+    static constexpr double kBouncePreviewDistance = 50;
 
     const UIViewControllerPtr& centerViewController() const { return center_; }
-    void setCenterViewController(const UIViewControllerPtr& center);
+    void setCenterViewController(const UIViewControllerPtr& center) { setCenterViewController(center, false); }
+    // Animated, the caller finishes the new centre's appearance and containment.
+    void setCenterViewController(const UIViewControllerPtr& center, bool animated);
+    // Swap the centre under the open drawer, then close it (animated, with a side open);
+    // otherwise swap at once.
+    void setCenterViewControllerWithCloseAnimation(const UIViewControllerPtr& center, bool animated,
+                                                   Completion completion);
+    // Slide the centre fully off, swap it there and bring the new one back to rest
+    // (animated, with a side open); otherwise swap and close.
+    void setCenterViewControllerWithFullCloseAnimation(const UIViewControllerPtr& center, bool animated,
+                                                       Completion completion);
     const UIViewControllerPtr& leftDrawerViewController() const { return leftDrawer_; }
     const UIViewControllerPtr& rightDrawerViewController() const { return rightDrawer_; }
     void setLeftDrawerViewController(const UIViewControllerPtr& vc) {
@@ -95,6 +121,14 @@ public:
     void closeDrawerAnimated(bool animated, Completion completion = {});
     void closeDrawerAnimated(bool animated, double velocity, UIViewAnimationOptions options,
                              Completion completion);
+    // Opens the side when nothing is open, closes it when it is the open one; NO otherwise.
+    void toggleDrawerSide(KXDrawerSide side, bool animated, Completion completion = {});
+    // Hints at a closed drawer: the centre shakes toward it and settles; refused while a
+    // side is open or the side has no drawer.
+    void bouncePreviewForDrawerSide(KXDrawerSide side, Completion completion = {}) {
+        bouncePreviewForDrawerSide(side, kBouncePreviewDistance, std::move(completion));
+    }
+    void bouncePreviewForDrawerSide(KXDrawerSide side, double distance, Completion completion);
     KXDrawerSide openSide() const { return openSide_; }
     bool isAnimatingDrawer() const { return animatingDrawer_; }
     // The distance over the speed, never under 0.15 s. A speed that is zero, negative or not
@@ -149,16 +183,39 @@ public:
     long centerHiddenInteractionMode() const { return centerInteraction_; }
     void setCenterHiddenInteractionMode(long mode);
     double bezelPanningCenterViewRange() const { return bezelRange_; }
+    void setBezelPanningCenterViewRange(double range) { bezelRange_ = range; }
     double panVelocityXAnimationThreshold() const { return panVelocityThreshold_; }
+    void setPanVelocityXAnimationThreshold(double threshold) { panVelocityThreshold_ = threshold; }
 
+    // Each shadow setter refreshes the centre's shadow.
     bool showsShadow() const { return showsShadow_; }
     void setShowsShadow(bool shows);
+    double shadowRadius() const { return shadowRadius_; }
+    void setShadowRadius(double radius);
+    double shadowOpacity() const { return shadowOpacity_; }
+    void setShadowOpacity(double opacity);
+    CGSize shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(CGSize offset);
+    const std::shared_ptr<UIColor>& shadowColor() const { return shadowColor_; }
+    void setShadowColor(std::shared_ptr<UIColor> color);
     bool showsStatusBarBackgroundView() const { return showsStatusBar_; }
     void setShowsStatusBarBackgroundView(bool shows);
     const std::shared_ptr<UIView>& dummyStatusBarView();
+    const std::shared_ptr<UIColor>& statusBarViewBackgroundColor();
+    void setStatusBarViewBackgroundColor(std::shared_ptr<UIColor> color);
+    // The centre container's overlay view; nil is ignored.
+    void setCenterOverlayColor(const std::shared_ptr<UIColor>& color);
 
     const VisualStateBlock& drawerVisualState() const { return visualState_; }
     void setDrawerVisualStateBlock(VisualStateBlock block) { visualState_ = std::move(block); }
+    // Called as a pan begins.
+    void setGestureStartBlock(GestureBlock block) { gestureStart_ = std::move(block); }
+    // Called when the animation that ends a tap or a pan has finished.
+    void setGestureCompletionBlock(GestureBlock block) { gestureCompletion_ = std::move(block); }
+    // Asked only while a mask in force has its custom bit.
+    void setGestureShouldRecognizeTouchBlock(GestureShouldRecognizeTouchBlock block) {
+        gestureShouldRecognizeTouch_ = std::move(block);
+    }
 
     // ---- Views ----------------------------------------------------------------------
     const std::shared_ptr<UIView>& childControllerContainerView();
@@ -167,7 +224,8 @@ public:
     }
     // The dimming view of the above-content mode; null until a side first opens so.
     const std::shared_ptr<UIView>& centerContentOverlay() const { return overlay_; }
-    // The drawer's frame when open: at its edge, its width, the full height less the strip.
+    // The drawer's frame when open, in the child container: at its edge, its width, the
+    // full height less the strip.
     CGRect visibleDrawerFrame(KXDrawerSide side);
     double visibleLeftDrawerWidth() const;
     double visibleRightDrawerWidth() const;
@@ -204,6 +262,11 @@ private:
     void completeOpening(KXDrawerSide side, bool finished, const Completion& completion);
     void completeClosing(KXDrawerSide side, bool finished, const Completion& completion);
     void setupCenterContentOverlay();
+    // Puts the centre in place under an open drawer, the old one gone at once and the new
+    // one beginning to appear; NO when it is the centre already.
+    bool swapCenterUnderDrawer(const UIViewControllerPtr& center);
+    // The new centre's appearance and containment that an animated swap left open.
+    void finishCenterSwap(const UIViewControllerPtr& center);
     // After an opening that ends a pan: the centre moves 15 points further and back.
     void applyBounce(KXDrawerSide side);
     void installGestures();
@@ -226,6 +289,7 @@ private:
     bool isPointInCenterContent(CGPoint point);
     bool isPointInBezel(CGPoint point, KXDrawerSide side);
     void updateShadowForCenterView();
+    void runGestureCompletion(const std::shared_ptr<UIGestureRecognizer>& recognizer);
     double sideVelocity() const { return openSide_ == KXDrawerSideLeft ? velocityLeft_ : velocityRight_; }
 
     UIViewControllerPtr center_;
@@ -252,8 +316,13 @@ private:
     double shadowRadius_ = 10;
     double shadowOpacity_ = 0.8;
     CGSize shadowOffset_ = CGSizeMake(0, -3);
+    std::shared_ptr<UIColor> shadowColor_;
+    std::shared_ptr<UIColor> statusBarColor_;
     bool showsStatusBar_ = false;
     VisualStateBlock visualState_;
+    GestureBlock gestureStart_;
+    GestureBlock gestureCompletion_;
+    GestureShouldRecognizeTouchBlock gestureShouldRecognizeTouch_;
     std::shared_ptr<UIView> childContainer_;
     std::shared_ptr<KXDrawerCenterContainerView> centerContainer_;
     std::shared_ptr<UIView> statusBarView_;

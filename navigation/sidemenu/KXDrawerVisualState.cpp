@@ -23,6 +23,13 @@ double visualStateWidth(KXDrawerController& drawer, KXDrawerSide side) {
     return maximum > visible ? maximum : visible;
 }
 
+// Past the open width: wider by the percent, the outer edge kept in place.
+CATransform3D overshootTransform(KXDrawerController& drawer, KXDrawerSide side, double percent) {
+    double shift = (percent - 1) * (side == KXDrawerSideLeft ? drawer.maximumLeftDrawerWidth() * 0.5
+                                                             : drawer.maximumRightDrawerWidth() * -0.5);
+    return CATransform3DTranslate(CATransform3DMakeScale(percent, 1, 1), shift, 0, 0);
+}
+
 }  // namespace
 
 namespace KXDrawerVisualState {
@@ -86,11 +93,17 @@ KXDrawerController::VisualStateBlock parallaxVisualStateBlock(double factor) {
                 left ? width * percent / factor - width / factor : width / factor - width * percent / factor;
             transform = CATransform3DMakeTranslation(x, 0, 0);
         } else {
-            double shift = (percent - 1) * (left ? drawer.maximumLeftDrawerWidth() * 0.5
-                                                 : drawer.maximumRightDrawerWidth() * -0.5);
-            transform = CATransform3DTranslate(CATransform3DMakeScale(percent, 1, 1), shift, 0, 0);
+            transform = overshootTransform(drawer, side, percent);
         }
         view->layer()->setTransform(transform);
+    };
+}
+
+KXDrawerController::VisualStateBlock stretchVisualStateBlock() {
+    return [](KXDrawerController& drawer, KXDrawerSide side, double percent) {
+        if (auto view = drawerViewOfSide(drawer, side))
+            view->layer()->setTransform(percent > 1 ? overshootTransform(drawer, side, percent)
+                                                    : CATransform3DIdentity);
     };
 }
 

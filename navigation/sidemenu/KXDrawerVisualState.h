@@ -12,6 +12,9 @@ KXDrawerController::VisualStateBlock slideAndScaleVisualStateBlock();
 KXDrawerController::VisualStateBlock slideVisualStateBlock();
 KXDrawerController::VisualStateBlock swingingDoorVisualStateBlock();
 KXDrawerController::VisualStateBlock parallaxVisualStateBlock(double parallaxFactor);
+// Leaves a drawer as it is until a pan stretches it past its width, then stretches it
+// from its outer edge.
+KXDrawerController::VisualStateBlock stretchVisualStateBlock();
 // The block a side menu's "animationType" names; empty for any other name.
 KXDrawerController::VisualStateBlock forAnimationType(const std::string& animationType);
 

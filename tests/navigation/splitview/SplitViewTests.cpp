@@ -7,6 +7,7 @@
 #include "navigation/splitview/CVXSplitViewController.h"
 #include "navigation/splitview/UISplitViewController+CVXOptions.h"
 #include "navigation/startup/Corvex.h"
+#include "platform/foundation/PlatformSettings.h"
 #include "tests/navigation/support/FixtureAppDelegate.h"
 #include "tests/navigation/support/LaunchedApp.h"
 
@@ -77,4 +78,32 @@ TEST_F(SplitView, ASplitViewWithoutColumnsIsRefused) {
     auto outcome = setSplitRoot("{}", "[]");
     EXPECT_EQ(outcome["code"], "1015");
     EXPECT_EQ(outcome["message"], "SplitView 'SV': no columns to show");
+}
+
+// On a pad both columns show: the options set from the script place and size the primary,
+// and a merge of a display mode hides it or brings it back.
+TEST_F(SplitView, OnAPadTheColumnsFollowTheOptions) {
+    PlatformSettings::update([](PlatformSettings& settings) { settings.idiom = UIUserInterfaceIdiom::Pad; });
+    ASSERT_EQ(setSplitRoot("{splitView: {displayMode: 'visible', primaryEdge: 'trailing', minWidth: 150, "
+                           "maxWidth: 200, primaryBackgroundStyle: 'sidebar'}}")["value"],
+              "SV");
+    auto split = this->split();
+    ASSERT_TRUE(split);
+    auto primary = Corvex::findViewController("P")->view();
+    auto secondary = Corvex::findViewController("S")->view();
+    double width = split->view()->bounds().size.width;
+    double height = split->view()->bounds().size.height;
+    EXPECT_EQ(primary->frame(), CGRectMake(width - 200, 0, 200, height));
+    EXPECT_EQ(secondary->frame(), CGRectMake(0, 0, width - 200, height));
+    EXPECT_EQ(split->primaryBackgroundStyle(), UISplitViewControllerBackgroundStyle::Sidebar);
+
+    merge("{splitView: {displayMode: 'hidden', primaryEdge: 'leading'}}");
+    EXPECT_FALSE(primary->superview());
+    EXPECT_EQ(secondary->frame(), CGRectMake(0, 0, width, height));
+    // A number names no mode: automatic, which on a pad shows both again.
+    merge("{splitView: {displayMode: 1}}");
+    EXPECT_EQ(split->preferredDisplayMode(), UISplitViewControllerDisplayMode::Automatic);
+    EXPECT_EQ(primary->superview(), split->view());
+    EXPECT_EQ(primary->frame(), CGRectMake(0, 0, 200, height));
+    EXPECT_EQ(secondary->frame(), CGRectMake(200, 0, width - 200, height));
 }
