@@ -175,9 +175,9 @@ private:
     // options were set or merged, no layout info set, no controller made (the generation),
     // no value consumed, and the same controllers from the root down to this one and on
     // down its current children and those of resolvedOptionsAlsoReadFrom() (a push, a
-    // pop, a tab selection, a modal or a moved subtree change that path). A walk over the tree resolves every level once this way
-    // instead of once per level above it. Never handed out: callers get copies, which
-    // they may change.
+    // pop, a tab selection, a modal or a moved subtree change that path). A walk over the
+    // tree resolves every level once this way instead of once per level above it. Never
+    // handed out: callers get copies, which they may change.
     const CVXNavigationOptionsPtr& resolvedOptions();
     static void optionsChanged() { ++optionsGeneration_; }
     // Main thread only, like the trees.

@@ -110,9 +110,9 @@ bool KXDrawerController::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer
     bool isTap = &recognizer == tap_.get();
     bool inNavigation = CGRectContainsPoint(navigationRect(), point);
     bool inContent = isPointInCenterContent(point);
-    std::shared_ptr<UIGestureRecognizer> shared = isPan ? std::shared_ptr<UIGestureRecognizer>(pan_)
-                                                 : isTap ? std::shared_ptr<UIGestureRecognizer>(tap_)
-                                                         : nullptr;
+    std::shared_ptr<UIGestureRecognizer> shared = isPan   ? std::shared_ptr<UIGestureRecognizer>(pan_)
+                                                  : isTap ? std::shared_ptr<UIGestureRecognizer>(tap_)
+                                                          : nullptr;
     auto custom = [&](unsigned long mask, unsigned long bit) {
         return (mask & bit) && gestureShouldRecognizeTouch_ && shared &&
                        gestureShouldRecognizeTouch_(*this, shared, touch)

@@ -702,7 +702,8 @@ void KXDrawerController::toggleDrawerSide(KXDrawerSide side, bool animated, Comp
         completion(false);
 }
 
-void KXDrawerController::bouncePreviewForDrawerSide(KXDrawerSide side, double distance, Completion completion) {
+void KXDrawerController::bouncePreviewForDrawerSide(KXDrawerSide side, double distance,
+                                                    Completion completion) {
     auto drawer = sideDrawerViewControllerForSide(side);
     if (!drawer || openSide_ != KXDrawerSideNone || !centerContainer_) {
         if (completion)
@@ -712,7 +713,7 @@ void KXDrawerController::bouncePreviewForDrawerSide(KXDrawerSide side, double di
     prepareToPresentDrawer(side, true);
     updateDrawerVisualState(side, 1);
     // A damped shake in 128ths of the distance, toward the drawer and back.
-    static constexpr double kShake[] = {0,  32, 60, 83, 100, 114, 124, 128, 128, 124, 114,
+    static constexpr double kShake[] = {0,   32, 60, 83, 100, 114, 124, 128, 128, 124, 114,
                                         100, 83, 60, 32, 0,   24,  42,  54,  62,  64,  62,
                                         54,  42, 24, 0,  18,  28,  32,  28,  18,  0};
     double mid = CGRectGetMidX(centerContainer_->bounds());

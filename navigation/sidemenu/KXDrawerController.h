@@ -80,7 +80,8 @@ class KXDrawerController : public UIViewController, public UIGestureRecognizerDe
 public:
     using Completion = std::function<void(bool finished)>;
     using VisualStateBlock = std::function<void(KXDrawerController&, KXDrawerSide, double percentVisible)>;
-    using GestureBlock = std::function<void(KXDrawerController&, const std::shared_ptr<UIGestureRecognizer>&)>;
+    using GestureBlock =
+        std::function<void(KXDrawerController&, const std::shared_ptr<UIGestureRecognizer>&)>;
     using GestureShouldRecognizeTouchBlock =
         std::function<bool(KXDrawerController&, const std::shared_ptr<UIGestureRecognizer>&, const UITouch&)>;
 
@@ -91,7 +92,9 @@ public:
     static constexpr double kBouncePreviewDistance = 50;
 
     const UIViewControllerPtr& centerViewController() const { return center_; }
-    void setCenterViewController(const UIViewControllerPtr& center) { setCenterViewController(center, false); }
+    void setCenterViewController(const UIViewControllerPtr& center) {
+        setCenterViewController(center, false);
+    }
     // Animated, the caller finishes the new centre's appearance and containment.
     void setCenterViewController(const UIViewControllerPtr& center, bool animated);
     // Swap the centre under the open drawer, then close it (animated, with a side open);

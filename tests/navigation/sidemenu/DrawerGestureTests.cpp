@@ -72,11 +72,12 @@ TEST_F(DrawerGestures, TheCustomBitAsksTheAppsTouchTest) {
     auto sideMenu = setSideMenuRoot();
     ASSERT_TRUE(sideMenu);
     auto asked = std::make_shared<int>(0);
-    sideMenu->setGestureShouldRecognizeTouchBlock(
-        [asked](KXDrawerController& drawer, const std::shared_ptr<UIGestureRecognizer>&, const UITouch& touch) {
-            ++*asked;
-            return touch.locationInView(drawer.childControllerContainerView()).x > 100;
-        });
+    sideMenu->setGestureShouldRecognizeTouchBlock([asked](KXDrawerController& drawer,
+                                                          const std::shared_ptr<UIGestureRecognizer>&,
+                                                          const UITouch& touch) {
+        ++*asked;
+        return touch.locationInView(drawer.childControllerContainerView()).x > 100;
+    });
     UIGestureDriver finger(window());
     finger.pan(CGPointMake(150, 400), CGPointMake(350, 400), 10, 0.3);
     advance(0.3);
@@ -140,7 +141,8 @@ TEST_F(DrawerGestures, APushModePanShowsTheCentreOverlayAndAFlingGoesItsWay) {
 // A side whose width came as 0 still pans: the centre gives way by the rubber band alone,
 // every frame stays a number, and the next pan is heard again.
 TEST_F(DrawerGestures, ASideOfWidthZeroPansWithoutLosingNumbersOrTouches) {
-    auto sideMenu = setSideMenuRoot("{sideMenu: {left: {openMode: 'pushContent', width: 0, animationVelocity: 0}}}");
+    auto sideMenu =
+        setSideMenuRoot("{sideMenu: {left: {openMode: 'pushContent', width: 0, animationVelocity: 0}}}");
     ASSERT_TRUE(sideMenu);
     ASSERT_EQ(sideMenu->maximumLeftDrawerWidth(), 0);
     auto heard = drawerGestureTestListen(*sideMenu);

@@ -45,8 +45,7 @@ TEST_F(DrawerLooks, TheChooserGivesEachSideTheLookOfItsType) {
         {KXDrawerAnimationTypeSlideAndScale, 50 * 0.9},
         {KXDrawerAnimationTypeNone, 0},
     };
-    for (const auto& c : cases)
-        EXPECT_NEAR(leftLook(c.type, 0)->transform().m41, c.shift, 1e-9) << c.type;
+    for (const auto& c : cases) EXPECT_NEAR(leftLook(c.type, 0)->transform().m41, c.shift, 1e-9) << c.type;
     EXPECT_EQ(leftLook(KXDrawerAnimationTypeSwingingDoor, 0)->anchorPoint(), CGPointMake(1, 0.5));
 
     // Any other type only stretches a drawer pulled past its width, from its outer edge.

@@ -44,15 +44,17 @@ TEST_F(SideMenuLookups, ControllersFindTheirSideMenuDrawerAndSideFrame) {
     sideMenu->setRightDrawerViewController(UINavigationController::create(inner));
     sideMenu->setShowsStatusBarBackgroundView(true);
     EXPECT_EQ(kx_visibleDrawerFrame(*inner), CGRectMake(bounds.size.width - 280, 0, 280, height - 20));
-    EXPECT_EQ(sideMenu->childControllerContainerView()->frame(), CGRectMake(0, 20, bounds.size.width, height - 20));
+    EXPECT_EQ(sideMenu->childControllerContainerView()->frame(),
+              CGRectMake(0, 20, bounds.size.width, height - 20));
 }
 
 // A pop in the centre's stack while the left drawer is open changes the side-menu
 // settings that the centre decides; the appearance of the screen below applies them.
 TEST_F(SideMenuLookups, APopInTheCentreWhileADrawerIsOpenReachesTheSideMenuSettings) {
-    ASSERT_EQ(setRoot("sideMenu('SM', [center(stack('CS', [component('C1', {sideMenu: {left: {width: 100}}}), "
-                      "component('C2', {sideMenu: {left: {width: 150}}})])), left(component('L'))])")["value"],
-              "SM");
+    ASSERT_EQ(
+        setRoot("sideMenu('SM', [center(stack('CS', [component('C1', {sideMenu: {left: {width: 100}}}), "
+                "component('C2', {sideMenu: {left: {width: 150}}})])), left(component('L'))])")["value"],
+        "SM");
     auto sideMenu = this->sideMenu();
     EXPECT_EQ(sideMenu->maximumLeftDrawerWidth(), 150);
     sideMenu->openDrawerSide(KXDrawerSideLeft, false);
