@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -69,13 +70,15 @@ TEST_F(DrawerByProgram, AFullCloseSlidesTheCentreOffSwapsItAndBringsTheNewOneBac
 
     sideMenu->setCenterViewControllerWithFullCloseAnimation(replacement, true, done.next());
     EXPECT_TRUE(sideMenu->isAnimatingDrawer());
-    // Out to the full width: 113 points, held to the 0.15 s floor.
+    // Out to the full width (the frames are the animations' targets): 113 points, held to
+    // the 0.15 s floor.
+    EXPECT_EQ(center->frame().origin.x, width);
+    EXPECT_EQ(sideMenu->left()->view()->frame().size.width, width) << "the drawer widens with it";
     advance(0.14);
     EXPECT_EQ(sideMenu->centerViewController(), sideMenu->center());
     advance(0.02);
     EXPECT_EQ(sideMenu->centerViewController(), replacement);
-    EXPECT_EQ(center->frame().origin.x, width);
-    EXPECT_EQ(sideMenu->left()->view()->frame().size.width, width) << "the drawer widens with it";
+    EXPECT_EQ(center->frame().origin.x, 0) << "on its way back";
     // Back after 0.1 s over the whole width at 840 points per second.
     advance(0.1 + width / 840 - 0.02);
     EXPECT_TRUE(done.flags->empty());

@@ -3,6 +3,7 @@
 // fling rule at the end of a pan, and a side whose width came as 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>

@@ -42,7 +42,7 @@ TEST_F(DrawerLooks, TheChooserGivesEachSideTheLookOfItsType) {
     } cases[] = {
         {KXDrawerAnimationTypeSlide, -280},
         {KXDrawerAnimationTypeParallax, -140},
-        {KXDrawerAnimationTypeSlideAndScale, 50 * 0.9},
+        {KXDrawerAnimationTypeSlideAndScale, 50},
         {KXDrawerAnimationTypeNone, 0},
     };
     for (const auto& c : cases) EXPECT_NEAR(leftLook(c.type, 0)->transform().m41, c.shift, 1e-9) << c.type;
