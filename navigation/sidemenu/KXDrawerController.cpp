@@ -52,6 +52,16 @@ void KXDrawerCenterContainerView::setFrameWithLayoutAlpha(CGRect frame, double a
 
 KXDrawerController::KXDrawerController() : shadowColor_(UIColor::blackColor()) {}
 
+std::shared_ptr<KXDrawerController> KXDrawerController::create(const UIViewControllerPtr& center,
+                                                               const UIViewControllerPtr& left,
+                                                               const UIViewControllerPtr& right) {
+    auto drawer = createShared<KXDrawerController>();
+    drawer->setCenterViewController(center);
+    drawer->setLeftDrawerViewController(left);
+    drawer->setRightDrawerViewController(right);
+    return drawer;
+}
+
 double KXDrawerController::animationDurationForDistance(double distance, double velocity) {
     double speed = std::fabs(velocity);
     if (!(speed > 0) || !std::isfinite(speed) || !std::isfinite(distance))

@@ -85,6 +85,11 @@ public:
     using GestureShouldRecognizeTouchBlock =
         std::function<bool(KXDrawerController&, const std::shared_ptr<UIGestureRecognizer>&, const UITouch&)>;
 
+    // A drawer with its centre and sides (a nil side stays empty); their views go in at once.
+    static std::shared_ptr<KXDrawerController> create(const UIViewControllerPtr& center,
+                                                      const UIViewControllerPtr& left = nullptr,
+                                                      const UIViewControllerPtr& right = nullptr);
+
     static constexpr double kMinimumAnimationDuration = 0.15f;
     static constexpr double kDefaultWidth = 280;
     static constexpr double kDefaultVelocity = 840;

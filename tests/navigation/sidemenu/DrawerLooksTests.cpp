@@ -14,9 +14,9 @@ namespace {
 class DrawerLooks : public testing::Test {
 protected:
     void SetUp() override {
-        drawer = createShared<KXDrawerController>();
-        drawer->setLeftDrawerViewController(std::make_shared<UIViewController>());
-        drawer->setRightDrawerViewController(std::make_shared<UIViewController>());
+        drawer = KXDrawerController::create(std::make_shared<UIViewController>(),
+                                            std::make_shared<UIViewController>(),
+                                            std::make_shared<UIViewController>());
     }
     void TearDown() override { KXExampleDrawerVisualStateManager::sharedManager() = {}; }
     // The left drawer's look at the percent, with the chooser's left type.
