@@ -1,16 +1,20 @@
 #include "app/AppDelegate.h"
 
 #include "app/BundleURLProvider.h"
+#include "app/CustomURLProtocol.h"
 #include "app/InfoPlistReader.h"
 #include "modules/contacts/RCTZentoPagedContactsModule.h"
 #include "modules/imagerounder/RNImageRounder.h"
+#include "modules/media/BackgroundSessionManager.h"
 #include "modules/opusdecode/OpusDecode.h"
 #include "modules/signature/RSSignatureViewManager.h"
 #include "modules/textsize/ZentoRNTextSize.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSURLCache.h"
 #include "services/Push/PushDock.h"
 #include "services/Push/RNBridgeModule.h"
 #include "services/SharedStorage/SharedStorage.h"
+#include "services/Widgets/RNWidgets.h"
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr<UIApplication>& application,
                                                            const UIApplicationLaunchOptions& launchOptions) {
@@ -22,8 +26,12 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     RSSignatureViewManager::registerModule();
     SharedStorage::registerModule();
     RNBridgeModule::registerModule();
+    RNWidgets::registerModule();
     CVXAppDelegate::applicationDidFinishLaunchingWithOptions(application, launchOptions);
     PushDock::startMonitorNotifications();
+    BackgroundSessionManager::sharedInstance().initialize();
+    NSURLCache::setSharedURLCache(std::make_shared<NSURLCache>(50u << 20, 200u << 20));
+    CustomURLProtocol::install();
     return true;
 }
 
@@ -44,4 +52,11 @@ void AppDelegate::applicationDidRegisterForRemoteNotificationsWithDeviceToken(
 void AppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(
     const std::shared_ptr<UIApplication>& application, const NSErrorPtr& error) {
     PushDock::didFailToRegisterForRemoteNotificationsWithError(error);
+}
+
+void AppDelegate::applicationHandleEventsForBackgroundURLSession(
+    const std::shared_ptr<UIApplication>& application, const std::string& identifier,
+    std::function<void()> completionHandler) {
+    BackgroundSessionManager::sharedInstance().onHandleEventsForBackgroundURLSession(
+        identifier, std::move(completionHandler));
 }

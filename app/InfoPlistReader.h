@@ -42,6 +42,10 @@ public:
     }
     std::optional<std::string> getJsEntryPoint() const { return getStringValueForKey("JsEntryPoint"); }
     bool hasHomeWidgets() const { return getBooleanValueForKey("HasHomeWidgets"); }
+    // The maker's domain ("maker.example"): its subdomains get the anti-forgery token.
+    std::optional<std::string> getZentoDomain() const { return getStringValueForKey("ZentoDomain"); }
+    // The maker's file host, whose uploads (POST) are not intercepted.
+    std::optional<std::string> getZentoFileHost() const { return getStringValueForKey("ZentoFileHost"); }
     std::optional<std::string> getBundleDisplayName() const {
         return getStringValueForKey("CFBundleDisplayName");
     }

@@ -83,6 +83,11 @@ public:
         std::function<void(UIBackgroundFetchResult)> completionHandler) {
         completionHandler(UIBackgroundFetchResult::NoData);
     }
+    // Events of a background URL session arrived while the app was not running it; the
+    // completion tells the system they were handled.
+    virtual void applicationHandleEventsForBackgroundURLSession(const std::shared_ptr<UIApplication>& app,
+                                                                const std::string& identifier,
+                                                                std::function<void()> completionHandler) {}
     // Zero lets the application answer from its property list (or the device default).
     virtual UIInterfaceOrientationMask applicationSupportedInterfaceOrientationsForWindow(
         const std::shared_ptr<UIApplication>& app, const std::shared_ptr<UIWindow>& window) {

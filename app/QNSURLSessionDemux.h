@@ -1,0 +1,85 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/NSThread.h"
+#include "platform/foundation/NSURLSession.h"
+
+// One task of the demultiplexer: its data delegate and the thread that made it, to which
+// every callback of the task goes.
+class QNSURLSessionDemuxTaskInfo {
+public:
+    QNSURLSessionDemuxTaskInfo(NSURLSessionTaskPtr task, std::shared_ptr<NSURLSessionDataDelegate> delegate,
+                               std::vector<std::string> modes);
+
+    const NSURLSessionTaskPtr& task() const { return task_; }
+    std::shared_ptr<NSURLSessionDataDelegate> delegate() const { return std::atomic_load(&delegate_); }
+    const std::vector<std::string>& modes() const { return modes_; }
+    // Runs the block on the client thread (without waiting); nothing once invalidated or
+    // when the client thread runs no loop.
+    void performBlock(std::function<void()> block);
+    // Drops the delegate and the thread.
+    void invalidate();
+
+private:
+    NSURLSessionTaskPtr task_;
+    std::shared_ptr<NSURLSessionDataDelegate> delegate_;
+    std::shared_ptr<NSThread::Performer> thread_;
+    std::vector<std::string> modes_;
+};
+
+// Many tasks in one session: each task's callbacks are delivered to the delegate and the
+// thread that started it. The platform's loops have one mode, so the run-loop modes are
+// kept but do not select anything. A callback for a task it does not know is recorded as
+// a crash-report breadcrumb (without cookie or token values) and gets the default answer.
+class QNSURLSessionDemux : public NSURLSessionDataDelegate,
+                           public std::enable_shared_from_this<QNSURLSessionDemux> {
+public:
+    // A session on a copy of the configuration, or of a default one.
+    static std::shared_ptr<QNSURLSessionDemux> create(
+        std::optional<NSURLSessionConfiguration> configuration = std::nullopt);
+
+    const NSURLSessionConfiguration& configuration() const { return configuration_; }
+    const NSURLSessionPtr& session() const { return session_; }
+    // A suspended task whose callbacks go to the delegate on the calling thread (no modes:
+    // the default mode).
+    NSURLSessionTaskPtr dataTaskWithRequest(const NSURLRequest& request,
+                                            std::shared_ptr<NSURLSessionDataDelegate> delegate,
+                                            std::vector<std::string> modes);
+    std::shared_ptr<QNSURLSessionDemuxTaskInfo> taskInfoForTask(const NSURLSessionTaskPtr& task);
+
+    void URLSessionTaskWillPerformHTTPRedirection(
+        const std::shared_ptr<NSURLSession>& session, const std::shared_ptr<NSURLSessionTask>& task,
+        const NSHTTPURLResponsePtr& response, const NSURLRequest& request,
+        std::function<void(std::optional<NSURLRequest>)> handler) override;
+    void URLSessionDataTaskDidReceiveResponse(
+        const std::shared_ptr<NSURLSession>& session, const std::shared_ptr<NSURLSessionTask>& task,
+        const NSHTTPURLResponsePtr& response,
+        std::function<void(NSURLSessionResponseDisposition)> handler) override;
+    void URLSessionDataTaskDidReceiveData(const std::shared_ptr<NSURLSession>& session,
+                                          const std::shared_ptr<NSURLSessionTask>& task,
+                                          const NSData& data) override;
+    void URLSessionDataTaskWillCacheResponse(const std::shared_ptr<NSURLSession>& session,
+                                             const std::shared_ptr<NSURLSessionTask>& task,
+                                             const NSCachedURLResponsePtr& proposed,
+                                             std::function<void(NSCachedURLResponsePtr)> handler) override;
+    void URLSessionTaskDidCompleteWithError(const std::shared_ptr<NSURLSession>& session,
+                                            const std::shared_ptr<NSURLSessionTask>& task,
+                                            const NSErrorPtr& error) override;
+
+private:
+    QNSURLSessionDemux() = default;
+    // The task's record for a callback; none (and a breadcrumb) for an unknown task.
+    std::shared_ptr<QNSURLSessionDemuxTaskInfo> recordForCallback(const NSURLSessionTaskPtr& task);
+
+    NSURLSessionConfiguration configuration_;
+    NSURLSessionPtr session_;
+    std::mutex mutex_;
+    std::map<unsigned long, std::shared_ptr<QNSURLSessionDemuxTaskInfo>> taskInfoByTaskID_;
+};

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <limits>
+#include <regex>
+
+#include "app/CrashReportUtils.h"
+#include "app/CustomURLProtocol.h"
+#include "platform/foundation/NSHTTPCookieStorage.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSURLError.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "services/Widgets/AppsSharedDataManager.h"
+#include "support/LocalHTTPServer.h"
+#include "support/PlatformSandbox.h"
+#include "support/TempDirectory.h"
+#include "support/URLSessionRecorder.h"
+
+namespace {
+
+constexpr const char* kInterceptionGroup = "group.com.zento.widgets";
+
+// The app of a build whose maker's domain is "maker.test" and file host "files.maker.test",
+// with "*.test" names sent to two local servers (https on 443, http on 80). Each test starts
+// with an empty shared cookie storage.
+class RequestInterceptionFixture : public testing::Test {
+protected:
+    void SetUp() override { useBuild(true); }
+    void TearDown() override { session->invalidateAndCancel(); }
+
+    void useBuild(bool hasHomeWidgets) {
+        if (session)
+            session->invalidateAndCancel();
+        sandbox.reset();
+        packages.push_back(std::make_unique<TempDirectory>("cvx-web-app"));
+        std::ofstream(packages.back()->join("Info.plist"))
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+            << "<key>CFBundleIdentifier</key><string>com.zento.app</string>"
+            << "<key>CFBundleShortVersionString</key><string>3.4.5</string>"
+            << "<key>RequestHeaderVersionName</key><dict><key>dev</key><string>zento-ios</string>"
+            << "<key>prod</key><string>zento-ios</string></dict>"
+            << "<key>MobileAppType</key><string>portal</string>"
+            << "<key>MobileBrandedAppId</key><string>brand-7</string>"
+            << "<key>ZentoDomain</key><string>maker.test</string>"
+            << "<key>ZentoFileHost</key><string>files.maker.test</string>"
+            << "<key>JSWidgetsAppGroupID</key><string>" << kInterceptionGroup << "</string>"
+            << "<key>HasHomeWidgets</key>" << (hasHomeWidgets ? "<true/>" : "<false/>")
+            << "</dict></plist>\n";
+        sandbox = std::make_unique<PlatformSandbox>(packages.back()->path());
+        PlatformSettings::update([&](PlatformSettings& settings) {
+            for (auto host : {"app.maker.test", "api.maker.test", "maker.test", "evilmaker.test",
+                              "maker.test.evil.test", "other.test", "files.maker.test"}) {
+                settings.hostConnectTo.push_back(secureServer.connectTo(host, 443));
+                settings.hostConnectTo.push_back(plainServer.connectTo(host, 80));
+            }
+            settings.trustedCertificatesFile = secureServer.certificateFile();
+        });
+        CustomURLProtocol::install();
+        NSHTTPCookieStorage::sharedHTTPCookieStorage()->removeCookiesSinceDate(
+            -std::numeric_limits<double>::max());
+        recorder = std::make_shared<URLSessionRecorder>();
+        session = NSURLSession::sessionWithConfiguration(
+            NSURLSessionConfiguration::defaultSessionConfiguration(), recorder);
+    }
+
+    // Loads the request through a session of the default configuration; the server's
+    // echo of it.
+    nlohmann::json load(NSURLRequest request) {
+        recorder->clearBody();
+        session->dataTaskWithRequest(request)->resume();
+        EXPECT_TRUE(recorder->waitForCompletions(++completions));
+        return recorder->echoed();
+    }
+    nlohmann::json load(const std::string& url) { return load(NSURLRequest(NSURL::URLWithString(url))); }
+
+    std::vector<std::string> storedCookieNames() {
+        std::vector<std::string> names;
+        for (auto& cookie : NSHTTPCookieStorage::sharedHTTPCookieStorage()->cookies())
+            names.push_back(cookie->name());
+        return names;
+    }
+    static std::string cookieHeader(const nlohmann::json& echoed) {
+        return echoed["headers"].value("Cookie", "");
+    }
+
+    std::vector<std::unique_ptr<TempDirectory>> packages;
+    std::unique_ptr<PlatformSandbox> sandbox;
+    LocalHTTPServer secureServer{true,
+                                 {"app.maker.test", "api.maker.test", "maker.test", "evilmaker.test",
+                                  "maker.test.evil.test", "other.test", "files.maker.test"}};
+    LocalHTTPServer plainServer;
+    std::shared_ptr<URLSessionRecorder> recorder;
+    NSURLSessionPtr session;
+    int completions = 0;
+};
+
+TEST_F(RequestInterceptionFixture, WhichRequestsTheProtocolTakes) {
+    struct Case {
+        const char* url;
+        const char* method;
+        bool taken;
+    } cases[] = {
+        {"https://files.maker.test/upload", "POST", false},
+        {"https://files.maker.test/file", "GET", true},
+        {"https://app.maker.test/upload", "POST", true},
+        {"http://localhost/x", "GET", false},
+        {"file:///tmp/x", "GET", false},
+        {"data:text/plain,hi", "GET", false},
+        {"HTTPS://app.maker.test/", "GET", true},
+        {"ftp://app.maker.test/", "GET", false},
+        {"https://other.test/", "GET", true},
+    };
+    for (auto& c : cases) {
+        NSURLRequest request(NSURL::URLWithString(c.url));
+        request.setHTTPMethod(c.method);
+        EXPECT_EQ(CustomURLProtocol::canInitWithRequest(request), c.taken) << c.method << " " << c.url;
+    }
+    NSURLRequest marked(NSURL::URLWithString("https://app.maker.test/"));
+    NSURLProtocol::setProperty(true, CustomURLProtocol::kMarkerProperty, marked);
+    EXPECT_FALSE(CustomURLProtocol::canInitWithRequest(marked)) << "its own outgoing requests";
+
+    auto echoed = load("https://files.maker.test/echo");
+    EXPECT_EQ(echoed["headers"].value("X-Zento-Mobile-App", ""), "Zento");
+    NSURLRequest upload(NSURL::URLWithString("https://files.maker.test/echo"));
+    upload.setHTTPMethod("POST");
+    upload.setHTTPBody(NSData::dataWithString("bytes"));
+    echoed = load(upload);
+    EXPECT_FALSE(echoed["headers"].contains("X-Zento-Mobile-App")) << "the upload went out as it was";
+    EXPECT_EQ(echoed["body"], "bytes");
+}
+
+// The maker's subdomains over https get the token; the bare domain, look-alikes, other
+// hosts and clear text do not. Every host gets the identification headers.
+TEST_F(RequestInterceptionFixture, HeadersAndCookiesByHost) {
+    struct Case {
+        const char* url;
+        bool token;
+        const char* cookies;  // cookie names in the Cookie header, in order
+    } cases[] = {
+        {"https://app.maker.test/echo", true, "_zento_browser_sess XSRF-TOKEN"},
+        {"https://maker.test/echo", false, "_zento_browser_sess"},
+        {"https://evilmaker.test/echo", false, ""},
+        {"https://maker.test.evil.test/echo", false, ""},
+        {"https://other.test/echo", false, ""},
+        {"http://app.maker.test/echo", false, "_zento_browser_sess"},
+    };
+    for (auto& c : cases) {
+        NSHTTPCookieStorage::sharedHTTPCookieStorage()->removeCookiesSinceDate(
+            -std::numeric_limits<double>::max());
+        auto echoed = load(c.url);
+        auto& headers = echoed["headers"];
+        EXPECT_EQ(headers.value("X-Zento-Mobile-App", ""), "Zento") << c.url;
+        EXPECT_EQ(headers.value("X-Zento-Mobile-App-Version", ""), "zento-ios/3.4.5") << c.url;
+        EXPECT_EQ(headers.value("Mobile_App_Type", ""), "portal") << c.url;
+        EXPECT_EQ(headers.value("Mobile_Branded_App_Id", ""), "brand-7") << c.url;
+        EXPECT_EQ(headers.contains("X-XSRF-TOKEN"), c.token) << c.url;
+        std::string names;
+        std::smatch match;
+        std::string header = cookieHeader(echoed);
+        for (std::regex pair("([^=; ]+)="); std::regex_search(header, match, pair); header = match.suffix())
+            names += (names.empty() ? "" : " ") + match[1].str();
+        EXPECT_EQ(names, c.cookies) << c.url;
+        if (c.token) {
+            EXPECT_NE(cookieHeader(echoed).find("XSRF-TOKEN=" + headers["X-XSRF-TOKEN"].get<std::string>()),
+                      std::string::npos);
+        }
+        // A browser-session cookie is made for the maker's domain whatever the host.
+        EXPECT_EQ(storedCookieNames().front(), "_zento_browser_sess") << c.url;
+    }
+}
+
+TEST_F(RequestInterceptionFixture, TokenAndSessionIdAreFreshRandomValues) {
+    auto echoed = load("https://app.maker.test/echo");
+    std::string token = echoed["headers"]["X-XSRF-TOKEN"];
+    EXPECT_TRUE(std::regex_match(
+        token, std::regex(R"(\d{10}\|[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12})")))
+        << token;
+    auto cookies = NSHTTPCookieStorage::sharedHTTPCookieStorage()->cookies();
+    ASSERT_EQ(cookies.size(), 2u);
+    for (auto& cookie : cookies) {
+        EXPECT_EQ(cookie->domain(), ".maker.test");
+        EXPECT_EQ(cookie->path(), "/");
+        EXPECT_EQ(cookie->isSecure(), cookie->name() == "XSRF-TOKEN");
+    }
+    EXPECT_EQ(CustomURLProtocol::versionHeaderValue(), "zento-ios/3.4.5");
+}
+
+TEST_F(RequestInterceptionFixture, StoredCookiesAreReusedAndTheirHeaderLeftToTheSession) {
+    load("https://app.maker.test/echo");
+    auto first = recorder->echoed()["headers"]["X-XSRF-TOKEN"];
+    auto echoed = load("https://api.maker.test/echo");
+    EXPECT_EQ(echoed["headers"]["X-XSRF-TOKEN"], first);
+    EXPECT_EQ(storedCookieNames().size(), 2u) << "no new cookie";
+    EXPECT_NE(cookieHeader(echoed).find("XSRF-TOKEN="), std::string::npos);
+}
+
+TEST_F(RequestInterceptionFixture, CookiesSetByTheServerAreStoredSentBackAndSharedWithWidgets) {
+    load("https://app.maker.test/set-cookie?c=server%3D42%3B%20Domain%3Dmaker.test");
+    auto echoed = load("https://api.maker.test/echo");
+    EXPECT_NE(cookieHeader(echoed).find("server=42"), std::string::npos);
+
+    auto group = NSHTTPCookieStorage::sharedCookieStorageForGroupContainerIdentifier(kInterceptionGroup);
+    auto shared = group->cookiesForURL(NSURL::URLWithString("https://widgets.maker.test/"));
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0]->name() + "=" + shared[0]->value(), "server=42");
+}
+
+TEST_F(RequestInterceptionFixture, ScriptHeadersPassOnAndTheWidgetsGetTheHeadersSent) {
+    auto storedHeaders = [] {
+        auto headers =
+            NSUserDefaults::initWithSuiteName(kInterceptionGroup)->dictionaryForKey("WidgetsSharedHeaders");
+        return headers ? PlistDictionaryToJSON(*headers) : nlohmann::json();
+    };
+    NSURLRequest capitalised(NSURL::URLWithString("https://app.maker.test/echo"));
+    capitalised.setValue("{\"a\":0}", "CommonConfig");
+    capitalised.setValue("de", "x-zento-language");
+    auto echoed = load(capitalised);
+    EXPECT_EQ(echoed["headers"]["CommonConfig"], "{\"a\":0}");
+    EXPECT_EQ(storedHeaders(), (nlohmann::json{{"X-Zento-Mobile-App", "Zento"},
+                                               {"X-Zento-Mobile-App-Version", "zento-ios/3.4.5"},
+                                               {"Mobile_App_Type", "portal"},
+                                               {"Mobile_Branded_App_Id", "brand-7"},
+                                               {"X-XSRF-TOKEN", echoed["headers"]["X-XSRF-TOKEN"]},
+                                               {"x-zento-language", "de"}}))
+        << "only the exact names are captured";
+
+    NSURLRequest script(NSURL::URLWithString("https://other.test/echo"));
+    script.setValue("{\"a\":1}", "commonConfig");
+    echoed = load(script);
+    EXPECT_EQ(echoed["headers"]["commonConfig"], "{\"a\":1}");
+    EXPECT_EQ(storedHeaders(), (nlohmann::json{{"X-Zento-Mobile-App", "Zento"},
+                                               {"X-Zento-Mobile-App-Version", "zento-ios/3.4.5"},
+                                               {"Mobile_App_Type", "portal"},
+                                               {"Mobile_Branded_App_Id", "brand-7"},
+                                               {"commonConfig", "{\"a\":1}"}}))
+        << "each request's headers replace the last";
+}
+
+TEST_F(RequestInterceptionFixture, WithoutHomeWidgetsNothingReachesTheGroup) {
+    useBuild(false);
+    load("https://app.maker.test/set-cookie?c=server%3D42");
+    EXPECT_FALSE(NSUserDefaults::initWithSuiteName(kInterceptionGroup)->objectForKey("WidgetsSharedHeaders"));
+    EXPECT_TRUE(NSHTTPCookieStorage::sharedCookieStorageForGroupContainerIdentifier(kInterceptionGroup)
+                    ->cookies()
+                    .empty());
+}
+
+TEST_F(RequestInterceptionFixture, ARedirectToAnotherHostWorksOutItsCookiesAndTokenAgain) {
+    load("https://app.maker.test/redirect?to=https%3A%2F%2Fother.test%2Fecho%2Fforeign");
+    auto foreign = secureServer.requests().back();
+    EXPECT_EQ(foreign.path, "/echo/foreign");
+    EXPECT_FALSE(foreign.hasHeader("X-XSRF-TOKEN"));
+    EXPECT_EQ(foreign.header("Cookie"), "") << "the maker's cookies stay with the maker";
+    EXPECT_EQ(foreign.header("X-Zento-Mobile-App"), "Zento");
+
+    load("https://app.maker.test/redirect?to=https%3A%2F%2Fapi.maker.test%2Fecho%2Fown");
+    auto own = secureServer.requests().back();
+    EXPECT_EQ(own.path, "/echo/own");
+    EXPECT_TRUE(own.hasHeader("X-XSRF-TOKEN"));
+    EXPECT_NE(own.header("Cookie").find("_zento_browser_sess="), std::string::npos);
+
+    load("https://app.maker.test/redirect?to=http%3A%2F%2Fapp.maker.test%2Fecho%2Fclear");
+    auto clear = plainServer.requests().back();
+    EXPECT_EQ(clear.path, "/echo/clear");
+    EXPECT_FALSE(clear.hasHeader("X-XSRF-TOKEN")) << "no token in clear text";
+    EXPECT_EQ(clear.header("Cookie").find("XSRF-TOKEN"), std::string::npos);
+}
+
+TEST_F(RequestInterceptionFixture, ACancelledRequestReportsNothingBeyondTheCancellation) {
+    auto task =
+        session->dataTaskWithRequest(NSURLRequest(NSURL::URLWithString("https://app.maker.test/hold")));
+    task->resume();
+    while (secureServer.requestCount() == 0) std::this_thread::yield();
+    task->cancel();
+    ASSERT_TRUE(recorder->waitForCompletions(1));
+    secureServer.releaseHeld();
+    EXPECT_EQ(recorder->events(), (std::vector<std::string>{"complete -999"}));
+}
+
+// A client that records what the protocol tells it.
+class InterceptionRecordingClient : public NSURLProtocolClient {
+public:
+    void URLProtocolWasRedirectedToRequest(const std::shared_ptr<NSURLProtocol>&, const NSURLRequest&,
+                                           const NSHTTPURLResponsePtr&) override {
+        calls.push_back("redirect");
+    }
+    void URLProtocolDidReceiveResponse(const std::shared_ptr<NSURLProtocol>&, const NSHTTPURLResponsePtr&,
+                                       NSURLCacheStoragePolicy policy) override {
+        calls.push_back(policy == NSURLCacheStoragePolicy::NotAllowed ? "response not cached" : "response");
+    }
+    void URLProtocolDidLoadData(const std::shared_ptr<NSURLProtocol>&, const NSData&) override {
+        calls.push_back("data");
+    }
+    void URLProtocolDidFinishLoading(const std::shared_ptr<NSURLProtocol>&) override {
+        calls.push_back("finish");
+    }
+    void URLProtocolDidFailWithError(const std::shared_ptr<NSURLProtocol>&,
+                                     const NSErrorPtr& error) override {
+        calls.push_back("fail " + std::to_string(error->code()));
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(RequestInterceptionFixture, TheProtocolRelaysOnItsOwnThreadAndSaysNothingOfACancellation) {
+    // Started on the main thread: the shared session hands everything back to it.
+    auto client = std::make_shared<InterceptionRecordingClient>();
+    auto protocol = std::make_shared<CustomURLProtocol>(
+        NSURLRequest(NSURL::URLWithString("https://app.maker.test/echo")), nullptr, client);
+    protocol->startLoading();
+    ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil(
+        [&] { return !client->calls.empty() && client->calls.back() == "finish"; }));
+    EXPECT_EQ(client->calls, (std::vector<std::string>{"response not cached", "data", "finish"}));
+    protocol->stopLoading();
+
+    client->calls.clear();
+    auto held = std::make_shared<CustomURLProtocol>(
+        NSURLRequest(NSURL::URLWithString("https://app.maker.test/hold")), nullptr, client);
+    held->startLoading();
+    auto task = held->task();
+    while (secureServer.requestCount() < 2) std::this_thread::yield();
+    task->cancel();
+    ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] {
+        return task->state() == NSURLSessionTaskState::Completed &&
+               !CustomURLProtocol::sharedSession()->taskInfoForTask(task);
+    }));
+    NSRunLoop::mainRunLoop().runUntilIdle();
+    secureServer.releaseHeld();
+    EXPECT_TRUE(client->calls.empty());
+    held->stopLoading();
+}
+
+TEST_F(RequestInterceptionFixture, AnUnknownTaskLeavesABreadcrumbWithoutSecrets) {
+    CrashReportUtils::clearBreadcrumbs();
+    NSURLRequest request(NSURL::URLWithString("https://app.maker.test/echo?token=secret-query"));
+    request.setValue("session=secret-cookie", "Cookie");
+    request.setValue("secret-token", "X-XSRF-TOKEN");
+    NSURLProtocol::setProperty(true, CustomURLProtocol::kMarkerProperty, request);
+    NSLogCapture log;
+    CustomURLProtocol::sharedSession()->session()->dataTaskWithRequest(request)->resume();
+    ASSERT_TRUE(
+        NSRunLoop::mainRunLoop().runUntil([] { return CrashReportUtils::breadcrumbs().size() >= 3; }));
+    auto breadcrumb = CrashReportUtils::breadcrumbs().front();
+    EXPECT_EQ(breadcrumb.level, "error");
+    std::string message = breadcrumb.message;
+    EXPECT_NE(message.find("result is nil for task. URL: 'https://app.maker.test/echo'"), std::string::npos)
+        << message;
+    for (auto secret : {"secret-query", "secret-cookie", "secret-token"}) {
+        EXPECT_EQ(message.find(secret), std::string::npos) << secret;
+        for (auto& line : log.lines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+}
+
+TEST_F(RequestInterceptionFixture, ClearTextRequestsAreLoggedWithoutTheirQuery) {
+    NSLogCapture log;
+    load("http://other.test/echo?session=secret");
+    EXPECT_TRUE(log.contains("ATS::http://other.test/echo"));
+    EXPECT_FALSE(log.contains("secret"));
+}
+
+}  // namespace
