@@ -259,8 +259,8 @@ std::string CustomURLProtocol::generateZentoBrowserSessValueAndSaveToCookieStore
 
 NSURLRequest CustomURLProtocol::setCookieHeadersFromCookieStorage(NSURLRequest request) {
     auto cookies = NSHTTPCookieStorage::sharedHTTPCookieStorage()->cookiesForURL(request.URL());
-    for (auto& [name, value] : NSHTTPCookie::requestHeaderFieldsWithCookies(cookies).fields())
-        request.setValue(value, name);
+    auto fields = NSHTTPCookie::requestHeaderFieldsWithCookies(cookies);
+    for (auto& [name, value] : fields.fields()) request.setValue(value, name);
     return request;
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/CustomURLProtocol.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/PlatformSettings.h"
 
@@ -52,6 +53,9 @@ struct InterceptionBenchWorld {
             settings.hostConnectTo = {"app.maker.test:80:127.0.0.1:" + std::to_string(port)};
         });
         CustomURLProtocol::install();
+        // The clear-text request is logged each time ("ATS::"); the system log is not a
+        // terminal here.
+        NSLogSetSink([](const std::string&) {});
     }
     ~InterceptionBenchWorld() {
         server.stop();

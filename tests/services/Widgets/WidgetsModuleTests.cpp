@@ -61,7 +61,9 @@ TEST_F(WidgetsModuleFixture, SharedValuesAndConfiguredNamesLiveInTheGroupDefault
     EXPECT_EQ(call("getSharedValue", {"theme"}).value, (ScriptValue{{"dark", true}})) << "nulls are left out";
     EXPECT_EQ(call("setSharedValue", {nullptr, "theme"}).value, true);
     EXPECT_EQ(call("getSharedValue", {"theme"}).value, nullptr) << "null removes the value";
-    EXPECT_EQ(call("setConfiguredWidgetNames", {{"weather", "news"}}).value, true);
+    EXPECT_EQ(
+        call("setConfiguredWidgetNames", ScriptValue::array({ScriptValue::array({"weather", "news"})})).value,
+        true);
     EXPECT_EQ(group()->objectForKey("configured_widgets")->toJSON(), (nlohmann::json{"weather", "news"}));
     int reloads = WidgetCenter::shared().reloadAllTimelinesCount();
     EXPECT_EQ(call("reloadAllWidgets").value, true);
@@ -93,7 +95,7 @@ TEST_F(WidgetsModuleFixture, ScriptsAndDependenciesAreWrittenAndWidgetsDeleted) 
 }
 
 TEST_F(WidgetsModuleFixture, ImagesAreWrittenAsPNGAndEmptySourcesRefused) {
-    std::string png = std::string(CVX_FIXTURES_DIR) + "/apps/sample/images/logo.png";
+    std::string png = std::string(CVX_FIXTURES_DIR) + "/navigation_options/icon.png";
     EXPECT_EQ(rejection(call("saveSharedImage", {{{"uri", "file://" + png}}, "icon.png", "weather"})),
               "resolved true");
     auto written = NSData::dataWithContentsOfFile(container + "/WidgetScripts/weather/icon.png");
@@ -111,7 +113,7 @@ TEST_F(WidgetsModuleFixture, ImagesAreWrittenAsPNGAndEmptySourcesRefused) {
 // Names from scripts never leave their folder: deleteWidget("..") must not delete the group.
 TEST_F(WidgetsModuleFixture, NamesThatAreNotPlainAreRefused) {
     call("saveSharedDependencyScript", {"lib()", "shared.js"});
-    std::string png = std::string(CVX_FIXTURES_DIR) + "/apps/sample/images/logo.png";
+    std::string png = std::string(CVX_FIXTURES_DIR) + "/navigation_options/icon.png";
     TempDirectory outside{"cvx-widgets-outside"};
     std::filesystem::create_directories(container + "/WidgetScripts");
     std::filesystem::create_directory_symlink(outside.path(), container + "/WidgetScripts/linked");
@@ -155,7 +157,7 @@ TEST(WidgetsWithoutGroup, FolderOperationsFailAndNothingIsShared) {
 // A widget in a process of its own reads what the app wrote into the group.
 TEST_F(WidgetsModuleFixture, AnotherProcessOfTheGroupReadsWhatTheAppWrote) {
     ASSERT_EQ(::access(kWidgetsReader, X_OK), 0) << "build the widgets_reader target";
-    std::string png = std::string(CVX_FIXTURES_DIR) + "/apps/sample/images/logo.png";
+    std::string png = std::string(CVX_FIXTURES_DIR) + "/navigation_options/icon.png";
     call("saveSharedDependencyScript", {"lib()", "shared.js"});
     call("saveSharedScriptContent", {"render()", "main.js", "weather"});
     call("saveSharedImage", {{{"uri", "file://" + png}}, "icon.png", "weather"});
