@@ -3,6 +3,8 @@
 #include "app/BundleURLProvider.h"
 #include "app/CustomURLProtocol.h"
 #include "app/InfoPlistReader.h"
+#include "app/RichNotificationsHandler/RichNotificationsHandler.h"
+#include "app/URLSourceApplicationsManager/RCTURLSourceApplicationsManager.h"
 #include "modules/contacts/RCTZentoPagedContactsModule.h"
 #include "modules/imagerounder/RNImageRounder.h"
 #include "modules/media/BackgroundSessionManager.h"
@@ -11,6 +13,7 @@
 #include "modules/textsize/ZentoRNTextSize.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURLCache.h"
+#include "platform/runtime/RCTLinkingManager.h"
 #include "services/Push/PushDock.h"
 #include "services/Push/RNBridgeModule.h"
 #include "services/SharedStorage/SharedStorage.h"
@@ -27,8 +30,15 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     SharedStorage::registerModule();
     RNBridgeModule::registerModule();
     RNWidgets::registerModule();
-    CVXAppDelegate::applicationDidFinishLaunchingWithOptions(application, launchOptions);
+    RCTLinkingManager::registerModule();
+    RCTURLSourceApplicationsManager::registerModule();
+    auto passedOn = takeLaunchTimeFileURL(launchOptions);
+    CVXAppDelegate::applicationDidFinishLaunchingWithOptions(application, passedOn);
+    // The push library takes native delegates only once it monitors.
     PushDock::startMonitorNotifications();
+    richNotificationsHandler_ = std::make_shared<RichNotificationsHandler>();
+    PushDock::addNativeDelegate(richNotificationsHandler_);
+    registerLaunchEventHandlers(passedOn);
     BackgroundSessionManager::sharedInstance().initialize();
     NSURLCache::setSharedURLCache(std::make_shared<NSURLCache>(50u << 20, 200u << 20));
     CustomURLProtocol::install();

@@ -6,6 +6,7 @@
 #include "platform/runtime/RCTLog.h"
 #include "platform/runtime/RCTMessageThread.h"
 #include "platform/runtime/RCTNotifications.h"
+#include "platform/runtime/RCTReloadCommand.h"
 #include "platform/runtime/RCTSurface.h"
 #include "platform/runtime/RCTSurfacePresenter.h"
 #include "platform/runtime/RCTUtils.h"
@@ -74,6 +75,7 @@ void RCTHost::start() {
 }
 
 void RCTHost::reload() {
+    RCTTriggerReloadCommandListeners();
     load(true);
 }
 

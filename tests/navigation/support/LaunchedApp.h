@@ -130,7 +130,7 @@ protected:
         application = UIApplication::sharedApplication();
         delegate = std::make_shared<D>();
         application->setDelegate(delegate);
-        application->launchWithOptions();
+        application->launchWithOptions(launchOptions);
         ASSERT_TRUE(waitForLaunches(1)) << "the app did not launch";
     }
 
@@ -184,6 +184,8 @@ protected:
 
     // The app package under tests/fixtures/apps that is the main bundle.
     std::string package = "navigation-app";
+    // What the application is launched with.
+    ScriptValue launchOptions = ScriptValue::object();
     std::unique_ptr<PlatformSandbox> sandbox;
     std::shared_ptr<UIApplication> application;
     std::shared_ptr<D> delegate;

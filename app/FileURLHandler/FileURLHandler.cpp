@@ -1,0 +1,133 @@
+#include "app/FileURLHandler/FileURLHandler.h"
+
+#include <cstdio>
+#include <map>
+
+#include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/NSThread.h"
+#include "platform/foundation/ScriptValue.h"
+
+namespace {
+
+constexpr const char* kOpenMediaLink = "core/open-media";
+
+// The types the scripts open; an extension outside the table has no type and makes no link.
+const std::map<std::string, std::string>& uniformTypesByExtension() {
+    static const auto* table = new std::map<std::string, std::string>{
+        {"pdf", "com.adobe.pdf"},
+        {"png", "public.png"},
+        {"jpg", "public.jpeg"},
+        {"jpeg", "public.jpeg"},
+        {"heic", "public.heic"},
+        {"gif", "com.compuserve.gif"},
+        {"tif", "public.tiff"},
+        {"tiff", "public.tiff"},
+        {"txt", "public.plain-text"},
+        {"csv", "public.comma-separated-values-text"},
+        {"rtf", "public.rtf"},
+        {"html", "public.html"},
+        {"htm", "public.html"},
+        {"json", "public.json"},
+        {"xml", "public.xml"},
+        {"zip", "public.zip-archive"},
+        {"mp4", "public.mpeg-4"},
+        {"mov", "com.apple.quicktime-movie"},
+        {"m4v", "com.apple.m4v-video"},
+        {"mp3", "public.mp3"},
+        {"m4a", "com.apple.m4a-audio"},
+        {"wav", "com.microsoft.waveform-audio"},
+        {"doc", "com.microsoft.word.doc"},
+        {"docx", "org.openxmlformats.wordprocessingml.document"},
+        {"xls", "com.microsoft.excel.xls"},
+        {"xlsx", "org.openxmlformats.spreadsheetml.sheet"},
+        {"ppt", "com.microsoft.powerpoint.ppt"},
+        {"pptx", "org.openxmlformats.presentationml.presentation"},
+        {"key", "com.apple.keynote.key"},
+        {"pages", "com.apple.iwork.pages.pages"},
+        {"numbers", "com.apple.iwork.numbers.numbers"},
+        {"vcf", "public.vcard"},
+        {"ics", "com.apple.ical.ics"},
+    };
+    return *table;
+}
+
+std::string temporaryCopyPath(const std::string& lastPathComponent) {
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%f", NSDate::date().timeIntervalSince1970());
+    return NSTemporaryDirectory() + lastPathComponent + "_" + seconds;
+}
+
+bool copyOpenedFile(const std::string& source, const std::string& destination) {
+    auto files = NSFileManager::defaultManager();
+    if (files->copyItemAtPath(source, destination))
+        return true;
+    auto data = NSData::dataWithContentsOfFile(source);
+    return data && data->writeToFile(destination, true);
+}
+
+}  // namespace
+
+std::optional<std::string> FileURLHandler::uniformTypeForExtension(const std::string& extension) {
+    std::string lower = extension;
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto found = uniformTypesByExtension().find(lower);
+    if (found == uniformTypesByExtension().end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::string FileURLHandler::deepLinkForCopy(const NSURLPtr& copyURL, const std::string& uniformType) {
+    ScriptValue data = {{"uri", copyURL->absoluteString()}, {"uti", uniformType}, {"action", "VIEW"}};
+    return std::string(kOpenMediaLink) + "?data=" + NSData::dataWithString(data.dump()).base64EncodedString();
+}
+
+void FileURLHandler::handleFileURL(const NSURLPtr& url) {
+    NSAssertMainThread();
+    if (!url || url->absoluteString().empty())
+        return;
+    auto copyURL = NSURL::fileURLWithPath(temporaryCopyPath(url->lastPathComponent()), false);
+    NSFileManager::defaultManager()->removeItemAtPath(copyURL->path());
+    std::weak_ptr<FileURLHandler> weak = weakSelf<FileURLHandler>();
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT), [weak, url, copyURL] {
+        bool copied = url->isFileURL() && copyOpenedFile(url->path(), copyURL->path()) &&
+                      NSFileManager::defaultManager()->fileExistsAtPath(copyURL->path()) &&
+                      copyURL->path() != url->path();
+        dispatch_async(dispatch_get_main_queue(), [weak, url, copyURL, copied] {
+            auto handler = weak.lock();
+            if (!handler)
+                return;
+            if (copied)
+                handler->processFileSuccess(copyURL, url);
+            else
+                handler->processFileFailure(url);
+        });
+    });
+}
+
+void FileURLHandler::processFileSuccess(const NSURLPtr& copyURL, const NSURLPtr& originalURL) {
+    NSAssertMainThread();
+    auto fail = [&] { processFileFailure(originalURL); };
+    if (copyURL->absoluteString() == originalURL->absoluteString() || copyURL->path() == originalURL->path())
+        return fail();
+    if (!NSFileManager::defaultManager()->fileExistsAtPath(copyURL->path()))
+        return fail();
+    if (copyURL->path().rfind(NSTemporaryDirectory(), 0) != 0)
+        return fail();
+    auto uniformType = uniformTypeForExtension(originalURL->pathExtension());
+    if (!uniformType)
+        return fail();
+    if (auto delegate = this->delegate())
+        delegate->fileURLHandlerDidProcessFile(originalURL, deepLinkForCopy(copyURL, *uniformType));
+}
+
+void FileURLHandler::processFileFailure(const NSURLPtr& originalURL) {
+    NSLog("[FileURLHandler] No link for %s: it could not be copied or has no known type",
+          originalURL->absoluteString().c_str());
+    if (auto delegate = this->delegate())
+        delegate->fileURLHandlerDidFailToProcessFile(originalURL);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSURL.h"
+
+// Hears what became of an opened file, on the main thread.
+class FileURLHandlerDelegate {
+public:
+    virtual ~FileURLHandlerDelegate() = default;
+    virtual void fileURLHandlerDidProcessFile(const NSURLPtr& originalURL, const std::string& deepLink) = 0;
+    // The file could not be copied or has no type: no link will come for it.
+    virtual void fileURLHandlerDidFailToProcessFile(const NSURLPtr& originalURL) {}
+};
+
+// Turns a file opened with the app into the scripts' "core/open-media?data=<base64>" link:
+// the file is copied to <tmp>/<name>_<seconds since 1970, six decimals> on a global queue
+// (a plain copy, else a read and an atomic write), then, on the main queue, the link
+// carries {"uri": the copy's file URL, "uti": the type of the opened file's extension,
+// "action": "VIEW"} as compact JSON in standard base64.
+class FileURLHandler : public NSObject {
+public:
+    std::shared_ptr<FileURLHandlerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<FileURLHandlerDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Main thread.
+    void handleFileURL(const NSURLPtr& url);
+    void processFileSuccess(const NSURLPtr& copyURL, const NSURLPtr& originalURL);
+
+    // The uniform type of a file extension (letter case aside); none for an unknown one.
+    static std::optional<std::string> uniformTypeForExtension(const std::string& extension);
+    static std::string deepLinkForCopy(const NSURLPtr& copyURL, const std::string& uniformType);
+
+private:
+    void processFileFailure(const NSURLPtr& originalURL);
+
+    std::weak_ptr<FileURLHandlerDelegate> delegate_;
+};

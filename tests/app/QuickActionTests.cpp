@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "app/RichNotificationsHandler/RichNotificationsHandler.h"
+#include "platform/foundation/NSRunLoop.h"
+#include "platform/usernotifications/UNUserNotificationCenter.h"
+#include "support/PlatformSandbox.h"
+#include "support/TempDirectory.h"
+
+namespace {
+
+// A local server standing in for the maker's quick-action endpoint: it answers each POST
+// with the status set and keeps what it received.
+class QuickActionServer {
+public:
+    QuickActionServer() {
+        server.Post("/quick", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard lock(mutex);
+            bodies.push_back(request.body);
+            contentTypes.push_back(request.get_header_value("Content-Type"));
+            accepts.push_back(request.get_header_value("Accept"));
+            response.status = status.load();
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        serving = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~QuickActionServer() {
+        server.stop();
+        serving.join();
+    }
+    std::vector<std::string> receivedBodies() {
+        std::lock_guard lock(mutex);
+        return bodies;
+    }
+
+    httplib::Server server;
+    int port = 0;
+    std::atomic<int> status{200};
+    std::mutex mutex;
+    std::vector<std::string> bodies, contentTypes, accepts;
+    std::thread serving;
+};
+
+// An app package on the maker's domain; the handler's posts to that domain go to the
+// local server through the app's own URL loading (the sender only swaps the address).
+class QuickActionApp {
+public:
+    QuickActionApp() {
+        std::ofstream(package.join("Info.plist"))
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>CFBundleIdentifier</key><string>com.example.app</string>"
+               "<key>MakerDomain</key><string>maker.example</string></dict></plist>\n";
+        sandbox = std::make_unique<PlatformSandbox>(package.path());
+        int port = server.port;
+        handler = std::make_shared<RichNotificationsHandler>(
+            [this, port](const QuickActionRequest& request, std::function<void(long, NSErrorPtr)> completion) {
+                sent.push_back(request.url);
+                QuickActionRequest local = request;
+                local.url = "http://127.0.0.1:" + std::to_string(port) + "/quick";
+                defaultQuickActionSender()(local, std::move(completion));
+            });
+    }
+
+    static UNNotificationResponsePtr response(const ScriptValue& userInfo, const std::string& action,
+                                              std::optional<std::string> text = std::nullopt) {
+        UNNotificationContent content;
+        content.title = "New message";
+        content.body = "Are you coming?";
+        content.categoryIdentifier = "reply";
+        content.userInfo = userInfo;
+        auto request = UNNotificationRequest::requestWithIdentifier("message-1", content, nullptr);
+        auto notification = std::make_shared<UNNotification>(UNNotification{request, NSDate::date()});
+        return std::make_shared<UNNotificationResponse>(UNNotificationResponse{notification, action, text});
+    }
+
+    // Answers the response and waits for the handler's completion; answers how many
+    // times it ran.
+    int answer(const UNNotificationResponsePtr& response) {
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        handler->userNotificationCenterDidReceiveNotificationResponse(
+            UNUserNotificationCenter::currentNotificationCenter(), response, [calls] { ++*calls; });
+        EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return calls->load() > 0; }));
+        NSRunLoop::mainRunLoop().runUntilIdle();
+        return calls->load();
+    }
+
+    static UNNotificationRequestPtr pendingRetry() {
+        for (const auto& request : UNUserNotificationCenter::currentNotificationCenter()->pendingNotificationRequests())
+            if (request->identifier == RichNotificationsHandler::kRetryIdentifier)
+                return request;
+        return nullptr;
+    }
+
+    QuickActionServer server;
+    TempDirectory package{"cvx-quick-app"};
+    std::unique_ptr<PlatformSandbox> sandbox;
+    std::shared_ptr<RichNotificationsHandler> handler;
+    std::vector<std::string> sent;
+};
+
+const ScriptValue kQuickActionInfo = {{"ping.quickActionUrl", "https://api.maker.example/quick"},
+                                      {"ping.quickActionToken", "token-7"}};
+
+}  // namespace
+
+TEST(QuickActions, TheChosenActionIsPostedAndOnlyAFailureSchedulesTheRetry) {
+    struct Case {
+        int status;
+        bool retry;
+    };
+    for (const Case c : {Case{200, false}, Case{201, false}, Case{204, false}, Case{500, true}, Case{404, true}}) {
+        SCOPED_TRACE(c.status);
+        QuickActionApp app;
+        app.server.status = c.status;
+        EXPECT_EQ(app.answer(QuickActionApp::response(kQuickActionInfo, "reply", "On my way")), 1);
+        auto bodies = app.server.receivedBodies();
+        ASSERT_EQ(bodies.size(), 1u);
+        auto body = ScriptValue::parse(bodies[0]);
+        EXPECT_EQ(body, ScriptValue({{"actionIdentifier", "reply"},
+                                     {"actionToken", "token-7"},
+                                     {"params", ScriptValue::array({"On my way"})}}));
+        EXPECT_NE(bodies[0].find('\n'), std::string::npos) << "pretty-printed";
+        EXPECT_EQ(app.server.contentTypes[0], "application/json");
+        EXPECT_EQ(app.server.accepts[0], "application/json");
+
+        auto retry = QuickActionApp::pendingRetry();
+        ASSERT_EQ(retry != nullptr, c.retry);
+        if (!retry)
+            continue;
+        EXPECT_EQ(retry->content.categoryIdentifier, "richNotificationRetry");
+        EXPECT_EQ(retry->content.title, "Message failed to send");
+        EXPECT_EQ(retry->content.subtitle, "Long press to retry");
+        EXPECT_EQ(retry->content.body, "");
+        EXPECT_EQ(retry->content.userInfo["richNotificationData"], body);
+        EXPECT_EQ(retry->content.userInfo["ping.quickActionToken"], "token-7");
+        auto trigger = std::dynamic_pointer_cast<UNTimeIntervalNotificationTrigger>(retry->trigger);
+        ASSERT_TRUE(trigger);
+        EXPECT_EQ(trigger->timeInterval(), 1.0);
+        EXPECT_FALSE(trigger->repeats());
+    }
+}
+
+TEST(QuickActions, ARetryNotificationPostsItsStoredBodyAgain) {
+    QuickActionApp app;
+    app.server.status = 500;
+    app.answer(QuickActionApp::response(kQuickActionInfo, "yes"));
+    auto retry = QuickActionApp::pendingRetry();
+    ASSERT_TRUE(retry);
+
+    app.server.status = 200;
+    auto notification = std::make_shared<UNNotification>(UNNotification{retry, NSDate::date()});
+    auto again = std::make_shared<UNNotificationResponse>(UNNotificationResponse{notification, "retry"});
+    EXPECT_EQ(app.answer(again), 1);
+    auto bodies = app.server.receivedBodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(ScriptValue::parse(bodies[1]), ScriptValue({{"actionIdentifier", "yes"}, {"actionToken", "token-7"}}));
+}
+
+TEST(QuickActions, PostsOnlyToHttpsOnTheMakersDomainAndNothingForATapOrAMissingKey) {
+    struct Case {
+        const char* what;
+        ScriptValue info;
+        std::string action;
+    };
+    auto withURL = [](const std::string& url) {
+        return ScriptValue({{"ping.quickActionUrl", url}, {"ping.quickActionToken", "t"}});
+    };
+    const Case cases[] = {
+        {"foreign host", withURL("https://collector.example.net/quick"), "reply"},
+        {"a look-alike host", withURL("https://evilmaker.example/quick"), "reply"},
+        {"the domain as a prefix", withURL("https://maker.example.evil.net/quick"), "reply"},
+        {"plain http on the maker's domain", withURL("http://api.maker.example/quick"), "reply"},
+        {"credentials in the URL", withURL("https://user@api.maker.example/quick"), "reply"},
+        {"not a URL", withURL("::"), "reply"},
+        {"a plain tap", kQuickActionInfo, UNNotificationDefaultActionIdentifier},
+        {"no token", ScriptValue({{"ping.quickActionUrl", "https://api.maker.example/quick"}}), "reply"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuickActionApp app;
+        EXPECT_EQ(app.answer(QuickActionApp::response(c.info, c.action)), 1);
+        EXPECT_TRUE(app.sent.empty());
+        EXPECT_TRUE(app.server.receivedBodies().empty());
+        EXPECT_EQ(QuickActionApp::pendingRetry(), nullptr);
+    }
+    EXPECT_TRUE(RichNotificationsHandler::isAllowedQuickActionURL("https://maker.example/quick"));
+    EXPECT_TRUE(RichNotificationsHandler::isAllowedQuickActionURL("HTTPS://API.Maker.Example/quick"));
+}
+
+TEST(QuickActions, AnUnreachableServerSchedulesTheRetry) {
+    QuickActionApp app;
+    int closedPort = app.server.port;
+    app.server.server.stop();
+    auto handler = std::make_shared<RichNotificationsHandler>(
+        [closedPort](const QuickActionRequest& request, std::function<void(long, NSErrorPtr)> completion) {
+            QuickActionRequest local = request;
+            local.url = "http://127.0.0.1:" + std::to_string(closedPort) + "/quick";
+            defaultQuickActionSender()(local, std::move(completion));
+        });
+    app.handler = handler;
+    EXPECT_EQ(app.answer(QuickActionApp::response(kQuickActionInfo, "reply")), 1);
+    EXPECT_NE(QuickActionApp::pendingRetry(), nullptr);
+}
