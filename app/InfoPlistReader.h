@@ -50,6 +50,12 @@ public:
         return getStringValueForKey("CFBundleDisplayName");
     }
     bool isInternal() const { return getBooleanValueForKey("IsInternal"); }
+    // Base64 of the Ed25519 public key that downloaded script bundles are signed with.
+    std::optional<std::string> getBundleSigningPublicKey() const {
+        return getStringValueForKey("BundleSigningPublicKey");
+    }
+    // The maker's domain name: the hosts that quick actions may post to.
+    std::optional<std::string> getMakerDomain() const { return getStringValueForKey("MakerDomain"); }
     // Both usage descriptions are present.
     bool hasHealthPermissionStrings() const;
 

@@ -1,5 +1,6 @@
 #include "app/FileURLHandler/FileURLHandler.h"
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 

@@ -1,5 +1,6 @@
 #include "app/MultiBundleLoader/MultiBundleLoader.h"
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -19,7 +20,6 @@ namespace {
 constexpr const char* kPackagedBundlesFolder = "assets/bundles";
 constexpr const char* kDeveloperFolder = "dev";
 constexpr const char* kSignatureSuffix = ".sig";
-constexpr const char* kPublicKeySetting = "BundleSigningPublicKey";
 
 std::vector<std::string> splitAtSigns(const std::string& name) {
     std::vector<std::string> parts;
@@ -291,9 +291,9 @@ std::optional<std::string> MultiBundleLoader::readCheckedCopy(const Candidate& c
     if (candidate.copy == Copy::Developer)
         return source;
     // The bytes that were verified are the bytes that run: nothing reads the file again.
-    auto key = NSBundle::mainBundle()->stringForInfoDictionaryKey(kPublicKeySetting);
+    auto key = InfoPlistReader::sharedInstance().getBundleSigningPublicKey();
     if (!key || key->empty()) {
-        reason = "the app package carries no signing key (" + std::string(kPublicKeySetting) + ")";
+        reason = "the app package carries no signing key (BundleSigningPublicKey)";
         return std::nullopt;
     }
     std::vector<uint8_t> signature;

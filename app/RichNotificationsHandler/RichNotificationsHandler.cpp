@@ -1,6 +1,8 @@
 #include "app/RichNotificationsHandler/RichNotificationsHandler.h"
 
-#include "platform/foundation/NSBundle.h"
+#include <cctype>
+
+#include "app/InfoPlistReader.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/usernotifications/UNUserNotificationCenter.h"
@@ -10,7 +12,6 @@ namespace {
 constexpr const char* kQuickActionURLKey = "ping.quickActionUrl";
 constexpr const char* kQuickActionTokenKey = "ping.quickActionToken";
 constexpr const char* kRichNotificationDataKey = "richNotificationData";
-constexpr const char* kMakerDomainSetting = "MakerDomain";
 
 const ScriptValue& userInfoOf(const UNNotificationResponsePtr& response) {
     static const ScriptValue none;
@@ -49,7 +50,7 @@ bool RichNotificationsHandler::isValidResponse(const UNNotificationResponsePtr& 
 }
 
 bool RichNotificationsHandler::isAllowedQuickActionURL(const std::string& text) {
-    auto domain = NSBundle::mainBundle()->stringForInfoDictionaryKey(kMakerDomainSetting);
+    auto domain = InfoPlistReader::sharedInstance().getMakerDomain();
     auto url = NSURL::URLWithString(text);
     if (!domain || domain->empty() || !url || lowercasedHost(url->scheme().value_or("")) != "https")
         return false;

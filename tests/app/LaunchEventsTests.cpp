@@ -6,8 +6,8 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSUserDefaults.h"
-#include "tests/navigation/support/LaunchedApp.h"
 #include "support/TempDirectory.h"
+#include "tests/navigation/support/LaunchedApp.h"
 
 namespace {
 

@@ -58,7 +58,8 @@ public:
         sandbox = std::make_unique<PlatformSandbox>(package.path());
         int port = server.port;
         handler = std::make_shared<RichNotificationsHandler>(
-            [this, port](const QuickActionRequest& request, std::function<void(long, NSErrorPtr)> completion) {
+            [this, port](const QuickActionRequest& request,
+                         std::function<void(long, NSErrorPtr)> completion) {
                 sent.push_back(request.url);
                 QuickActionRequest local = request;
                 local.url = "http://127.0.0.1:" + std::to_string(port) + "/quick";
@@ -90,7 +91,8 @@ public:
     }
 
     static UNNotificationRequestPtr pendingRetry() {
-        for (const auto& request : UNUserNotificationCenter::currentNotificationCenter()->pendingNotificationRequests())
+        for (const auto& request :
+             UNUserNotificationCenter::currentNotificationCenter()->pendingNotificationRequests())
             if (request->identifier == RichNotificationsHandler::kRetryIdentifier)
                 return request;
         return nullptr;
@@ -113,7 +115,8 @@ TEST(QuickActions, TheChosenActionIsPostedAndOnlyAFailureSchedulesTheRetry) {
         int status;
         bool retry;
     };
-    for (const Case c : {Case{200, false}, Case{201, false}, Case{204, false}, Case{500, true}, Case{404, true}}) {
+    for (const Case c :
+         {Case{200, false}, Case{201, false}, Case{204, false}, Case{500, true}, Case{404, true}}) {
         SCOPED_TRACE(c.status);
         QuickActionApp app;
         app.server.status = c.status;
@@ -158,7 +161,8 @@ TEST(QuickActions, ARetryNotificationPostsItsStoredBodyAgain) {
     EXPECT_EQ(app.answer(again), 1);
     auto bodies = app.server.receivedBodies();
     ASSERT_EQ(bodies.size(), 2u);
-    EXPECT_EQ(ScriptValue::parse(bodies[1]), ScriptValue({{"actionIdentifier", "yes"}, {"actionToken", "token-7"}}));
+    EXPECT_EQ(ScriptValue::parse(bodies[1]),
+              ScriptValue({{"actionIdentifier", "yes"}, {"actionToken", "token-7"}}));
 }
 
 TEST(QuickActions, PostsOnlyToHttpsOnTheMakersDomainAndNothingForATapOrAMissingKey) {

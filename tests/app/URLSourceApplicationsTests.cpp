@@ -9,11 +9,11 @@ TEST(URLSourceApplications, TheScriptsFindTheAppThatOpenedAURLByItsTrimmedText) 
     RCTURLSourceApplicationsManager::registerUrlOpened("https://maker.example/b", "com.other.browser");
     // A later open without a source forgets the earlier one.
     RCTURLSourceApplicationsManager::registerUrlOpened("https://maker.example/b", std::nullopt);
-    RCTURLSourceApplicationsManager::registerUrlOpened(
-        ScriptValue({{"UIApplicationLaunchOptionsSourceApplicationKey", "com.other.chat"},
-                     {"UIApplicationLaunchOptionsUserActivityDictionaryKey",
-                      {{"UIApplicationLaunchOptionsUserActivityTypeKey", "NSUserActivityTypeBrowsingWeb"},
-                       {"UIApplicationLaunchOptionsUserActivityKey", {{"webpageURL", "https://maker.example/c"}}}}}}));
+    RCTURLSourceApplicationsManager::registerUrlOpened(ScriptValue(
+        {{"UIApplicationLaunchOptionsSourceApplicationKey", "com.other.chat"},
+         {"UIApplicationLaunchOptionsUserActivityDictionaryKey",
+          {{"UIApplicationLaunchOptionsUserActivityTypeKey", "NSUserActivityTypeBrowsingWeb"},
+           {"UIApplicationLaunchOptionsUserActivityKey", {{"webpageURL", "https://maker.example/c"}}}}}}));
 
     ModuleHost host;
     struct Case {
@@ -21,10 +21,8 @@ TEST(URLSourceApplications, TheScriptsFindTheAppThatOpenedAURLByItsTrimmedText) 
         ScriptValue expected;
     };
     const Case cases[] = {
-        {"https://maker.example/a", "com.other.mail"},
-        {" \thttps://maker.example/a  ", "com.other.mail"},
-        {"https://maker.example/b", nullptr},
-        {"https://maker.example/c", "com.other.chat"},
+        {"https://maker.example/a", "com.other.mail"}, {" \thttps://maker.example/a  ", "com.other.mail"},
+        {"https://maker.example/b", nullptr},          {"https://maker.example/c", "com.other.chat"},
         {"https://unknown.example/", nullptr},
     };
     for (const auto& c : cases) {

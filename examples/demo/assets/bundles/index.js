@@ -145,6 +145,9 @@ async function main() {
   await sideMenuDemo();
   await pushDemo();
   await animationDemo();
+  // Module bundles: the app package ships one besides this main bundle; the native side
+  // chose its copy (packaged, downloaded or developer) and evaluated it after this one.
+  await step('module bundles', () => globalThis.moduleBundles || []);
 }
 
 // ---- Bottom tabs -----------------------------------------------------------------------
