@@ -1,5 +1,9 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
@@ -28,6 +32,8 @@ public:
         });
         port = server.bind_to_any_port("127.0.0.1");
         serving = std::thread([this] { server.listen_after_bind(); });
+        // A stop before the loop runs would be lost and the join would wait for ever.
+        while (!server.is_running()) std::this_thread::yield();
     }
     ~QuickActionServer() {
         server.stop();
@@ -192,14 +198,22 @@ TEST(QuickActions, PostsOnlyToHttpsOnTheMakersDomainAndNothingForATapOrAMissingK
         EXPECT_TRUE(app.server.receivedBodies().empty());
         EXPECT_EQ(QuickActionApp::pendingRetry(), nullptr);
     }
+    QuickActionApp app;
     EXPECT_TRUE(RichNotificationsHandler::isAllowedQuickActionURL("https://maker.example/quick"));
     EXPECT_TRUE(RichNotificationsHandler::isAllowedQuickActionURL("HTTPS://API.Maker.Example/quick"));
 }
 
 TEST(QuickActions, AnUnreachableServerSchedulesTheRetry) {
     QuickActionApp app;
-    int closedPort = app.server.port;
-    app.server.server.stop();
+    // A port bound without listening: connections to it are refused.
+    int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length);
+    int closedPort = ntohs(address.sin_port);
     auto handler = std::make_shared<RichNotificationsHandler>(
         [closedPort](const QuickActionRequest& request, std::function<void(long, NSErrorPtr)> completion) {
             QuickActionRequest local = request;
@@ -209,4 +223,5 @@ TEST(QuickActions, AnUnreachableServerSchedulesTheRetry) {
     app.handler = handler;
     EXPECT_EQ(app.answer(QuickActionApp::response(kQuickActionInfo, "reply")), 1);
     EXPECT_NE(QuickActionApp::pendingRetry(), nullptr);
+    ::close(socketFd);
 }
