@@ -74,6 +74,7 @@ void RCTHost::start() {
     load(false);
 }
 
+// Reload listeners hear of it before the instance goes.
 void RCTHost::reload() {
     RCTTriggerReloadCommandListeners();
     load(true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "app/AppDelegate.h"
 #include "platform/foundation/NSData.h"
@@ -178,4 +179,17 @@ TEST_F(LaunchEvents, AFileOfNoKnownTypeMakesNoLink) {
     ASSERT_TRUE(delegate->applicationOpenURL(application, "file://" + openedFile("notes.unknownext"), {}));
     script.idle(0.5);
     EXPECT_FALSE(delegate->pendingSharingDeepLink().has_value());
+}
+
+TEST_F(LaunchEvents, ABundleLoadHeardOffTheMainThreadTouchesTheDeepLinkStateOnlyOnTheMainQueue) {
+    delegate->emitNavigateToDeepLink("core/open-media?data=pending");
+    script.eval(kListenForURLs);
+    script.fence();
+    std::thread other([&] { delegate->bundleDidLoad(); });
+    other.join();
+    EXPECT_EQ(delegate->pendingSharingDeepLink(), "core/open-media?data=pending")
+        << "changed off the main queue";
+    script.fence();
+    EXPECT_FALSE(delegate->pendingSharingDeepLink().has_value());
+    EXPECT_EQ(openedURLs(), ScriptValue({"core/open-media?data=pending"}));
 }
