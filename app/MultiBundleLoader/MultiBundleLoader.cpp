@@ -215,9 +215,10 @@ void MultiBundleLoader::loadModuleBundles() {
     bool development = isDevelopmentBuild();
     auto devMap = development ? buildDevBundleMap(downloadsDir) : std::map<std::string, std::string>();
     for (const auto& [moduleName, assetPath] : assetMap) {
-        Candidate candidate{moduleName, Copy::Packaged, assetPath, assetPath};
+        Candidate candidate{moduleName, Copy::Packaged, assetPath, {}, assetPath};
         if (auto dev = devMap.find(moduleName); dev != devMap.end()) {
             candidate.copy = Copy::Developer;
+            candidate.entry = dev->second;
             candidate.path = joinPath(joinPath(downloadsDir, kDeveloperFolder), dev->second);
         } else {
             auto downloaded = downloadedMap.find(moduleName);
@@ -226,8 +227,10 @@ void MultiBundleLoader::loadModuleBundles() {
                                                            ? std::nullopt
                                                            : std::optional<std::string>(downloaded->second),
                                                        downloadsDir);
-            if (candidate.path != assetPath)
+            if (candidate.path != assetPath) {
                 candidate.copy = Copy::Downloaded;
+                candidate.entry = downloaded->second;
+            }
         }
         loadModule(candidate);
     }
@@ -270,12 +273,9 @@ std::optional<std::string> MultiBundleLoader::readCheckedCopy(const Candidate& c
         reason = "it is not a regular file";
         return std::nullopt;
     }
-    auto folder = fs::weakly_canonical(fs::path(candidate.path).parent_path(), error);
-    auto expected = fs::weakly_canonical(candidate.copy == Copy::Developer
-                                             ? fs::path(downloadedBundlesDirPath()) / kDeveloperFolder
-                                             : fs::path(downloadedBundlesDirPath()),
-                                         error);
-    if (error || folder != expected) {
+    // The name comes from the folder's listing; one that could lead out of it is refused
+    // all the same.
+    if (!isSafeFileName(candidate.entry)) {
         reason = "it is not inside its folder";
         return std::nullopt;
     }
@@ -330,7 +330,7 @@ bool MultiBundleLoader::loadBundleAtPath(const std::string& path, const std::str
               error ? error->localizedDescription().c_str() : "unknown error");
         return false;
     }
-    Candidate packaged{extractCoreModuleName(bundleName), Copy::Packaged, path, path};
+    Candidate packaged{extractCoreModuleName(bundleName), Copy::Packaged, path, {}, path};
     scheduleEvaluation(packaged, std::string(bytes.begin(), bytes.end()));
     return true;
 }

@@ -78,6 +78,8 @@ private:
         std::string moduleName;
         Copy copy = Copy::Packaged;
         std::string path;
+        // A developer or downloaded copy's name in its folder's listing.
+        std::string entry;
         std::string assetPath;
     };
     void loadModule(const Candidate& candidate);
