@@ -54,8 +54,8 @@ public:
     std::optional<std::string> getBundleSigningPublicKey() const {
         return getStringValueForKey("BundleSigningPublicKey");
     }
-    // The maker's domain name: the hosts that quick actions may post to.
-    std::optional<std::string> getMakerDomain() const { return getStringValueForKey("MakerDomain"); }
+    // The maker's domain ("maker.example"): quick actions post only to it and its subdomains.
+    std::optional<std::string> getZentoDomain() const { return getStringValueForKey("ZentoDomain"); }
     // Both usage descriptions are present.
     bool hasHealthPermissionStrings() const;
 

@@ -50,7 +50,7 @@ bool RichNotificationsHandler::isValidResponse(const UNNotificationResponsePtr& 
 }
 
 bool RichNotificationsHandler::isAllowedQuickActionURL(const std::string& text) {
-    auto domain = InfoPlistReader::sharedInstance().getMakerDomain();
+    auto domain = InfoPlistReader::sharedInstance().getZentoDomain();
     auto url = NSURL::URLWithString(text);
     if (!domain || domain->empty() || !url || lowercasedHost(url->scheme().value_or("")) != "https")
         return false;

@@ -15,7 +15,7 @@
 // or no 2xx status) a local "retry" notification comes 1 s later, carrying the body.
 //
 // The URL comes with the notification, so from anyone: only https URLs on the maker's
-// domain ("MakerDomain" of the Info.plist: the domain or a host under it) are posted to;
+// domain ("ZentoDomain" of the Info.plist: the domain or a host under it) are posted to;
 // any other is refused with a log line and gets no retry either.
 //
 // A native delegate of the push library: called on a background queue; the completion

@@ -60,7 +60,7 @@ public:
         std::ofstream(package.join("Info.plist"))
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
                "<key>CFBundleIdentifier</key><string>com.example.app</string>"
-               "<key>MakerDomain</key><string>maker.example</string></dict></plist>\n";
+               "<key>ZentoDomain</key><string>maker.example</string></dict></plist>\n";
         sandbox = std::make_unique<PlatformSandbox>(package.path());
         int port = server.port;
         handler = std::make_shared<RichNotificationsHandler>(
