@@ -8,7 +8,7 @@ set(cvx_module_host_source ${CMAKE_SOURCE_DIR}/tests/modules/support/ModuleHost.
 # module host.
 set(cvx_test_modules_deps PkgConfig::TEST_FIXTURES cvx_module_host)
 set(cvx_test_services_deps cvx_module_host)
-set(cvx_test_app_deps cvx_module_host PkgConfig::TEST_FIXTURES)
+set(cvx_test_app_deps cvx_module_host)
 include(GoogleTest)
 
 file(GLOB_RECURSE support_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")

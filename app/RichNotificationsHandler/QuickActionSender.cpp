@@ -1,15 +1,25 @@
 #include "app/RichNotificationsHandler/QuickActionRequest.h"
-#include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NSData+NSURLLoading.h"
+#include "platform/foundation/NSURLRequest.h"
+#include "platform/foundation/NSURLSession.h"
 
 QuickActionSender defaultQuickActionSender() {
     return [](const QuickActionRequest& request, std::function<void(long, NSErrorPtr)> completion) {
-        // The loader blocks: the post waits on a global queue, not on the caller's.
-        dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT),
-                       [request, completion = std::move(completion)] {
-                           auto response = NSURLLoading::sendRequest(
-                               {request.method, request.url, request.headers, request.body});
-                           completion(response.statusCode, response.error);
-                       });
+        auto url = NSURL::URLWithString(request.url);
+        if (!url) {
+            completion(0,
+                       NSError::errorWithDomain(NSURLErrorDomain, -1000,
+                                                {{NSLocalizedDescriptionKey, "Not a URL: " + request.url}}));
+            return;
+        }
+        NSURLRequest urlRequest(url);
+        urlRequest.setHTTPMethod(request.method);
+        for (const auto& [field, value] : request.headers) urlRequest.setValue(value, field);
+        urlRequest.setHTTPBody(NSData::dataWithString(request.body));
+        auto task = NSURLSession::sharedSession()->dataTaskWithRequest(
+            urlRequest, [completion = std::move(completion)](
+                            std::optional<NSData>, NSHTTPURLResponsePtr response, NSErrorPtr error) {
+                completion(response ? response->statusCode() : 0, error);
+            });
+        task->resume();
     };
 }
