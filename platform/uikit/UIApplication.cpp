@@ -8,6 +8,7 @@
 #include "platform/foundation/NSThread.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/InstalledApplications.h"
+#include "platform/uikit/UIKeyboardSystem.h"
 #include "platform/uikit/TextLayout.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
@@ -141,6 +142,20 @@ void UIApplication::windowDidBecomeHidden(const std::shared_ptr<UIWindow>& windo
         if (!remaining.empty())
             windowDidBecomeKey(remaining.back());
     }
+}
+
+UIKeyboardSystem& UIApplication::keyboardSystem() {
+    if (!keyboardSystem_)
+        keyboardSystem_ = std::make_shared<UIKeyboardSystem>();
+    return *keyboardSystem_;
+}
+
+bool UIApplication::sendAction(const Action& action, const std::shared_ptr<UIView>& target) {
+    auto receiver = target ? target : keyboardSystem().firstResponder();
+    if (!receiver)
+        return false;
+    action(receiver);
+    return true;
 }
 
 void UIApplication::windowDidBecomeKey(const std::shared_ptr<UIWindow>& window) {

@@ -19,6 +19,8 @@
 
 class UIApplication;
 class UIWindow;
+class UIKeyboardSystem;
+class UIView;
 
 enum class UIApplicationState : int { Active = 0, Inactive = 1, Background = 2 };
 
@@ -193,12 +195,20 @@ public:
     void windowDidBecomeHidden(const std::shared_ptr<UIWindow>& window);
     void windowDidBecomeKey(const std::shared_ptr<UIWindow>& window);
 
+    // The system keyboard and the first responder of this application (made on first use).
+    UIKeyboardSystem& keyboardSystem();
+    // Sends an action to a target; with no target, to the first responder. NO when there
+    // is no receiver.
+    using Action = std::function<void(const std::shared_ptr<UIView>& receiver)>;
+    bool sendAction(const Action& action, const std::shared_ptr<UIView>& target);
+
 private:
     void traitsDidChange();
 
     std::shared_ptr<UIApplicationDelegate> delegate_;
     std::vector<std::weak_ptr<UIWindow>> windows_;
     std::weak_ptr<UIWindow> keyWindow_;
+    std::shared_ptr<UIKeyboardSystem> keyboardSystem_;
     UIApplicationState state_ = UIApplicationState::Inactive;
     std::map<std::string, std::function<bool(const std::string&)>> schemes_;
     std::vector<std::string> openedURLs_;

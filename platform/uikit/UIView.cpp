@@ -96,13 +96,17 @@ void UIView::setFrame(CGRect frame) {
     }
     uikit_animation::noteChange(*this);
     auto layer = this->layer();
-    CGSize oldSize = layer->bounds().size;
+    CGRect oldFrame = this->frame();
+    CGRect oldBounds = layer->bounds();
+    CGPoint oldCenter = layer->position();
+    CGSize oldSize = oldBounds.size;
     layer->setFrame(frame);
     bool resized = oldSize != layer->bounds().size;
     if (resized) {
         boundsSizeChanged(oldSize);
     }
     refreshSafeAreaInsets(resized ? SafeAreaRefresh::WithSubviews : SafeAreaRefresh::Changed);
+    notifyGeometryObservers(oldFrame, oldBounds, oldCenter, true);
 }
 
 void UIView::setBounds(CGRect bounds) {
@@ -113,12 +117,15 @@ void UIView::setBounds(CGRect bounds) {
         return;
     }
     uikit_animation::noteChange(*this);
-    CGSize oldSize = layer->bounds().size;
+    CGRect oldFrame = frame();
+    CGRect oldBounds = layer->bounds();
+    CGSize oldSize = oldBounds.size;
     layer->setBounds(bounds);
     if (oldSize != layer->bounds().size) {
         boundsSizeChanged(oldSize);
     }
     refreshSafeAreaInsets(SafeAreaRefresh::WithSubviews);
+    notifyGeometryObservers(oldFrame, oldBounds, center(), false);
 }
 
 void UIView::setCenter(CGPoint center) {
@@ -127,8 +134,11 @@ void UIView::setCenter(CGPoint center) {
         return;
     }
     uikit_animation::noteChange(*this);
+    CGRect oldFrame = frame();
+    CGPoint oldCenter = this->center();
     layer()->setPosition(center);
     refreshSafeAreaInsets(SafeAreaRefresh::Changed);
+    notifyGeometryObservers(oldFrame, bounds(), oldCenter, false);
 }
 
 void UIView::setTransform(const CGAffineTransform& transform) {

@@ -366,6 +366,36 @@ public:
     virtual void didAddSubview(const std::shared_ptr<UIView>& subview) {}
     virtual void willRemoveSubview(const std::shared_ptr<UIView>& subview) {}
 
+    // --- observation (key-value observing of the geometry) -----------------------------
+    // Blocks told "frame", "center" or "bounds" after a change of that key (setting the
+    // frame reports the centre and the bounds that moved with it as well).
+    using GeometryObserver = std::function<void(const std::string& keyPath)>;
+    void addGeometryObserver(const void* observer, GeometryObserver block);
+    void removeGeometryObserver(const void* observer);
+
+    // --- responder (UIViewResponder.cpp) ---------------------------------------------
+    // One view of the app is the first responder at a time: becoming it needs a window and
+    // the current one's resignation; the system keyboard (UIKeyboardSystem) shows the first
+    // responder's input view and accessory while it holds the status.
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+    // Resigns the first responder when it is this view or inside it; NO when it refused.
+    bool endEditing(bool force);
+    // What the keyboard shows for the view: an input view (nil: the system keyboard), or
+    // the input view of an input view controller, and an accessory above either.
+    virtual std::shared_ptr<UIView> inputView() const { return nullptr; }
+    virtual std::shared_ptr<class UIInputViewController> inputViewController() const { return nullptr; }
+    virtual std::shared_ptr<UIView> inputAccessoryView() const;
+    // A per-instance replacement of inputAccessoryView (nil block: the class's own), where
+    // one would subclass a view's class at run time to answer another accessory.
+    using InputAccessoryHook = std::function<std::shared_ptr<UIView>()>;
+    void setInputAccessoryViewHook(InputAccessoryHook hook) { inputAccessoryHook_ = std::move(hook); }
+    bool hasInputAccessoryViewHook() const { return static_cast<bool>(inputAccessoryHook_); }
+    // Makes the keyboard show the first responder's current input views.
+    void reloadInputViews();
+
 protected:
     friend struct CreateAccess;
     UIView();
@@ -433,6 +463,13 @@ private:
     std::vector<std::shared_ptr<UIGestureRecognizer>> gestureRecognizers_;
     std::string runtimeClassName_;
     std::weak_ptr<UIViewOwner> owner_;
+    InputAccessoryHook inputAccessoryHook_;
+    struct GeometryObservation {
+        const void* observer;
+        GeometryObserver block;
+    };
+    std::vector<GeometryObservation> geometryObservers_;
+    void notifyGeometryObservers(CGRect oldFrame, CGRect oldBounds, CGPoint oldCenter, bool frameSet);
 
 protected:
     // For subclasses whose defaults differ (labels and buttons are accessibility elements).

@@ -5,6 +5,24 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
 
+namespace {
+std::vector<UIWindow::SafeAreaHook>& safeAreaHooks() {
+    static std::vector<UIWindow::SafeAreaHook> hooks;
+    return hooks;
+}
+}  // namespace
+
+void UIWindow::addSafeAreaInsetsDidChangeHook(SafeAreaHook hook) {
+    NSAssertMainThread();
+    safeAreaHooks().push_back(std::move(hook));
+}
+
+void UIWindow::safeAreaInsetsDidChange() {
+    UIView::safeAreaInsetsDidChange();
+    auto hooks = safeAreaHooks();
+    for (const auto& hook : hooks) hook(*this);
+}
+
 UIWindow::UIWindow() {
     // Windows start hidden, as on the phone.
     UIView::setHidden(true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/foundation/CreateShared.h"
@@ -48,6 +49,12 @@ public:
 
     void layoutSubviews() override;
     std::string dumpDetails() const override;
+    // Runs the hooks below after the window's own handling.
+    void safeAreaInsetsDidChange() override;
+    // Process-wide hooks on every window's safe-area change, where one would exchange the
+    // window class's method for one's own: they stay for the life of the process.
+    using SafeAreaHook = std::function<void(UIWindow& window)>;
+    static void addSafeAreaInsetsDidChangeHook(SafeAreaHook hook);
 
 protected:
     friend struct CreateAccess;
