@@ -2,7 +2,10 @@
 
 #include <mutex>
 
+#include "platform/runtime/RCTHost.h"
+#include "platform/runtime/RCTInstance.h"
 #include "platform/runtime/RCTLog.h"
+#include "platform/runtime/RCTSurfacePresenter.h"
 
 const char* RCTMethodKindName(RCTMethodKind kind) {
     switch (kind) {
@@ -90,4 +93,11 @@ void RCTRegisterModule(RCTModuleClass moduleClass) {
 std::vector<RCTModuleClass> RCTGetModuleClasses() {
     std::lock_guard lock(classesMutex());
     return classes();
+}
+
+std::shared_ptr<UIView> RCTBridgeModule::viewForReactTag(long tag) const {
+    auto instance = this->instance();
+    auto host = instance ? instance->host() : nullptr;
+    auto presenter = host ? host->surfacePresenter() : nullptr;
+    return presenter ? presenter->findComponentViewWithTag(tag) : nullptr;
 }

@@ -17,6 +17,7 @@
 #include "platform/foundation/ScriptValue.h"
 
 class RCTInstance;
+class UIView;
 class RCTBridgeModule;
 
 // The answers a native method gives the scripts. Each may be called from any thread, once.
@@ -281,6 +282,9 @@ public:
     const std::string& moduleName() const { return moduleName_; }
     // The script instance the module serves; empty once the instance is gone.
     std::shared_ptr<RCTInstance> instance() const { return instance_.lock(); }
+    // Main thread: the mounted view of any surface of the instance with this tag (the UI
+    // manager's registry); nil when none is, or the instance is gone.
+    std::shared_ptr<UIView> viewForReactTag(long tag) const;
 
     // Called by the registry.
     void attach(const std::string& name, std::weak_ptr<RCTInstance> instance);

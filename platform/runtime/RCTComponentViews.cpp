@@ -128,6 +128,38 @@ void RCTButtonComponentView::updateProps(const RCTViewNode& node) {
     titleLabel()->setFont(RCTFontForStyle(node.style));
 }
 
+std::shared_ptr<RCTTextInputComponentView> RCTTextInputComponentView::create() {
+    return createShared<RCTTextInputComponentView>();
+}
+
+void RCTTextInputComponentView::updateProps(const RCTViewNode& node) {
+    RCTComponentViewProtocol::updateProps(node);
+    bool multiline = RCTConvert::BOOL(node.props.value("multiline", ScriptValue())).value_or(false);
+    bool isTextView = std::dynamic_pointer_cast<UITextView>(backedTextInputView_) != nullptr;
+    if (!backedTextInputView_ || multiline != isTextView) {
+        if (backedTextInputView_)
+            backedTextInputView_->removeFromSuperview();
+        backedTextInputView_ = multiline ? std::shared_ptr<UIView>(UITextView::create(bounds()))
+                                         : std::shared_ptr<UIView>(UITextField::create(bounds()));
+        addSubview(backedTextInputView_);
+    }
+    std::string value = script::stringForKey(node.props, "value").value_or("");
+    if (auto field = std::dynamic_pointer_cast<UITextField>(backedTextInputView_))
+        field->setText(value);
+    else if (auto textView = std::dynamic_pointer_cast<UITextView>(backedTextInputView_))
+        textView->setText(value);
+}
+
+void RCTTextInputComponentView::focus() {
+    if (backedTextInputView_)
+        backedTextInputView_->becomeFirstResponder();
+}
+
+void RCTTextInputComponentView::layoutSubviews() {
+    if (backedTextInputView_)
+        backedTextInputView_->setFrame(bounds());
+}
+
 RCTComponentViewProtocol* RCTComponentViewOf(const std::shared_ptr<UIView>& view) {
     return dynamic_cast<RCTComponentViewProtocol*>(view.get());
 }

@@ -10,6 +10,8 @@
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIScrollView.h"
+#include "platform/uikit/UITextField.h"
+#include "platform/uikit/UITextView.h"
 #include "platform/uikit/UIView.h"
 
 struct RCTViewNode;
@@ -100,6 +102,26 @@ public:
 protected:
     friend struct CreateAccess;
     RCTButtonComponentView() = default;
+};
+
+// "textInput": a text input whose editing view is its backing input, a UITextField, or a
+// UITextView with props "multiline"; props "value" is the text.
+class RCTTextInputComponentView : public UIView, public RCTComponentViewProtocol {
+public:
+    static std::shared_ptr<RCTTextInputComponentView> create();
+    void updateProps(const RCTViewNode& node) override;
+    // The view that takes the keyboard focus.
+    std::shared_ptr<UIView> backedTextInputView() const { return backedTextInputView_; }
+    // The scripts' focus request: the backing input becomes first responder.
+    void focus();
+    void layoutSubviews() override;
+
+protected:
+    friend struct CreateAccess;
+    RCTTextInputComponentView() = default;
+
+private:
+    std::shared_ptr<UIView> backedTextInputView_;
 };
 
 // The component-view interface of a mounted view, if it has one.

@@ -40,6 +40,20 @@ std::optional<std::string> NSString(const ScriptValue& value) {
     return std::nullopt;
 }
 
+::CGRect CGRect(const ScriptValue& value) {
+    if (!value.is_object())
+        return CGRectNull;
+    auto number = [&](const char* key) { return NSNumber(value.value(key, ScriptValue())).value_or(0); };
+    return CGRectMake(number("x"), number("y"), number("width"), number("height"));
+}
+
+::CGSize CGSize(const ScriptValue& value) {
+    if (!value.is_object())
+        return CGSizeZero;
+    auto number = [&](const char* key) { return NSNumber(value.value(key, ScriptValue())).value_or(0); };
+    return CGSizeMake(number("width"), number("height"));
+}
+
 CGFloat CGFloatValue(const ScriptValue& value) {
     if (auto number = NSNumber(value))
         return *number;

@@ -40,6 +40,11 @@ const std::map<std::string, uint32_t>& RCTNamedColors();
 // its own. Other schemes are logged and answer nil, as are unreadable files.
 std::shared_ptr<UIImage> UIImage(const ScriptValue& value);
 
+// Maps {x, y, width, height} and {width, height}, missing numbers as 0; a value that is not
+// a map answers the null rectangle or the zero size.
+::CGRect CGRect(const ScriptValue& value);
+::CGSize CGSize(const ScriptValue& value);
+
 // Enumerations by name. A null input answers the default. A number answers itself when it
 // is one of the table's values or the default, else the default with a logged error that
 // names the type and the allowed values. Anything else is looked up by name: its value,

@@ -197,6 +197,9 @@ std::shared_ptr<UIView> RCTSurfacePresenter::makeView(RCTViewNode& node, const s
         case RCTViewType::Button:
             view = RCTButtonComponentView::create();
             break;
+        case RCTViewType::TextInput:
+            view = RCTTextInputComponentView::create();
+            break;
         case RCTViewType::Custom:
             view = RCTComponentViewFactory::currentComponentViewFactory().createView(node.typeName);
             if (!view) {

@@ -24,6 +24,8 @@ std::optional<RCTViewType> builtInType(const std::string& name) {
         return RCTViewType::ScrollView;
     if (name == "button")
         return RCTViewType::Button;
+    if (name == "textInput")
+        return RCTViewType::TextInput;
     return std::nullopt;
 }
 
@@ -76,7 +78,7 @@ bool readNode(const ScriptValue& value, RCTViewNode& node, const std::string& pa
     } else {
         return fail(error, path + ".type",
                     "'" + node.typeName +
-                        "' is not a view type (view, text, image, scrollView, button, or a registered one)");
+                        "' is not a view type (view, text, image, scrollView, button, textInput, or a registered one)");
     }
 
     if (const auto* props = script::valueForKey(value, "props"); props && !props->is_null()) {

@@ -12,10 +12,10 @@ class UIFont;
 class UIView;
 
 // The view-tree description a registered component answers (docs/runtime.md):
-//   { "type": "view" | "text" | "image" | "scrollView" | "button" | <registered type>,
+//   { "type": "view" | "text" | "image" | "scrollView" | "button" | "textInput" | <registered type>,
 //     "props": { "nativeID": ..., "testID": ..., "style": {...}, "text": ..., "source": ... },
 //     "children": [ node, ... ] }
-enum class RCTViewType { View, Text, Image, ScrollView, Button, Custom };
+enum class RCTViewType { View, Text, Image, ScrollView, Button, TextInput, Custom };
 
 struct RCTViewNode {
     RCTViewType type = RCTViewType::View;

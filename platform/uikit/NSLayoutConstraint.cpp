@@ -124,6 +124,8 @@ NSLayoutConstraintPtr NSLayoutAnchor::constraintLessThanOrEqualToConstant(CGFloa
 
 NSLayoutConstraintPtr NSLayoutAnchor::constraintEqualToAnchor(const NSLayoutAnchor& anchor,
                                                               CGFloat constant) const {
-    return NSLayoutConstraint::constraintWithItem(view(), attribute_, NSLayoutRelation::Equal, anchor.view(),
-                                                  anchor.attribute(), 1, constant);
+    auto constraint = NSLayoutConstraint::constraintWithItem(view(), attribute_, NSLayoutRelation::Equal,
+                                                             anchor.view(), anchor.attribute(), 1, constant);
+    constraint->setSecondItemIsSafeAreaLayoutGuide(anchor.isOfSafeAreaLayoutGuide());
+    return constraint;
 }

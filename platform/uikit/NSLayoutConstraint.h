@@ -60,6 +60,9 @@ public:
     void setActive(bool active);
     const std::string& identifier() const { return identifier_; }
     void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
+    // The second attribute is that of the second item's safe-area layout guide.
+    bool secondItemIsSafeAreaLayoutGuide() const { return secondItemIsSafeAreaLayoutGuide_; }
+    void setSecondItemIsSafeAreaLayoutGuide(bool value) { secondItemIsSafeAreaLayoutGuide_ = value; }
 
     std::string description() const override;
 
@@ -77,6 +80,7 @@ private:
     CGFloat constant_;
     UILayoutPriority priority_ = UILayoutPriorityRequired;
     bool active_ = false;
+    bool secondItemIsSafeAreaLayoutGuide_ = false;
     std::string identifier_;
 };
 
@@ -85,8 +89,12 @@ using NSLayoutConstraintPtr = std::shared_ptr<NSLayoutConstraint>;
 // One attribute of a view, from which constraints are made (view->widthAnchor()).
 class NSLayoutAnchor {
 public:
-    NSLayoutAnchor(std::weak_ptr<UIView> view, NSLayoutAttribute attribute)
-        : view_(std::move(view)), attribute_(attribute) {}
+    // ofSafeAreaLayoutGuide: the attribute of the view's safe-area layout guide, not of its
+    // bounds.
+    NSLayoutAnchor(std::weak_ptr<UIView> view, NSLayoutAttribute attribute,
+                   bool ofSafeAreaLayoutGuide = false)
+        : view_(std::move(view)), attribute_(attribute), ofSafeAreaLayoutGuide_(ofSafeAreaLayoutGuide) {}
+    bool isOfSafeAreaLayoutGuide() const { return ofSafeAreaLayoutGuide_; }
 
     std::shared_ptr<UIView> view() const { return view_.lock(); }
     NSLayoutAttribute attribute() const { return attribute_; }
@@ -100,4 +108,5 @@ public:
 private:
     std::weak_ptr<UIView> view_;
     NSLayoutAttribute attribute_;
+    bool ofSafeAreaLayoutGuide_ = false;
 };

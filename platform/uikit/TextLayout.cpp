@@ -1,6 +1,7 @@
 #include "platform/uikit/TextLayout.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -37,9 +38,29 @@ void configureContext(PangoContext* context) {
 #endif
 }
 
+namespace {
+std::atomic<unsigned> fontGeneration{0};
+}  // namespace
+
+unsigned fontConfigurationGeneration() {
+    return fontGeneration.load();
+}
+
+void fontConfigurationDidChange() {
+    ++fontGeneration;
+}
+
 PangoContext* context() {
     thread_local ThreadContext holder;
+    thread_local unsigned generation = 0;
+    if (holder.context && generation != fontConfigurationGeneration()) {
+        g_object_unref(holder.context);
+        g_object_unref(holder.fontMap);
+        holder.context = nullptr;
+        holder.fontMap = nullptr;
+    }
     if (!holder.context) {
+        generation = fontConfigurationGeneration();
         holder.fontMap = pango_cairo_font_map_new();
         holder.context = pango_font_map_create_context(holder.fontMap);
         configureContext(holder.context);
@@ -318,6 +339,12 @@ void TextLayout::draw(cairo_t* cr, const NSAttributedString& text, CGRect rect, 
     Options drawing = options;
     if (unbounded(drawing.width)) {
         drawing.width = rect.size.width;
+    }
+    // Drawing goes through this thread's default font map: a new one sees registered fonts.
+    thread_local unsigned drawingGeneration = 0;
+    if (drawingGeneration != uikit_text::fontConfigurationGeneration()) {
+        drawingGeneration = uikit_text::fontConfigurationGeneration();
+        pango_cairo_font_map_set_default(nullptr);
     }
     PangoLayout* layout = pango_cairo_create_layout(cr);
     uikit_text::configureContext(pango_layout_get_context(layout));

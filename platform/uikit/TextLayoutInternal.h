@@ -21,4 +21,9 @@ PangoFontDescription* newFontDescription(const UIFont& font);
 
 PangoWeight pangoWeight(UIFontWeight weight);
 
+// Counts the changes of the font configuration (fonts registered at run time); font lists
+// and font maps made at an older count are made again.
+unsigned fontConfigurationGeneration();
+void fontConfigurationDidChange();
+
 }  // namespace uikit_text

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <set>
 
 #include "platform/uikit/TextLayoutInternal.h"
@@ -23,8 +24,8 @@ struct InstalledFace {
     bool italic = false;
 };
 
-const std::vector<InstalledFace>& installedFaces() {
-    static const std::vector<InstalledFace> faces = [] {
+std::vector<InstalledFace> listInstalledFaces() {
+    {
         std::vector<InstalledFace> list;
         FcPattern* pattern = FcPatternCreate();
         FcObjectSet* objects =
@@ -61,7 +62,20 @@ const std::vector<InstalledFace>& installedFaces() {
         FcObjectSetDestroy(objects);
         FcPatternDestroy(pattern);
         return list;
-    }();
+    }
+}
+
+// The faces the font configuration lists, listed again after fonts were registered.
+std::shared_ptr<const std::vector<InstalledFace>> installedFaces() {
+    static std::mutex mutex;
+    static std::shared_ptr<const std::vector<InstalledFace>> faces;
+    static unsigned listedGeneration = 0;
+    std::lock_guard lock(mutex);
+    unsigned generation = uikit_text::fontConfigurationGeneration();
+    if (!faces || listedGeneration != generation) {
+        faces = std::make_shared<const std::vector<InstalledFace>>(listInstalledFaces());
+        listedGeneration = generation;
+    }
     return faces;
 }
 
@@ -172,7 +186,8 @@ std::shared_ptr<UIFont> UIFont::fontWithName(const std::string& name, CGFloat si
             }
         }
     }
-    const auto& faces = installedFaces();
+    auto listed = installedFaces();
+    const auto& faces = *listed;
     for (const auto& face : faces) {
         if (sameName(face.postscriptName, name)) {
             return std::make_shared<UIFont>(faceOf(face), size);
@@ -225,7 +240,7 @@ std::shared_ptr<UIFont> UIFont::fontWithSize(CGFloat size) const {
 
 std::vector<std::string> UIFont::familyNames() {
     std::set<std::string> names;
-    for (const auto& face : installedFaces()) {
+    for (const auto& face : *installedFaces()) {
         names.insert(face.families.back());
     }
     return {names.begin(), names.end()};
@@ -233,7 +248,7 @@ std::vector<std::string> UIFont::familyNames() {
 
 std::optional<std::vector<std::string>> UIFont::fontNamesForFamilyName(const std::string& familyName) {
     std::vector<std::string> names;
-    for (const auto& face : installedFaces()) {
+    for (const auto& face : *installedFaces()) {
         if (sameName(face.families.back(), familyName))
             names.push_back(faceOf(face).fontName);
     }

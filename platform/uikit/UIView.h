@@ -240,6 +240,9 @@ public:
     NSLayoutAnchor trailingAnchor() { return {weakSelf<UIView>(), NSLayoutAttribute::Trailing}; }
     NSLayoutAnchor centerXAnchor() { return {weakSelf<UIView>(), NSLayoutAttribute::CenterX}; }
     NSLayoutAnchor centerYAnchor() { return {weakSelf<UIView>(), NSLayoutAttribute::CenterY}; }
+    NSLayoutAnchor safeAreaLayoutGuideBottomAnchor() {
+        return {weakSelf<UIView>(), NSLayoutAttribute::Bottom, true};
+    }
     // The constant of the active required-or-highest-priority Equal constraint on the
     // view's own width or height, when there is one.
     std::optional<CGFloat> constrainedConstant(NSLayoutAttribute attribute) const;

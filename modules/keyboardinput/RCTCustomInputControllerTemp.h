@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modules/keyboardinput/ZTInputHelperViewTemp.h"
+#include "platform/runtime/RCTEventEmitter.h"
+#include "platform/uikit/UIWindow.h"
+
+class UIColor;
+
+// Replaces a text input's keyboard with a script component, known to the scripts as
+// "CustomInputControllerTemp" (main queue; a tag names the text input's view):
+//   presentCustomInputComponent(tag, {component, initialProps, useSafeArea})
+//   resetInput(tag)                 gives the focus back to the input, silently
+//   dismissKeyboard()               the first responder in the main window resigns
+//   expandFullScreenForInput(tag)   moves the custom keyboard into a window that grows to
+//                                   the screen; resetSizeForInput(tag) shrinks it back
+// and sends "kbdResigned" (no body) when a presented custom keyboard was resigned. A hidden
+// helper view beside the input takes the first responder status and shows the keyboard.
+class RCTCustomInputControllerTemp : public RCTEventEmitter, public ZTInputHelperViewDelegateTemp {
+public:
+    static constexpr const char* kName = "CustomInputControllerTemp";
+    static constexpr const char* kResignedEvent = "kbdResigned";
+    // The duration of the expand and shrink animations.
+    static constexpr double kExpandDuration = 0.5;
+    static void registerModule();
+
+    std::vector<std::string> supportedEvents() override;
+    dispatch_queue_t methodQueue() override;
+    void exportMethods(RCTMethodExporter& exporter) override;
+
+    void presentCustomInputComponent(double inputFieldTag, ScriptMap params);
+    void resetInput(double inputFieldTag);
+    void dismissKeyboard();
+    void expandFullScreenForInput(double inputFieldTag);
+    void resetSizeForInput(double inputFieldTag);
+    void changeKeyboardHeightForInput(double inputFieldTag, CGFloat newHeight);
+
+    static std::shared_ptr<UIColor> reactViewAvgColor(const std::shared_ptr<UIView>& view);
+    static std::shared_ptr<UIView> getFirstResponder(const std::shared_ptr<UIView>& view);
+    static bool shouldUseSafeAreaFrom(const ScriptValue& params);
+    static std::shared_ptr<UIView> getTextFieldFromTextInputComponentView(
+        const std::shared_ptr<UIView>& view);
+
+    void _ZTInputHelperViewResignFirstResponder(
+        const std::shared_ptr<ZTInputHelperViewTemp>& helper) override;
+
+    bool customInputComponentPresented() const { return customInputComponentPresented_; }
+    bool performingExpandTransition() const { return performingExpandTransition_; }
+    const std::shared_ptr<UIWindow>& fullScreenWindow() const { return fullScreenWindow_; }
+
+private:
+    // The text input's view and the helper beside it; either may be nil.
+    std::shared_ptr<UIView> inputForTag(double tag) const;
+    static std::shared_ptr<ZTInputHelperViewTemp> helperBeside(const std::shared_ptr<UIView>& input);
+    static std::shared_ptr<UIView> accessoryToCarryOver(const std::shared_ptr<UIView>& input);
+
+    bool customInputComponentPresented_ = false;
+    bool performingExpandTransition_ = false;
+    std::shared_ptr<UIWindow> fullScreenWindow_;
+};
