@@ -96,9 +96,11 @@ void HighlighterView::setHighlightViewTag(std::optional<long> tag) {
     if (!tag)
         return;
     auto bridge = bridge_.lock();
-    auto view = bridge ? bridge->viewForReactTag(*tag) : nullptr;
-    if (!view)
-        return;
+    if (auto view = bridge ? bridge->viewForReactTag(*tag) : nullptr)
+        highlightView(view);
+}
+
+void HighlighterView::highlightView(const std::shared_ptr<UIView>& view) {
     CGRect frame = view->frame();
     if (frame.size.width != 0 && frame.size.height != 0) {
         setViewBasedHighlightFrameFromView(view);

@@ -24,6 +24,8 @@ public:
     void setProps(const ScriptValue& props);
     void setHighlightFrame(CGRect frame);
     void setHighlightViewTag(std::optional<long> tag);
+    // Highlights the view a tag names, at once or, while it has no size, once it has one.
+    void highlightView(const std::shared_ptr<UIView>& view);
     void setHighlightViewTagParams(ScriptValue params);
     void setOverlayColor(std::shared_ptr<UIColor> color);
     void setBorderRadius(std::optional<CGFloat> radius) { borderRadius_ = radius; }

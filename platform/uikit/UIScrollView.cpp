@@ -1,5 +1,7 @@
 #include "platform/uikit/UIScrollView.h"
 
+#include <algorithm>
+
 #include "platform/foundation/Dispatch.h"
 
 std::shared_ptr<UIScrollView> UIScrollView::create(CGRect frame) {
@@ -84,4 +86,25 @@ void UIScrollView::safeAreaInsetsDidChange() {
         return;
     if (auto delegate = this->delegate())
         delegate->scrollViewDidChangeAdjustedContentInset(*this);
+}
+
+void UIScrollView::scrollRectToVisible(CGRect rect, bool animated) {
+    UIEdgeInsets inset = adjustedContentInset();
+    CGRect visible = UIEdgeInsetsInsetRect(bounds(), inset);
+    CGPoint offset = contentOffset();
+    auto scrollAxis = [](CGFloat& origin, CGFloat visibleMin, CGFloat visibleSize, CGFloat rectMin,
+                         CGFloat rectSize) {
+        if (rectMin + rectSize > visibleMin + visibleSize)
+            origin += std::min(rectMin + rectSize - (visibleMin + visibleSize), rectMin - visibleMin);
+        else if (rectMin < visibleMin)
+            origin -= visibleMin - rectMin;
+    };
+    scrollAxis(offset.x, visible.origin.x, visible.size.width, rect.origin.x, rect.size.width);
+    scrollAxis(offset.y, visible.origin.y, visible.size.height, rect.origin.y, rect.size.height);
+    CGSize size = bounds().size;
+    offset.x = std::clamp(offset.x, -inset.left,
+                          std::max(-inset.left, contentSize_.width + inset.right - size.width));
+    offset.y = std::clamp(offset.y, -inset.top,
+                          std::max(-inset.top, contentSize_.height + inset.bottom - size.height));
+    setContentOffset(offset, animated);
 }

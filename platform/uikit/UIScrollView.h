@@ -26,6 +26,9 @@ public:
     // delegate scrollViewDidEndScrollingAnimation on the next turn of the main queue.
     // Either stops a deceleration in progress.
     void setContentOffset(CGPoint offset, bool animated);
+    // Scrolls as little as makes the rectangle (content coordinates) visible inside the
+    // adjusted content inset, within the scrollable range.
+    void scrollRectToVisible(CGRect rect, bool animated);
     CGSize contentSize() const { return contentSize_; }
     void setContentSize(CGSize size) { contentSize_ = size; }
     UIEdgeInsets contentInset() const { return contentInset_; }
