@@ -147,11 +147,12 @@ void UIKeyboardSystem::show(const std::shared_ptr<UIView>& responder) {
             post(UIKeyboardWillChangeFrameNotification, begin, end);
             post(UIKeyboardWillShowNotification, begin, end);
         },
-        [this, generation, begin, end](bool) {
-            if (generation != generation_)
+        [weak = weak_from_this(), generation, begin, end](bool) {
+            auto self = weak.lock();
+            if (!self || generation != self->generation_)
                 return;
-            post(UIKeyboardDidShowNotification, begin, end);
-            post(UIKeyboardDidChangeFrameNotification, begin, end);
+            self->post(UIKeyboardDidShowNotification, begin, end);
+            self->post(UIKeyboardDidChangeFrameNotification, begin, end);
         });
 }
 
@@ -171,16 +172,17 @@ void UIKeyboardSystem::hide() {
             post(UIKeyboardWillChangeFrameNotification, begin, end);
             post(UIKeyboardWillHideNotification, begin, end);
         },
-        [this, generation, begin, end](bool) {
-            if (generation != generation_)
+        [weak = weak_from_this(), generation, begin, end](bool) {
+            auto self = weak.lock();
+            if (!self || generation != self->generation_)
                 return;
-            for (auto* view : {&accessory_, &inputView_}) {
-                if (*view && (*view)->superview() == hostView_)
+            for (auto* view : {&self->accessory_, &self->inputView_}) {
+                if (*view && (*view)->superview() == self->hostView_)
                     (*view)->removeFromSuperview();
                 view->reset();
             }
-            post(UIKeyboardDidHideNotification, begin, end);
-            post(UIKeyboardDidChangeFrameNotification, begin, end);
+            self->post(UIKeyboardDidHideNotification, begin, end);
+            self->post(UIKeyboardDidChangeFrameNotification, begin, end);
         });
 }
 

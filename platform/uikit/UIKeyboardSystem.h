@@ -32,7 +32,7 @@ CGRect UIKeyboardFrameFromUserInfo(const ScriptValue& userInfo, const char* key)
 // sliding up from the screen's bottom edge over the animation duration on the platform clock.
 // The accessory sits in the host view, so a view there learns the keyboard's place from the
 // host view's position. Tests play the user with moveHostViewTo (an interactive drag).
-class UIKeyboardSystem {
+class UIKeyboardSystem : public std::enable_shared_from_this<UIKeyboardSystem> {
 public:
     // The shared application's keyboard.
     static UIKeyboardSystem& shared();

@@ -15,6 +15,7 @@
 #include "platform/uikit/UIPanGestureRecognizer.h"
 #include "platform/uikit/UITabBar.h"
 #include "platform/uikit/UITabBarController.h"
+#include "platform/uikit/UITextField.h"
 #include "platform/uikit/UIWindow.h"
 #include "platform/webkit/WKWebView.h"
 #include "support/PlatformSandbox.h"
@@ -216,12 +217,19 @@ TEST_F(KeyboardTrackingViewTest, PullingAnInvertedListPastItsEndRevealsTheKeyboa
 }
 
 TEST_F(KeyboardTrackingViewTest, AViewWithoutHeightSetsItselfUpAfterFifteenRetries) {
-    auto screen = show(chat(0));
+    // The set-up on the content's appearance has run; an input added later waits for the
+    // set-up that moving into the window starts.
+    std::shared_ptr<UITextField> late;
+    auto screen = show(chat(0), [&](Screen& s) {
+        NSRunLoop::mainRunLoop().runPending();
+        late = UITextField::create();
+        s.tracking->superview()->addSubview(late);
+    });
     PlatformClock::advance(1.45);
-    EXPECT_FALSE(screen.tracking->scrollViewToManage());
+    EXPECT_FALSE(late->inputAccessoryView());
     PlatformClock::advance(0.05);
     NSRunLoop::mainRunLoop().runPending();
-    EXPECT_EQ(screen.tracking->scrollViewToManage(), screen.list);
+    EXPECT_EQ(late->inputAccessoryView(), screen.tracking->observingInputAccessoryView());
 }
 
 TEST_F(KeyboardTrackingViewTest, ManagesTheFirstListBreadthFirstOrOnlyOneBesideIt) {

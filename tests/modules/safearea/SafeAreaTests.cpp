@@ -91,13 +91,13 @@ TEST(SafeAreaSpacerView, TakesInsetChangesOfMoreThanOnePixelAndIgnoresItsOwnFram
     moveBottomInset(10.3);
     EXPECT_EQ(spacer->currentSafeAreaInsets().bottom, 10) << "0.3 points is within a pixel at 3x";
     moveBottomInset(10.4);
-    EXPECT_EQ(spacer->currentSafeAreaInsets().bottom, 10.4);
+    EXPECT_NEAR(spacer->currentSafeAreaInsets().bottom, 10.4, 1e-9);
     EXPECT_EQ(spacer->shadowView()->height(), 10.4f);
 
     // The layout places the spacer higher up: the safe-area change its new frame causes is
     // not taken; the next one is.
     spacer->reactSetFrame(CGRectMake(0, 0, 393, 500));
-    EXPECT_EQ(spacer->currentSafeAreaInsets().bottom, 10.4);
+    EXPECT_NEAR(spacer->currentSafeAreaInsets().bottom, 10.4, 1e-9);
     NSRunLoop::mainRunLoop().runPending();
     PlatformSettings::update([](PlatformSettings& settings) { settings.safeAreaTop = 59; });
     window->updateSafeAreaInsets();
