@@ -6,9 +6,15 @@
 #include "app/RichNotificationsHandler/RichNotificationsHandler.h"
 #include "app/URLSourceApplicationsManager/RCTURLSourceApplicationsManager.h"
 #include "modules/contacts/RCTZentoPagedContactsModule.h"
+#include "modules/dynamicfont/DynamicFont.h"
+#include "modules/highlighterview/HighlighterView.h"
 #include "modules/imagerounder/RNImageRounder.h"
+#include "modules/keyboardinput/RCTCustomInputControllerTemp.h"
+#include "modules/keyboardtrackingview/KeyboardTrackingViewTempManager.h"
 #include "modules/media/BackgroundSessionManager.h"
 #include "modules/opusdecode/OpusDecode.h"
+#include "modules/safearea/SafeAreaManager.h"
+#include "modules/safearea/SafeAreaSpacerView.h"
 #include "modules/signature/RSSignatureViewManager.h"
 #include "modules/textsize/ZentoRNTextSize.h"
 #include "platform/foundation/NSLog.h"
@@ -27,6 +33,12 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     RCTZentoPagedContactsModule::registerModule();
     ZentoRNTextSize::registerModule();
     RSSignatureViewManager::registerModule();
+    KeyboardTrackingViewTempManager::registerModule();
+    RCTCustomInputControllerTemp::registerModule();
+    HighlighterViewManager::registerModule();
+    SafeAreaManager::registerModule();
+    SafeAreaSpacerViewManager::registerModule();
+    DynamicFont::registerModule();
     SharedStorage::registerModule();
     RNBridgeModule::registerModule();
     RNWidgets::registerModule();

@@ -2,11 +2,14 @@
 
 #include "modules/keyboardinput/RCTCustomKeyboardViewControllerTemp.h"
 #include "modules/keyboardinput/UIResponder+FirstResponder.h"
+#include "modules/uicomponents/QZAnimatorTemp.h"
+#include "modules/uicomponents/QZViewAnimationTemp.h"
 #include "platform/quartz/CGImage.h"
 #include "platform/runtime/RCTAppDelegate.h"
 #include "platform/runtime/RCTComponentViews.h"
 #include "platform/runtime/RCTConvert.h"
 #include "platform/runtime/RCTSurfaceHostingView.h"
+#include "platform/uikit/NSValue.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIGraphics.h"
 #include "platform/uikit/UIImage.h"
@@ -36,6 +39,16 @@ void focusTextInput(const std::shared_ptr<UIView>& input) {
         component->focus();
     else
         input->becomeFirstResponder();
+}
+
+// The window's frame moves to the target on the display link.
+void animateWindowFrame(const std::shared_ptr<UIWindow>& window, CGRect target,
+                        QZAnimatorTemp::Completion done) {
+    auto animation =
+        QZViewAnimationTemp::animationWithView(window, "frame", NSValue::valueWithCGRect(target));
+    QZAnimatorTemp::animatorWithDuration(RCTCustomInputControllerTemp::kExpandDuration, {animation},
+                                         std::move(done))
+        ->start();
 }
 
 }  // namespace
@@ -237,23 +250,22 @@ void RCTCustomInputControllerTemp::expandFullScreenForInput(double inputFieldTag
 
     std::weak_ptr<RCTCustomInputControllerTemp> weak = self<RCTCustomInputControllerTemp>();
     auto window = fullScreenWindow_;
-    UIView::animateWithDuration(
-        kExpandDuration, [window] { window->setFrame(UIScreen::mainScreen()->bounds()); },
-        [weak, keyboardWindow, helper, root, rememberedColor](bool) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            UIView::performWithoutAnimation([&] {
-                if (keyboardWindow)
-                    keyboardWindow->setHidden(false);
-                helper->resignFirstResponder();
-                if (self->fullScreenWindow_)
-                    self->fullScreenWindow_->makeKeyAndVisible();
-                if (root)
-                    root->setBackgroundColor(rememberedColor);
-            });
-            self->performingExpandTransition_ = false;
-        });
+    animateWindowFrame(window, UIScreen::mainScreen()->bounds(),
+                       [weak, keyboardWindow, helper, root, rememberedColor](bool) {
+                           auto self = weak.lock();
+                           if (!self)
+                               return;
+                           UIView::performWithoutAnimation([&] {
+                               if (keyboardWindow)
+                                   keyboardWindow->setHidden(false);
+                               helper->resignFirstResponder();
+                               if (self->fullScreenWindow_)
+                                   self->fullScreenWindow_->makeKeyAndVisible();
+                               if (root)
+                                   root->setBackgroundColor(rememberedColor);
+                           });
+                           self->performingExpandTransition_ = false;
+                       });
 }
 
 void RCTCustomInputControllerTemp::resetSizeForInput(double inputFieldTag) {
@@ -281,22 +293,20 @@ void RCTCustomInputControllerTemp::resetSizeForInput(double inputFieldTag) {
 
     std::weak_ptr<RCTCustomInputControllerTemp> weak = self<RCTCustomInputControllerTemp>();
     auto window = fullScreenWindow_;
-    UIView::animateWithDuration(
-        kExpandDuration, [window, target] { window->setFrame(target); },
-        [weak, controller, helper](bool) {
-            auto self = weak.lock();
-            if (!self || !self->fullScreenWindow_)
-                return;
-            auto holder = self->fullScreenWindow_->rootViewController();
-            auto root = holder ? holder->viewIfLoaded() : nullptr;
-            UIView::performWithoutAnimation([&] {
-                if (holder)
-                    holder->setView(UIView::create());
-                controller->setRootView(root);
-                self->fullScreenWindow_->setHidden(true);
-                self->fullScreenWindow_.reset();
-            });
-            helper->setKeepInSuperviewOnResign(false);
-            self->performingExpandTransition_ = false;
+    animateWindowFrame(window, target, [weak, controller, helper](bool) {
+        auto self = weak.lock();
+        if (!self || !self->fullScreenWindow_)
+            return;
+        auto holder = self->fullScreenWindow_->rootViewController();
+        auto root = holder ? holder->viewIfLoaded() : nullptr;
+        UIView::performWithoutAnimation([&] {
+            if (holder)
+                holder->setView(UIView::create());
+            controller->setRootView(root);
+            self->fullScreenWindow_->setHidden(true);
+            self->fullScreenWindow_.reset();
         });
+        helper->setKeepInSuperviewOnResign(false);
+        self->performingExpandTransition_ = false;
+    });
 }

@@ -16,7 +16,8 @@ class UIColor;
 //   resetInput(tag)                 gives the focus back to the input, silently
 //   dismissKeyboard()               the first responder in the main window resigns
 //   expandFullScreenForInput(tag)   moves the custom keyboard into a window that grows to
-//                                   the screen; resetSizeForInput(tag) shrinks it back
+//                                   the screen; resetSizeForInput(tag) shrinks it back (each
+//                                   in 0.5 s, with the view animator on the display link)
 // and sends "kbdResigned" (no body) when a presented custom keyboard was resigned. A hidden
 // helper view beside the input takes the first responder status and shows the keyboard.
 class RCTCustomInputControllerTemp : public RCTEventEmitter, public ZTInputHelperViewDelegateTemp {

@@ -8,6 +8,7 @@
 #include "modules/keyboardinput/ZTInputHelperViewTemp.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/quartz/CADisplayLink.h"
 #include "platform/runtime/RCTAppDelegate.h"
 #include "platform/runtime/RCTComponentViews.h"
 #include "platform/runtime/RCTHost.h"
@@ -224,7 +225,7 @@ TEST_F(CustomInputControllerTest, ExpandsToTheWholeScreenAndShrinksBack) {
     call("expandFullScreenForInput", tag(message));
     EXPECT_EQ(module->fullScreenWindow(), window) << "a second request during the animation is ignored";
 
-    PlatformClock::advance(RCTCustomInputControllerTemp::kExpandDuration);
+    PlatformClock::advance(RCTCustomInputControllerTemp::kExpandDuration + 2 * CADisplayLink::kFrameInterval);
     NSRunLoop::mainRunLoop().runPending();
     EXPECT_FALSE(module->performingExpandTransition());
     EXPECT_EQ(window->frame(), UIScreen::mainScreen()->bounds());
@@ -236,7 +237,7 @@ TEST_F(CustomInputControllerTest, ExpandsToTheWholeScreenAndShrinksBack) {
 
     call("resetSizeForInput", tag(message));
     EXPECT_TRUE(helperView->isFirstResponder());
-    PlatformClock::advance(RCTCustomInputControllerTemp::kExpandDuration);
+    PlatformClock::advance(RCTCustomInputControllerTemp::kExpandDuration + 2 * CADisplayLink::kFrameInterval);
     NSRunLoop::mainRunLoop().runPending();
     EXPECT_FALSE(module->fullScreenWindow());
     EXPECT_TRUE(window->isHidden());
