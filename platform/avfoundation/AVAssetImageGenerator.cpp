@@ -4,36 +4,8 @@
 
 #include "platform/avfoundation/AVAssetReader.h"
 #include "platform/avfoundation/FFmpegSupport.h"
+#include "platform/quartz/CGImageTurn.h"
 
-namespace {
-
-// The frame turned by a transform whose linear part maps the axes onto the axes; any
-// other transform leaves it as it is.
-CGImageRef applyTransform(const CGImageRef& image, const CGAffineTransform& t) {
-    auto unit = [](double v) { return std::fabs(v) < 1e-6 ? 0 : v > 0 ? 1 : -1; };
-    int a = unit(t.a), b = unit(t.b), c = unit(t.c), d = unit(t.d);
-    bool axisAligned = (a != 0 && d != 0 && b == 0 && c == 0) || (a == 0 && d == 0 && b != 0 && c != 0);
-    if (!axisAligned || (a == 1 && d == 1))
-        return image;
-    long w = long(image->width()), h = long(image->height());
-    // The corners' images give the new bounds; each pixel centre goes through the linear part.
-    long outW = a != 0 ? w : h, outH = a != 0 ? h : w;
-    long minX = std::min({0L, a * w, c * h, a * w + c * h});
-    long minY = std::min({0L, b * w, d * h, b * w + d * h});
-    std::vector<uint8_t> pixels(size_t(outW) * outH * 4);
-    for (long y = 0; y < h; ++y) {
-        for (long x = 0; x < w; ++x) {
-            // Pixel (x, y) covers [x, x+1] × [y, y+1]; its new top-left corner is the
-            // minimum of its mapped corners.
-            long nx = std::min(a * x + c * y, a * (x + 1) + c * (y + 1)) - minX;
-            long ny = std::min(b * x + d * y, b * (x + 1) + d * (y + 1)) - minY;
-            std::memcpy(&pixels[(size_t(ny) * outW + nx) * 4], image->data().data() + y * image->bytesPerRow() + x * 4, 4);
-        }
-    }
-    return CGImage::create(outW, outH, std::move(pixels));
-}
-
-}  // namespace
 
 CGImageRef AVAssetImageGenerator::copyCGImageAtTime(double seconds, NSErrorPtr* error) const {
     auto refuse = [&](const std::string& reason) -> CGImageRef {
@@ -100,6 +72,6 @@ CGImageRef AVAssetImageGenerator::copyCGImageAtTime(double seconds, NSErrorPtr* 
     sws_scale(scale.get(), chosen->data, chosen->linesize, 0, chosen->height, planes, strides);
     CGImageRef image = CGImage::create(chosen->width, chosen->height, std::move(pixels));
     if (image && appliesPreferredTrackTransform_)
-        image = applyTransform(image, track.preferredTransform);
+        image = CGImageCreateTurned(image, track.preferredTransform);
     return image;
 }
