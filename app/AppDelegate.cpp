@@ -12,6 +12,7 @@
 #include "modules/keyboardinput/RCTCustomInputControllerTemp.h"
 #include "modules/keyboardtrackingview/KeyboardTrackingViewTempManager.h"
 #include "modules/media/BackgroundSessionManager.h"
+#include "modules/media/RNMediaManagerV2.h"
 #include "modules/opusdecode/OpusDecode.h"
 #include "modules/safearea/SafeAreaManager.h"
 #include "modules/safearea/SafeAreaSpacerView.h"
@@ -31,6 +32,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     OpusDecode::registerModule();
     RNImageRounder::registerModule();
     RCTZentoPagedContactsModule::registerModule();
+    RNMediaManagerV2::registerModule();
     ZentoRNTextSize::registerModule();
     RSSignatureViewManager::registerModule();
     KeyboardTrackingViewTempManager::registerModule();

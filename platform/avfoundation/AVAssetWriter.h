@@ -32,6 +32,7 @@ struct AVAudioSettings {
 };
 
 class AVAssetWriter;
+struct AVPacket;
 
 // One track of the output. Buffers are appended on the input's queue; each is encoded at
 // once and its packets go to the file.

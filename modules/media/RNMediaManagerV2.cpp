@@ -1,0 +1,140 @@
+#include "modules/media/RNMediaManagerV2.h"
+
+#include "modules/media/Compression/RNVideoCompression.h"
+#include "modules/media/UploadItem/RNUploadUtils.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/photos/PHPhotoLibrary.h"
+
+namespace {
+
+// The library keeps one observer for the process; it hands each change to the module of
+// the current runtime load, so a reload's new module gets the events rather than the one
+// the reload threw away.
+class MediaLibraryChangeForwarder : public PHPhotoLibraryChangeObserver {
+public:
+    void setModule(const std::shared_ptr<RNMediaManagerV2>& module) {
+        std::lock_guard lock(mutex_);
+        module_ = module;
+    }
+    void photoLibraryDidChange(const PHChange&) override {
+        std::shared_ptr<RNMediaManagerV2> module;
+        {
+            std::lock_guard lock(mutex_);
+            module = module_.lock();
+        }
+        if (module)
+            module->photoLibraryDidChange();
+    }
+
+private:
+    std::mutex mutex_;
+    std::weak_ptr<RNMediaManagerV2> module_;
+};
+
+MediaLibraryChangeForwarder& mediaLibraryChangeForwarder() {
+    static auto* forwarder = new std::shared_ptr<MediaLibraryChangeForwarder>([] {
+        auto made = std::make_shared<MediaLibraryChangeForwarder>();
+        PHPhotoLibrary::sharedPhotoLibrary()->registerChangeObserver(made);
+        return made;
+    }());
+    return **forwarder;
+}
+
+}  // namespace
+
+void RNMediaManagerV2::registerModule() {
+    RCTRegisterModule<RNMediaManagerV2>("RNMediaManagerV2");
+}
+
+std::vector<std::string> RNMediaManagerV2::supportedEvents() {
+    return {"compressionProgressUpdated", "deviceMediaChanged"};
+}
+
+void RNMediaManagerV2::exportMethods(RCTMethodExporter& exporter) {
+    RCTEventEmitter::exportMethods(exporter);
+    using M = RNMediaManagerV2;
+    exporter.method("exists", &M::exists);
+    exporter.method("getVideoFileUrl", &M::getVideoFileUrl);
+    exporter.method("getProgressForVideoFileUrl", &M::getProgressForVideoFileUrl);
+    exporter.method("cancelRequestForVideoFileUrl", &M::cancelRequestForVideoFileUrl);
+    exporter.method("getAlbums", &M::getAlbums);
+    exporter.method("getPhotos", &M::getPhotos);
+    exporter.method("compressPhoto", &M::compressPhoto);
+    exporter.method("compressVideo", &M::compressVideo);
+    exporter.method("compressedRemove", &M::compressedRemove);
+    exporter.method("compressionCancel", &M::compressionCancel);
+}
+
+void RNMediaManagerV2::initialize() {
+    if (PHPhotoLibrary::authorizationStatusForAccessLevel(PHAccessLevel::ReadWrite) ==
+        PHAuthorizationStatus::Authorized)
+        subscribeForPhotoChangeEvents();
+}
+
+void RNMediaManagerV2::invalidate() {
+    std::map<std::string, std::shared_ptr<RNVideoCompression>> jobs;
+    {
+        std::lock_guard lock(tablesMutex_);
+        jobs.swap(videoCompressions_);
+    }
+    for (auto& [uploadId, job] : jobs) job->stop();
+    RCTEventEmitter::invalidate();
+}
+
+void RNMediaManagerV2::subscribeForPhotoChangeEvents() {
+    mediaLibraryChangeForwarder().setModule(self<RNMediaManagerV2>());
+}
+
+void RNMediaManagerV2::photoLibraryDidChange() {
+    sendEventWithName("deviceMediaChanged", ScriptValue::object());
+}
+
+void RNMediaManagerV2::exists(ScriptMap config, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock) {
+    std::string uri = script::stringForKey(*config, "uri").value_or("");
+    if (RNUploadUtils::isAsset(uri)) {
+        auto assets = PHAsset::fetchAssetsWithLocalIdentifiers({RNUploadUtils::convertUriToAssetId(uri)});
+        if (assets.empty()) {
+            resolve(false);
+            return;
+        }
+        PHImageRequestOptions options;
+        options.networkAccessAllowed = true;
+        PHImageManager::defaultManager().requestImageDataForAsset(
+            assets.front(), options, [resolve](const std::optional<NSData>&, const std::string&, const ScriptValue& info) {
+                resolve(!info.contains(PHImageErrorKey));
+            });
+        return;
+    }
+    if (RNUploadUtils::isFile(uri)) {
+        auto url = NSURL::URLWithString(uri);
+        auto size = url ? RNUploadUtils::getFileSize(url->path()) : std::nullopt;
+        resolve(size && *size > 0);
+        return;
+    }
+    resolve(false);
+}
+
+void RNMediaManagerV2::getVideoFileUrl(std::string uri, RCTResponseSenderBlock callback) {
+    if (RNUploadUtils::isFile(uri) || RNUploadUtils::isAsset(uri)) {
+        callback(ScriptValue::array({{{"uri", uri}}}));
+        return;
+    }
+    // No other scheme can be loaded, so no request is kept for it.
+    callback(ScriptValue::array({{{"error", {{"message", "Unsupported URI: " + uri}}}}}));
+}
+
+void RNMediaManagerV2::getProgressForVideoFileUrl(std::string uri, RCTPromiseResolveBlock resolve,
+                                                  RCTPromiseRejectBlock) {
+    std::lock_guard lock(tablesMutex_);
+    auto found = videoRequests_.find(uri);
+    resolve(found == videoRequests_.end() ? ScriptValue() : ScriptValue(found->second.progress));
+}
+
+void RNMediaManagerV2::cancelRequestForVideoFileUrl(std::string uri) {
+    std::lock_guard lock(tablesMutex_);
+    auto found = videoRequests_.find(uri);
+    if (found == videoRequests_.end())
+        return;
+    RNUploadUtils::cancelGetVideoOperation(found->second.requestID);
+    videoRequests_.erase(found);
+}
