@@ -40,6 +40,15 @@ MediaLibraryChangeForwarder& mediaLibraryChangeForwarder() {
     return **forwarder;
 }
 
+// The callback's arguments: one array of one map.
+ScriptValue oneMapList(ScriptValue map) {
+    ScriptValue list = ScriptValue::array();
+    list.push_back(std::move(map));
+    ScriptValue arguments = ScriptValue::array();
+    arguments.push_back(std::move(list));
+    return arguments;
+}
+
 }  // namespace
 
 void RNMediaManagerV2::registerModule() {
@@ -116,11 +125,11 @@ void RNMediaManagerV2::exists(ScriptMap config, RCTPromiseResolveBlock resolve, 
 
 void RNMediaManagerV2::getVideoFileUrl(std::string uri, RCTResponseSenderBlock callback) {
     if (RNUploadUtils::isFile(uri) || RNUploadUtils::isAsset(uri)) {
-        callback(ScriptValue::array({{{"uri", uri}}}));
+        callback(oneMapList({{"uri", uri}}));
         return;
     }
     // No other scheme can be loaded, so no request is kept for it.
-    callback(ScriptValue::array({{{"error", {{"message", "Unsupported URI: " + uri}}}}}));
+    callback(oneMapList({{"error", {{"message", "Unsupported URI: " + uri}}}}));
 }
 
 void RNMediaManagerV2::getProgressForVideoFileUrl(std::string uri, RCTPromiseResolveBlock resolve,

@@ -127,6 +127,10 @@ bool AVAssetWriterInput::encode(AVFrame* frame) {
     }
     auto packet = ffmpeg::makePacket();
     while ((status = avcodec_receive_packet(c, packet.get())) == 0) {
+        // A video frame lasts one tick of the frame rate; without it the track's edit
+        // list ends at the last frame's start and players drop that frame.
+        if (packet->duration <= 0 && mediaType_ == AVMediaTypeVideo)
+            packet->duration = 1;
         av_packet_rescale_ts(packet.get(), c->time_base, encoder_->stream->time_base);
         packet->stream_index = encoder_->stream->index;
         if (!writer->writePacket(*this, packet.get()))
@@ -388,9 +392,12 @@ void AVAssetWriter::finishWritingWithCompletionHandler(std::function<void()> han
 
 void AVAssetWriter::cancelWriting() {
     auto current = status_.load();
-    if (current != AVAssetWriterStatus::Unknown && current != AVAssetWriterStatus::Writing)
+    if (current == AVAssetWriterStatus::Completed)
         return;
-    status_ = AVAssetWriterStatus::Cancelled;
+    // A failed writer keeps its status and error; its partial file goes all the same.
+    while ((current == AVAssetWriterStatus::Unknown || current == AVAssetWriterStatus::Writing) &&
+           !status_.compare_exchange_weak(current, AVAssetWriterStatus::Cancelled)) {
+    }
     std::lock_guard lock(muxMutex_);
     if (muxer_ && !muxer_->closed) {
         avio_closep(&muxer_->context->pb);

@@ -108,7 +108,8 @@ public:
     // Drains the inputs not yet finished, writes the index and closes the file; the
     // handler runs on a global queue with the status final (Completed or Failed).
     void finishWritingWithCompletionHandler(std::function<void()> handler);
-    // Stops writing and removes the partial file.
+    // Stops writing and removes the partial file (also after a failure); a completed
+    // file stays.
     void cancelWriting();
 
     AVAssetWriterStatus status() const { return status_.load(); }

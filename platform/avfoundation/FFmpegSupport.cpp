@@ -4,6 +4,15 @@
 
 namespace ffmpeg {
 
+namespace {
+// The libraries report every stream they open and every encode they finish on standard
+// error; only their errors belong in the app's output.
+[[maybe_unused]] const bool ffmpegLogLevelSet = [] {
+    av_log_set_level(AV_LOG_ERROR);
+    return true;
+}();
+}  // namespace
+
 std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);

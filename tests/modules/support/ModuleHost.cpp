@@ -73,12 +73,21 @@ ScriptValue ModuleHost::evaluate(const std::string& source) {
     return result.value;
 }
 
-ModuleHost::Settled ModuleHost::call(const std::string& module, const std::string& method,
-                                     const ScriptValue& arguments) {
+int ModuleHost::begin(const std::string& module, const std::string& method, const ScriptValue& arguments) {
     static int nextId = 0;
     int id = ++nextId;
     evaluate("__callNative(" + std::to_string(id) + ", " + ScriptValue(module).dump() + ", " +
              ScriptValue(method).dump() + ", " + arguments.dump() + ")");
+    return id;
+}
+
+bool ModuleHost::settled(int id) {
+    NSRunLoop::mainRunLoop().runPending();
+    std::lock_guard lock(settledMutex);
+    return settledCalls().count(id) > 0;
+}
+
+ModuleHost::Settled ModuleHost::finish(int id) {
     ScriptValue outcome;
     bool settled = NSRunLoop::mainRunLoop().runUntil([&] {
         std::lock_guard lock(settledMutex);
@@ -88,7 +97,7 @@ ModuleHost::Settled ModuleHost::call(const std::string& module, const std::strin
         outcome = found->second;
         return true;
     });
-    EXPECT_TRUE(settled) << module << "." << method << " did not settle";
+    EXPECT_TRUE(settled) << "call " << id << " did not settle";
     Settled result;
     if (outcome.contains("resolved")) {
         result.resolved = true;
@@ -98,4 +107,9 @@ ModuleHost::Settled ModuleHost::call(const std::string& module, const std::strin
         result.message = outcome["rejected"].value("message", "");
     }
     return result;
+}
+
+ModuleHost::Settled ModuleHost::call(const std::string& module, const std::string& method,
+                                     const ScriptValue& arguments) {
+    return finish(begin(module, method, arguments));
 }

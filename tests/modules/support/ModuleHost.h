@@ -30,6 +30,13 @@ public:
     };
     // Calls NativeModules[module][method](...arguments) and waits for its promise.
     Settled call(const std::string& module, const std::string& method, const ScriptValue& arguments);
+    // The same in two steps, for calls that settle only after the test acts (advances the
+    // clock, cancels): `begin` makes the call and answers its id, `settled` tells whether
+    // its promise has settled (running the main queue's pending work first), `finish`
+    // waits for it.
+    int begin(const std::string& module, const std::string& method, const ScriptValue& arguments);
+    bool settled(int id);
+    Settled finish(int id);
 
     // Runs a script in the instance and waits for it; answers its value.
     ScriptValue evaluate(const std::string& source);
