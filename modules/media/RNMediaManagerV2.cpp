@@ -109,7 +109,8 @@ void RNMediaManagerV2::exists(ScriptMap config, RCTPromiseResolveBlock resolve, 
         PHImageRequestOptions options;
         options.networkAccessAllowed = true;
         PHImageManager::defaultManager().requestImageDataForAsset(
-            assets.front(), options, [resolve](const std::optional<NSData>&, const std::string&, const ScriptValue& info) {
+            assets.front(), options,
+            [resolve](const std::optional<NSData>&, const std::string&, const ScriptValue& info) {
                 resolve(!info.contains(PHImageErrorKey));
             });
         return;

@@ -43,7 +43,8 @@ public:
     // Core.
     void exists(ScriptMap config, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
     void getVideoFileUrl(std::string uri, RCTResponseSenderBlock callback);
-    void getProgressForVideoFileUrl(std::string uri, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
+    void getProgressForVideoFileUrl(std::string uri, RCTPromiseResolveBlock resolve,
+                                    RCTPromiseRejectBlock reject);
     void cancelRequestForVideoFileUrl(std::string uri);
     // Registers for the library's change events once per process; the events go to the
     // module of the runtime load that subscribed last.
@@ -61,7 +62,8 @@ public:
     void compressVideo(ScriptMap item, std::string uploadId, RCTPromiseResolveBlock resolve,
                        RCTPromiseRejectBlock reject);
     void compressedRemove(ScriptMap config, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
-    void compressionCancel(std::string uploadId, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
+    void compressionCancel(std::string uploadId, RCTPromiseResolveBlock resolve,
+                           RCTPromiseRejectBlock reject);
 
 private:
     std::mutex tablesMutex_;

@@ -34,8 +34,8 @@ CGSize AVAssetExportPresetOutputSize(const AVAssetExportPresetSettings& settings
     return {even(w), even(h)};
 }
 
-std::shared_ptr<AVAssetExportSession> AVAssetExportSession::exportSessionWithAsset(const AVAssetPtr& asset,
-                                                                                 const std::string& preset) {
+std::shared_ptr<AVAssetExportSession> AVAssetExportSession::exportSessionWithAsset(
+    const AVAssetPtr& asset, const std::string& preset) {
     if (!asset || !asset->isReadable())
         return nullptr;
     if (preset != AVAssetExportPresetPassthrough && !AVAssetExportPresetSettingsForPreset(preset))
@@ -107,7 +107,8 @@ bool AVAssetExportSession::passThrough(std::string* reason) {
     for (unsigned i = 0; i < input->nb_streams; ++i) {
         AVStream* in = input->streams[i];
         auto type = in->codecpar->codec_type;
-        if ((type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) || (in->disposition & AV_DISPOSITION_ATTACHED_PIC))
+        if ((type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) ||
+            (in->disposition & AV_DISPOSITION_ATTACHED_PIC))
             continue;
         AVStream* copy = avformat_new_stream(out, nullptr);
         avcodec_parameters_copy(copy->codecpar, in->codecpar);
@@ -147,7 +148,8 @@ bool AVAssetExportSession::passThrough(std::string* reason) {
         }
         AVStream* in = input->streams[packet->stream_index];
         double seconds = packet->pts == AV_NOPTS_VALUE ? 0 : packet->pts * av_q2d(in->time_base);
-        AVRunSampleHook(in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? AVMediaTypeVideo : AVMediaTypeAudio, seconds);
+        AVRunSampleHook(in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? AVMediaTypeVideo : AVMediaTypeAudio,
+                        seconds);
         if (duration > 0)
             progress_ = static_cast<float>(std::clamp(seconds / duration, 0.0, 1.0));
         av_packet_rescale_ts(packet.get(), in->time_base, out->streams[target]->time_base);
@@ -203,8 +205,9 @@ bool AVAssetExportSession::reencode(const AVAssetExportPresetSettings& settings,
             CGSize size = AVAssetExportPresetOutputSize(settings, track.naturalSize);
             long bitRate = settings.bitRatePerPixel ? long(size.width * size.height) * settings.videoBitRate
                                                     : settings.videoBitRate;
-            entry.input = AVAssetWriterInput::videoInput(
-                {int(size.width), int(size.height), bitRate, track.nominalFrameRate > 0 ? track.nominalFrameRate : 30});
+            entry.input =
+                AVAssetWriterInput::videoInput({int(size.width), int(size.height), bitRate,
+                                                track.nominalFrameRate > 0 ? track.nominalFrameRate : 30});
             entry.input->setTransform(track.preferredTransform);
         } else {
             entry.input = AVAssetWriterInput::audioInput({44100, 2, settings.audioBitRate});
@@ -239,7 +242,8 @@ bool AVAssetExportSession::reencode(const AVAssetExportPresetSettings& settings,
                     track.input->markAsFinished();
                 }
             }
-            if (track.next && (!earliest || track.next->presentationTimeStamp() < earliest->next->presentationTimeStamp()))
+            if (track.next &&
+                (!earliest || track.next->presentationTimeStamp() < earliest->next->presentationTimeStamp()))
                 earliest = &track;
         }
         if (!earliest)

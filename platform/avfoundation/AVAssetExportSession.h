@@ -31,14 +31,21 @@ std::optional<AVAssetExportPresetSettings> AVAssetExportPresetSettingsForPreset(
 // The picture size a preset gives a track of the natural size (sides even).
 CGSize AVAssetExportPresetOutputSize(const AVAssetExportPresetSettings& settings, CGSize naturalSize);
 
-enum class AVAssetExportSessionStatus { Unknown = 0, Waiting = 1, Exporting = 2, Completed = 3, Failed = 4, Cancelled = 5 };
+enum class AVAssetExportSessionStatus {
+    Unknown = 0,
+    Waiting = 1,
+    Exporting = 2,
+    Completed = 3,
+    Failed = 4,
+    Cancelled = 5
+};
 
 // Writes an asset to a new file with a preset, on a background queue.
 class AVAssetExportSession : public NSObject {
 public:
     // Nil for an unknown preset or an unreadable asset.
     static std::shared_ptr<AVAssetExportSession> exportSessionWithAsset(const AVAssetPtr& asset,
-                                                                       const std::string& preset);
+                                                                        const std::string& preset);
 
     void setOutputPath(std::string path) { outputPath_ = std::move(path); }
     const std::string& outputPath() const { return outputPath_; }
@@ -58,7 +65,8 @@ public:
 
 private:
     friend struct CreateAccess;
-    AVAssetExportSession(AVAssetPtr asset, std::string preset) : asset_(std::move(asset)), preset_(std::move(preset)) {}
+    AVAssetExportSession(AVAssetPtr asset, std::string preset)
+        : asset_(std::move(asset)), preset_(std::move(preset)) {}
     bool passThrough(std::string* reason);
     bool reencode(const AVAssetExportPresetSettings& settings, std::string* reason);
     void end(AVAssetExportSessionStatus status, const std::string& reason);

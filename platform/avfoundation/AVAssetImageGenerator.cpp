@@ -6,7 +6,6 @@
 #include "platform/avfoundation/FFmpegSupport.h"
 #include "platform/quartz/CGImageTurn.h"
 
-
 CGImageRef AVAssetImageGenerator::copyCGImageAtTime(double seconds, NSErrorPtr* error) const {
     auto refuse = [&](const std::string& reason) -> CGImageRef {
         if (error)
@@ -62,8 +61,9 @@ CGImageRef AVAssetImageGenerator::copyCGImageAtTime(double seconds, NSErrorPtr* 
     }
     if (!chosen)
         return refuse("no frame could be decoded");
-    ffmpeg::Scale scale(sws_getContext(chosen->width, chosen->height, AVPixelFormat(chosen->format), chosen->width,
-                                       chosen->height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    ffmpeg::Scale scale(sws_getContext(chosen->width, chosen->height, AVPixelFormat(chosen->format),
+                                       chosen->width, chosen->height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr,
+                                       nullptr, nullptr));
     if (!scale)
         return refuse("cannot convert the frame");
     std::vector<uint8_t> pixels(size_t(chosen->width) * chosen->height * 4);

@@ -5,7 +5,8 @@
 #include "platform/foundation/CreateShared.h"
 
 NSErrorPtr AVFoundationError(long code, const std::string& description) {
-    return NSError::errorWithDomain(AVFoundationErrorDomain, code, {{NSLocalizedDescriptionKey, description}});
+    return NSError::errorWithDomain(AVFoundationErrorDomain, code,
+                                    {{NSLocalizedDescriptionKey, description}});
 }
 
 struct AVAssetReaderTrackOutput::Decoder {
@@ -19,8 +20,8 @@ struct AVAssetReaderTrackOutput::Decoder {
     bool done = false;
 };
 
-std::shared_ptr<AVAssetReaderTrackOutput> AVAssetReaderTrackOutput::create(const AVAssetTrack& track,
-                                                                           AVAssetReaderOutputSettings settings) {
+std::shared_ptr<AVAssetReaderTrackOutput> AVAssetReaderTrackOutput::create(
+    const AVAssetTrack& track, AVAssetReaderOutputSettings settings) {
     return createShared<AVAssetReaderTrackOutput>(track, settings);
 }
 
@@ -75,21 +76,15 @@ CMSampleBufferRef AVAssetReaderTrackOutput::copyNextSampleBuffer() {
         auto frame = ffmpeg::makeFrame();
         int status = avcodec_receive_frame(d.codec.get(), frame.get());
         if (status == 0) {
-            int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+            int64_t pts =
+                frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
             double seconds = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(d.stream->time_base) - d.startTime;
             AVRunSampleHook(track_.mediaType, seconds);
             if (track_.mediaType == AVMediaTypeVideo && !settings_.decodedPixelFormat &&
                 frame->format != AV_PIX_FMT_ARGB) {
-                d.scale.reset(sws_getCachedContext(d.scale.release(), frame->width, frame->height,
-                                                   AVPixelFormat(frame->format), frame->width, frame->height,
-                                                   AV_PIX_FMT_ARGB, SWS_BICUBIC, nullptr, nullptr, nullptr));
-                auto argb = ffmpeg::makeFrame();
-                argb->format = AV_PIX_FMT_ARGB;
-                argb->width = frame->width;
-                argb->height = frame->height;
-                if (!d.scale || av_frame_get_buffer(argb.get(), 0) < 0)
+                auto argb = ffmpeg::scaleFrame(d.scale, frame.get(), frame->width, frame->height, AV_PIX_FMT_ARGB);
+                if (!argb)
                     return fail("cannot convert a frame to ARGB");
-                sws_scale(d.scale.get(), frame->data, frame->linesize, 0, frame->height, argb->data, argb->linesize);
                 frame = std::move(argb);
             }
             return std::make_shared<CMSampleBuffer>(track_.mediaType, frame.release(), seconds);
@@ -129,10 +124,12 @@ CMSampleBufferRef AVAssetReaderTrackOutput::copyNextSampleBuffer() {
     return nullptr;
 }
 
-std::shared_ptr<AVAssetReader> AVAssetReader::assetReaderWithAsset(const AVAssetPtr& asset, NSErrorPtr* error) {
+std::shared_ptr<AVAssetReader> AVAssetReader::assetReaderWithAsset(const AVAssetPtr& asset,
+                                                                   NSErrorPtr* error) {
     if (!asset || !asset->isReadable()) {
         if (error)
-            *error = AVFoundationError(-11828, "Cannot Open: " + (asset ? asset->readError() : std::string("no asset")));
+            *error = AVFoundationError(
+                -11828, "Cannot Open: " + (asset ? asset->readError() : std::string("no asset")));
         return nullptr;
     }
     return createShared<AVAssetReader>(asset);

@@ -56,7 +56,8 @@ int AVAssetWriterInput::height() const {
 bool AVAssetWriterInput::openEncoder(AVAssetWriter& writer, bool globalHeader, std::string* error) {
     auto encoder = std::make_unique<Encoder>();
     bool video = mediaType_ == AVMediaTypeVideo;
-    const AVCodec* codec = video ? avcodec_find_encoder_by_name("libx264") : avcodec_find_encoder(AV_CODEC_ID_AAC);
+    const AVCodec* codec =
+        video ? avcodec_find_encoder_by_name("libx264") : avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!codec) {
         *error = video ? "no H.264 encoder" : "no AAC encoder";
         return false;
@@ -100,7 +101,8 @@ bool AVAssetWriterInput::openEncoder(AVAssetWriter& writer, bool globalHeader, s
     return true;
 }
 
-void AVAssetWriterInput::requestMediaDataWhenReadyOnQueue(const dispatch_queue_t& queue, std::function<void()> block) {
+void AVAssetWriterInput::requestMediaDataWhenReadyOnQueue(const dispatch_queue_t& queue,
+                                                          std::function<void()> block) {
     auto writer = writer_.lock();
     if (writer && writer->status() == AVAssetWriterStatus::Writing) {
         dispatch_async(queue, std::move(block));
@@ -151,19 +153,11 @@ bool AVAssetWriterInput::appendSampleBuffer(const CMSampleBufferRef& buffer) {
     AVFrame* source = buffer->frame();
     AVCodecContext* c = encoder_->codec.get();
     if (mediaType_ == AVMediaTypeVideo) {
-        encoder_->scale.reset(sws_getCachedContext(encoder_->scale.release(), source->width, source->height,
-                                                   AVPixelFormat(source->format), c->width, c->height, c->pix_fmt,
-                                                   SWS_BICUBIC, nullptr, nullptr, nullptr));
-        auto frame = ffmpeg::makeFrame();
-        frame->format = c->pix_fmt;
-        frame->width = c->width;
-        frame->height = c->height;
-        if (!encoder_->scale || av_frame_get_buffer(frame.get(), 0) < 0) {
+        auto frame = ffmpeg::scaleFrame(encoder_->scale, source, c->width, c->height, c->pix_fmt);
+        if (!frame) {
             writer->fail("cannot convert a frame for the encoder");
             return false;
         }
-        sws_scale(encoder_->scale.get(), source->data, source->linesize, 0, source->height, frame->data,
-                  frame->linesize);
         double seconds = buffer->presentationTimeStamp() - writer->sessionStartTime();
         int64_t pts = std::llround(seconds / av_q2d(c->time_base));
         frame->pts = std::max(pts, encoder_->lastVideoPts + 1);
@@ -254,7 +248,8 @@ void AVAssetWriterInput::markAsFinished() {
     encode(nullptr);
 }
 
-std::shared_ptr<AVAssetWriter> AVAssetWriter::assetWriterWithPath(const std::string& path, const std::string& fileType,
+std::shared_ptr<AVAssetWriter> AVAssetWriter::assetWriterWithPath(const std::string& path,
+                                                                  const std::string& fileType,
                                                                   NSErrorPtr* error) {
     auto refuse = [&](long code, const std::string& description) -> std::shared_ptr<AVAssetWriter> {
         if (error)
@@ -308,7 +303,8 @@ bool AVAssetWriter::startWriting() {
         return false;
     auto muxer = std::make_unique<Muxer>();
     AVFormatContext* context = nullptr;
-    int status = avformat_alloc_output_context2(&context, nullptr, ffmpeg::muxerName(fileType_), path_.c_str());
+    int status =
+        avformat_alloc_output_context2(&context, nullptr, ffmpeg::muxerName(fileType_), path_.c_str());
     if (status < 0 || !context) {
         fail("cannot make the container: " + ffmpeg::errorText(status));
         return false;

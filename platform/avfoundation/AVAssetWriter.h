@@ -21,7 +21,7 @@ enum class AVAssetWriterStatus { Unknown = 0, Writing = 1, Completed = 2, Failed
 struct AVVideoSettings {
     int width = 0;
     int height = 0;
-    long averageBitRate = 0;       // bits per second; 0 leaves the encoder's constant quality
+    long averageBitRate = 0;        // bits per second; 0 leaves the encoder's constant quality
     double expectedFrameRate = 30;  // AVVideoExpectedSourceFrameRateKey: the rate control's frame rate
 };
 // AAC (FFmpeg's own encoder): any input samples are resampled to the output rate and channels.
@@ -87,8 +87,8 @@ class AVAssetWriter : public NSObject {
 public:
     // Nil (and `error` set) when the file type is unknown, the folder does not exist or
     // a file is already there.
-    static std::shared_ptr<AVAssetWriter> assetWriterWithPath(const std::string& path, const std::string& fileType,
-                                                              NSErrorPtr* error);
+    static std::shared_ptr<AVAssetWriter> assetWriterWithPath(const std::string& path,
+                                                              const std::string& fileType, NSErrorPtr* error);
     ~AVAssetWriter() override;
 
     // The index (moov) goes before the media data, so a player can start before the end.

@@ -12,7 +12,8 @@ CMSampleBuffer::~CMSampleBuffer() {
     av_frame_free(&frame_);
 }
 
-std::shared_ptr<CMSampleBuffer> CMSampleBuffer::createWithImage(const CGImageRef& image, double presentationTime) {
+std::shared_ptr<CMSampleBuffer> CMSampleBuffer::createWithImage(const CGImageRef& image,
+                                                                double presentationTime) {
     if (!image)
         return nullptr;
     auto frame = ffmpeg::makeFrame();

@@ -28,6 +28,19 @@ Input openInput(const std::string& path, std::string* error) {
         return nullptr;
     }
     Input input(context);
+    // Reading the first frames to learn the streams takes longer than a short re-encode's
+    // set-up (for 1080p H.264, a tenth of a second each time a file is opened); an MP4's
+    // header usually says everything already.
+    bool headerTellsAll = context->nb_streams > 0;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVCodecParameters* codec = context->streams[i]->codecpar;
+        if (codec->codec_id == AV_CODEC_ID_NONE ||
+            (codec->codec_type == AVMEDIA_TYPE_VIDEO && (codec->width <= 0 || codec->height <= 0)) ||
+            (codec->codec_type == AVMEDIA_TYPE_AUDIO && (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)))
+            headerTellsAll = false;
+    }
+    if (headerTellsAll)
+        return input;
     status = avformat_find_stream_info(context, nullptr);
     if (status < 0) {
         if (error)
@@ -41,8 +54,8 @@ Input openInput(const std::string& path, std::string* error) {
 // except the last column (2.30), the same convention as the platform's transforms.
 CGAffineTransform streamTransform(const AVStream* stream) {
     size_t size = 0;
-    const auto* matrix = reinterpret_cast<const int32_t*>(
-        av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
+    const auto* matrix =
+        reinterpret_cast<const int32_t*>(av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size));
     if (!matrix || size < 9 * sizeof(int32_t))
         return CGAffineTransformIdentity;
     auto fixed = [](int32_t v) { return v / 65536.0; };
@@ -53,7 +66,8 @@ CGAffineTransform streamTransform(const AVStream* stream) {
 void setStreamTransform(AVStream* stream, const CGAffineTransform& transform) {
     if (CGAffineTransformIsIdentity(transform))
         return;
-    auto* matrix = reinterpret_cast<int32_t*>(av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * 4));
+    auto* matrix =
+        reinterpret_cast<int32_t*>(av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * 4));
     if (!matrix)
         return;
     auto fixed = [](double v) { return static_cast<int32_t>(std::lround(v * 65536.0)); };
@@ -66,6 +80,39 @@ void setStreamTransform(AVStream* stream, const CGAffineTransform& transform) {
     matrix[6] = fixed(transform.tx);
     matrix[7] = fixed(transform.ty);
     matrix[8] = 1 << 30;
+}
+
+Frame scaleFrame(Scale& cache, const AVFrame* source, int width, int height, AVPixelFormat format) {
+    auto option = [&](const char* name) {
+        int64_t value = 0;
+        return cache && av_opt_get_int(cache.get(), name, 0, &value) >= 0 ? value : -1;
+    };
+    if (!cache || option("srcw") != source->width || option("srch") != source->height ||
+        option("src_format") != source->format || option("dstw") != width || option("dsth") != height ||
+        option("dst_format") != format) {
+        cache.reset(sws_alloc_context());
+        if (!cache)
+            return nullptr;
+        av_opt_set_int(cache.get(), "srcw", source->width, 0);
+        av_opt_set_int(cache.get(), "srch", source->height, 0);
+        av_opt_set_int(cache.get(), "src_format", source->format, 0);
+        av_opt_set_int(cache.get(), "dstw", width, 0);
+        av_opt_set_int(cache.get(), "dsth", height, 0);
+        av_opt_set_int(cache.get(), "dst_format", format, 0);
+        av_opt_set_int(cache.get(), "sws_flags", SWS_BICUBIC, 0);
+        av_opt_set_int(cache.get(), "threads", 0, 0);  // as many as the machine has
+        if (sws_init_context(cache.get(), nullptr, nullptr) < 0) {
+            cache.reset();
+            return nullptr;
+        }
+    }
+    Frame scaled = makeFrame();
+    scaled->format = format;
+    scaled->width = width;
+    scaled->height = height;
+    if (av_frame_get_buffer(scaled.get(), 0) < 0 || sws_scale_frame(cache.get(), scaled.get(), source) < 0)
+        return nullptr;
+    return scaled;
 }
 
 const char* muxerName(const std::string& fileType) {

@@ -76,6 +76,11 @@ CGAffineTransform streamTransform(const AVStream* stream);
 // Records the transform as the stream's display matrix (written into the track header).
 void setStreamTransform(AVStream* stream, const CGAffineTransform& transform);
 
+// Converts a frame's pixels to another size and format on several threads (as the
+// command-line tool's scaler does), keeping one converter in `cache` while the source's
+// size and format stay. Answers the new frame, or nullptr when it cannot be made.
+Frame scaleFrame(Scale& cache, const AVFrame* source, int width, int height, AVPixelFormat format);
+
 // The muxer's name for an output file type ("mp4", "mov").
 const char* muxerName(const std::string& fileType);
 

@@ -17,4 +17,4 @@ std::optional<std::vector<uint8_t>> CGImagePNGRepresentation(const CGImageRef& i
 // The JPEG with an EXIF block holding the metadata in place of any it had; nullopt when
 // `jpeg` is no JPEG.
 std::optional<std::vector<uint8_t>> CGImageJPEGDataAddingMetadata(const std::vector<uint8_t>& jpeg,
-                                                                 const CGImageMetadata& metadata);
+                                                                  const CGImageMetadata& metadata);

@@ -33,8 +33,8 @@ CGImageRef decodeJPEG(const std::vector<uint8_t>& bytes) {
     if (!withinLimits(width, height))
         return nullptr;
     std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    if (tjDecompress2(decoder.handle, bytes.data(), bytes.size(), pixels.data(), width, 0, height, TJPF_RGBA, 0) !=
-        0)
+    if (tjDecompress2(decoder.handle, bytes.data(), bytes.size(), pixels.data(), width, 0, height, TJPF_RGBA,
+                      0) != 0)
         return nullptr;
     return CGImage::create(width, height, std::move(pixels));
 }
@@ -60,8 +60,8 @@ CGImageSource::CGImageSource(std::vector<uint8_t> bytes) : bytes_(std::move(byte
         type_ = CGImageSourceType::JPEG;
         TurboJPEGHandle decoder;
         int width = 0, height = 0, subsampling = 0, colorspace = 0;
-        if (decoder.handle && tjDecompressHeader3(decoder.handle, bytes_.data(), bytes_.size(), &width, &height,
-                                                  &subsampling, &colorspace) == 0) {
+        if (decoder.handle && tjDecompressHeader3(decoder.handle, bytes_.data(), bytes_.size(), &width,
+                                                  &height, &subsampling, &colorspace) == 0) {
             width_ = width;
             height_ = height;
         }

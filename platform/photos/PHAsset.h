@@ -47,8 +47,8 @@ public:
     static std::vector<std::shared_ptr<PHAsset>> fetchAssetsWithOptions(const PHFetchOptions& options);
     static std::vector<std::shared_ptr<PHAsset>> fetchAssetsWithLocalIdentifiers(
         const std::vector<std::string>& identifiers, const PHFetchOptions& options = {});
-    static std::vector<std::shared_ptr<PHAsset>> fetchAssetsInAssetCollection(const PHAssetCollection& collection,
-                                                                             const PHFetchOptions& options);
+    static std::vector<std::shared_ptr<PHAsset>> fetchAssetsInAssetCollection(
+        const PHAssetCollection& collection, const PHFetchOptions& options);
 };
 
 using PHAssetPtr = std::shared_ptr<PHAsset>;

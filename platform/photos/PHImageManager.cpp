@@ -24,8 +24,8 @@ CGImageRef uprightImageOfAsset(const PHAsset& asset) {
     auto source = CGImageSource::createWithPath(asset.path);
     if (!source)
         return nullptr;
-    return CGImageCreateTurned(source->createImage(),
-                               CGAffineTransformForEXIFOrientation(source->metadata().orientation.value_or(1)));
+    return CGImageCreateTurned(source->createImage(), CGAffineTransformForEXIFOrientation(
+                                                          source->metadata().orientation.value_or(1)));
 }
 
 UIImagePtr scaledImage(const CGImageRef& image, CGSize target, PHImageContentMode mode) {
@@ -41,8 +41,9 @@ UIImagePtr scaledImage(const CGImageRef& image, CGSize target, PHImageContentMod
     if (size.width == w && size.height == h)
         return UIImage::imageWithCGImage(image);
     auto original = UIImage::imageWithCGImage(image);
-    return UIGraphicsImageRenderer(size, 1).imageWithActions(
-        [&](CGContext&) { original->drawInRect({{0, 0}, size}); });
+    return UIGraphicsImageRenderer(size, 1).imageWithActions([&](CGContext&) {
+        original->drawInRect({{0, 0}, size});
+    });
 }
 
 }  // namespace
@@ -70,7 +71,8 @@ void PHImageManager::cancelImageRequest(PHImageRequestID requestID) {
 }
 
 PHImageRequestID PHImageManager::requestImageForAsset(
-    const PHAssetPtr& asset, CGSize targetSize, PHImageContentMode contentMode, const PHImageRequestOptions& options,
+    const PHAssetPtr& asset, CGSize targetSize, PHImageContentMode contentMode,
+    const PHImageRequestOptions& options,
     std::function<void(const UIImagePtr& image, const ScriptValue& info)> handler) {
     PHImageRequestID id = nextRequestID();
     auto deliver = [this, id, asset, targetSize, contentMode, options, handler = std::move(handler)] {
@@ -79,7 +81,8 @@ PHImageRequestID PHImageManager::requestImageForAsset(
         if (!upright)
             info[PHImageErrorKey] = "The image could not be read";
         bool degradedFirst = !options.synchronous &&
-                             options.deliveryMode == PHImageRequestOptionsDeliveryMode::Opportunistic && upright;
+                             options.deliveryMode == PHImageRequestOptionsDeliveryMode::Opportunistic &&
+                             upright;
         if (degradedFirst && !isCancelled(id)) {
             CGSize small{std::max(1.0, targetSize.width / 8), std::max(1.0, targetSize.height / 8)};
             ScriptValue degraded = info;
@@ -100,7 +103,8 @@ PHImageRequestID PHImageManager::requestImageForAsset(
 
 PHImageRequestID PHImageManager::requestImageDataForAsset(
     const PHAssetPtr& asset, const PHImageRequestOptions& options,
-    std::function<void(const std::optional<NSData>& data, const std::string& dataUTI, const ScriptValue& info)>
+    std::function<void(const std::optional<NSData>& data, const std::string& dataUTI,
+                       const ScriptValue& info)>
         handler) {
     PHImageRequestID id = nextRequestID();
     auto deliver = [this, id, asset, handler = std::move(handler)] {

@@ -53,16 +53,19 @@ public:
 
     // The image turned upright and scaled to cover (fill) or fit the target size in
     // pixels, never beyond its own size.
-    PHImageRequestID requestImageForAsset(const PHAssetPtr& asset, CGSize targetSize, PHImageContentMode contentMode,
-                                          const PHImageRequestOptions& options,
-                                          std::function<void(const UIImagePtr& image, const ScriptValue& info)> handler);
+    PHImageRequestID requestImageForAsset(
+        const PHAssetPtr& asset, CGSize targetSize, PHImageContentMode contentMode,
+        const PHImageRequestOptions& options,
+        std::function<void(const UIImagePtr& image, const ScriptValue& info)> handler);
     // The original file's bytes and uniform type; on failure no data and PHImageErrorKey.
     PHImageRequestID requestImageDataForAsset(
         const PHAssetPtr& asset, const PHImageRequestOptions& options,
-        std::function<void(const std::optional<NSData>& data, const std::string& dataUTI, const ScriptValue& info)>
+        std::function<void(const std::optional<NSData>& data, const std::string& dataUTI,
+                           const ScriptValue& info)>
             handler);
-    PHImageRequestID requestAVAssetForVideo(const PHAssetPtr& asset, const PHVideoRequestOptions& options,
-                                            std::function<void(const AVAssetPtr& asset, const ScriptValue& info)> handler);
+    PHImageRequestID requestAVAssetForVideo(
+        const PHAssetPtr& asset, const PHVideoRequestOptions& options,
+        std::function<void(const AVAssetPtr& asset, const ScriptValue& info)> handler);
     // A cancelled request that has not answered yet never does.
     void cancelImageRequest(PHImageRequestID requestID);
 

@@ -30,7 +30,8 @@ std::string lowercaseExtension(const fs::path& path) {
     std::string extension = path.extension().string();
     if (!extension.empty())
         extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return extension;
 }
 
@@ -64,7 +65,8 @@ std::string exifDateNow() {
 }
 
 // The facts of one file, or nullptr when it is no photo or video the library knows.
-PHAssetPtr readAsset(const fs::path& file, const std::string& identifier, long long size, long long modified) {
+PHAssetPtr readAsset(const fs::path& file, const std::string& identifier, long long size,
+                     long long modified) {
     std::string extension = lowercaseExtension(file);
     auto asset = std::make_shared<PHAsset>();
     asset->localIdentifier = identifier;
@@ -162,10 +164,12 @@ ScriptValue collectionAttribute(const PHAssetCollection& collection, const std::
 
 // Filters, sorts (stable, so ties keep identifier order) and limits.
 template <class T>
-std::vector<std::shared_ptr<T>> applyOptions(std::vector<std::shared_ptr<T>> items, const PHFetchOptions& options,
+std::vector<std::shared_ptr<T>> applyOptions(std::vector<std::shared_ptr<T>> items,
+                                             const PHFetchOptions& options,
                                              ScriptValue (*attribute)(const T&, const std::string&)) {
     std::function<ScriptValue(const T&, const std::string&)> read = attribute;
-    std::erase_if(items, [&](const std::shared_ptr<T>& item) { return !matches(*item, options.predicate, read); });
+    std::erase_if(items,
+                  [&](const std::shared_ptr<T>& item) { return !matches(*item, options.predicate, read); });
     for (auto sort = options.sortDescriptors.rbegin(); sort != options.sortDescriptors.rend(); ++sort) {
         std::stable_sort(items.begin(), items.end(), [&](const auto& x, const auto& y) {
             ScriptValue a = attribute(*x, sort->key), b = attribute(*y, sort->key);
@@ -183,7 +187,8 @@ bool isVisible(const std::string& identifier) {
         case PHAuthorizationStatus::Authorized:
             return true;
         case PHAuthorizationStatus::Limited:
-            return std::find(limitedSelection.begin(), limitedSelection.end(), identifier) != limitedSelection.end();
+            return std::find(limitedSelection.begin(), limitedSelection.end(), identifier) !=
+                   limitedSelection.end();
         default:
             return false;
     }
@@ -251,8 +256,8 @@ bool PHPhotoLibrary::scan() {
     std::string root = libraryPath();
     std::map<std::string, FileFacts> found;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (it->path().filename().string().starts_with(".")) {
             if (it->is_directory(ec))
                 it.disable_recursion_pending();
@@ -266,7 +271,8 @@ bool PHPhotoLibrary::scan() {
         struct stat info = {};
         facts.modified = ::stat(it->path().c_str(), &info) == 0 ? info.st_mtime : 0;
         auto known = files_.find(identifier);
-        if (known != files_.end() && known->second.size == facts.size && known->second.modified == facts.modified)
+        if (known != files_.end() && known->second.size == facts.size &&
+            known->second.modified == facts.modified)
             facts.asset = known->second.asset;
         else
             facts.asset = readAsset(it->path(), identifier, facts.size, facts.modified);
@@ -372,7 +378,9 @@ std::shared_ptr<PHAssetChangeRequest> PHAssetChangeRequest::creationRequestForAs
         auto tagged = jpeg ? CGImageJPEGDataAddingMetadata(*jpeg, stamped) : std::nullopt;
         if (!tagged) {
             if (error)
-                *error = NSError::errorWithDomain("PHPhotosErrorDomain", 3302, {{NSLocalizedDescriptionKey, "The image could not be encoded"}});
+                *error =
+                    NSError::errorWithDomain("PHPhotosErrorDomain", 3302,
+                                             {{NSLocalizedDescriptionKey, "The image could not be encoded"}});
             return false;
         }
         return fileio::writeFileAtomically(path, tagged->data(), tagged->size(), error);
@@ -408,7 +416,8 @@ std::vector<PHAssetResource> PHAssetResource::assetResourcesForAsset(const PHAss
 }
 
 std::vector<PHAssetPtr> PHAsset::fetchAssetsWithOptions(const PHFetchOptions& options) {
-    return applyOptions<PHAsset>(PHPhotoLibrary::sharedPhotoLibrary()->visibleAssets(), options, assetAttribute);
+    return applyOptions<PHAsset>(PHPhotoLibrary::sharedPhotoLibrary()->visibleAssets(), options,
+                                 assetAttribute);
 }
 
 std::vector<PHAssetPtr> PHAsset::fetchAssetsWithLocalIdentifiers(const std::vector<std::string>& identifiers,
@@ -429,8 +438,8 @@ std::vector<PHAssetPtr> PHAsset::fetchAssetsInAssetCollection(const PHAssetColle
     return applyOptions<PHAsset>(std::move(assets), options, assetAttribute);
 }
 
-std::vector<PHAssetCollectionPtr> PHAssetCollection::fetchAssetCollectionsWithType(PHAssetCollectionType type, long,
-                                                                                  const PHFetchOptions& options) {
+std::vector<PHAssetCollectionPtr> PHAssetCollection::fetchAssetCollectionsWithType(
+    PHAssetCollectionType type, long, const PHFetchOptions& options) {
     if (type != PHAssetCollectionType::Album)
         return {};
     return applyOptions<PHAssetCollection>(PHPhotoLibrary::sharedPhotoLibrary()->albums(), options,

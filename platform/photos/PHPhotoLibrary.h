@@ -15,7 +15,13 @@
 #include "platform/quartz/CGImage.h"
 
 enum class PHAccessLevel { AddOnly = 1, ReadWrite = 2 };
-enum class PHAuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3, Limited = 4 };
+enum class PHAuthorizationStatus {
+    NotDetermined = 0,
+    Restricted = 1,
+    Denied = 2,
+    Authorized = 3,
+    Limited = 4
+};
 
 // What changed in the library (the observers are only told that something did).
 struct PHChange {};
@@ -91,7 +97,8 @@ public:
     static std::shared_ptr<PHAssetChangeRequest> creationRequestForAssetFromImage(
         const CGImageRef& image, const CGImageMetadata& metadata);
     // A copy of the video file.
-    static std::shared_ptr<PHAssetChangeRequest> creationRequestForAssetFromVideoAtFileURL(const std::string& path);
+    static std::shared_ptr<PHAssetChangeRequest> creationRequestForAssetFromVideoAtFileURL(
+        const std::string& path);
 
     const PHObjectPlaceholder& placeholderForCreatedAsset() const { return placeholder_; }
 

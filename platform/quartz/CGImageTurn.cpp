@@ -23,8 +23,8 @@ CGImageRef CGImageCreateTurned(const CGImageRef& image, const CGAffineTransform&
             // its mapped corners.
             long nx = std::min(a * x + c * y, a * (x + 1) + c * (y + 1)) - minX;
             long ny = std::min(b * x + d * y, b * (x + 1) + d * (y + 1)) - minY;
-            std::memcpy(&pixels[(size_t(ny) * outW + nx) * 4], image->data().data() + y * image->bytesPerRow() + x * 4,
-                        4);
+            std::memcpy(&pixels[(size_t(ny) * outW + nx) * 4],
+                        image->data().data() + y * image->bytesPerRow() + x * 4, 4);
         }
     }
     return CGImage::create(outW, outH, std::move(pixels));

@@ -45,7 +45,8 @@ ScriptValue RNMediaManagerV2::assetToDictionary(const PHAsset& asset) {
         {"uri", RNUploadUtils::convertAssetIdToUri(asset.localIdentifier)},
         {"width", asset.pixelWidth},
         {"height", asset.pixelHeight},
-        {"name", RNUploadUtils::getOriginalFilenameForAssetResource(RNUploadUtils::getOriginalAssetResourceForAsset(asset))},
+        {"name", RNUploadUtils::getOriginalFilenameForAssetResource(
+                     RNUploadUtils::getOriginalAssetResourceForAsset(asset))},
         {"mediaType", int(asset.mediaType)},
         {"mediaSubType", asset.mediaSubtypes},
         {"duration", asset.duration},
@@ -64,9 +65,10 @@ void RNMediaManagerV2::getAlbums(ScriptMap config, RCTPromiseResolveBlock resolv
     ScriptValue albums = ScriptValue::array();
     auto all = PHAsset::fetchAssetsWithOptions(assetOptions);
     if (!all.empty())
-        albums.push_back({{"id", kAllAlbumsId}, {"count", all.size()}, {"preview", assetToDictionary(*all.front())}});
-    for (const auto& collection :
-         PHAssetCollection::fetchAssetCollectionsWithType(PHAssetCollectionType::Album, PHAssetCollectionSubtypeAny, {})) {
+        albums.push_back(
+            {{"id", kAllAlbumsId}, {"count", all.size()}, {"preview", assetToDictionary(*all.front())}});
+    for (const auto& collection : PHAssetCollection::fetchAssetCollectionsWithType(
+             PHAssetCollectionType::Album, PHAssetCollectionSubtypeAny, {})) {
         auto assets = PHAsset::fetchAssetsInAssetCollection(*collection, assetOptions);
         if (assets.empty())
             continue;
@@ -75,8 +77,8 @@ void RNMediaManagerV2::getAlbums(ScriptMap config, RCTPromiseResolveBlock resolv
                           {"count", assets.size()},
                           {"preview", assetToDictionary(*assets.front())}});
     }
-    bool limited =
-        PHPhotoLibrary::authorizationStatusForAccessLevel(PHAccessLevel::ReadWrite) == PHAuthorizationStatus::Limited;
+    bool limited = PHPhotoLibrary::authorizationStatusForAccessLevel(PHAccessLevel::ReadWrite) ==
+                   PHAuthorizationStatus::Limited;
     resolve({{"albums", std::move(albums)}, {"hasLimitedAccess", limited}});
 }
 
@@ -101,14 +103,15 @@ void RNMediaManagerV2::getPhotos(ScriptMap config, RCTPromiseResolveBlock resolv
         PHFetchOptions albumOptions;
         albumOptions.predicate = {{"localIdentifier", PHFetchCondition::Operator::Equal, albumId}};
         albumOptions.sortDescriptors = {{"endDate", false}};
-        auto albums = PHAssetCollection::fetchAssetCollectionsWithType(PHAssetCollectionType::Album,
-                                                                       PHAssetCollectionSubtypeAny, albumOptions);
+        auto albums = PHAssetCollection::fetchAssetCollectionsWithType(
+            PHAssetCollectionType::Album, PHAssetCollectionSubtypeAny, albumOptions);
         if (!albums.empty())
             assets = PHAsset::fetchAssetsInAssetCollection(*albums.front(), options);
     }
 
     size_t end = count == 0 ? assets.size() : std::min(count, assets.size());
-    while (end > 0 && end < assets.size() && assets[end]->creationDate == assets[end - 1]->creationDate) ++end;
+    while (end > 0 && end < assets.size() && assets[end]->creationDate == assets[end - 1]->creationDate)
+        ++end;
 
     ScriptValue items = ScriptValue::array();
     for (size_t i = 0; i < end; ++i) items.push_back(assetToDictionary(*assets[i]));

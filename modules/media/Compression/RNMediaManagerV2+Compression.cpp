@@ -21,14 +21,17 @@ int32_t photoResolutionFrom(const ScriptValue& quality) {
     if (!quality.is_object() || found == quality.end() || !found->is_number())
         return 0;
     double value = found->get<double>();
-    return std::isnan(value) ? 0 : static_cast<int32_t>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
+    return std::isnan(value)
+               ? 0
+               : static_cast<int32_t>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
 }
 
 std::string lowercaseExtensionOf(const std::string& name) {
     std::string extension = std::filesystem::path(name).extension().string();
     if (!extension.empty())
         extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return extension;
 }
 
@@ -40,17 +43,20 @@ bool isCompressedOutput(const std::filesystem::path& path) {
         NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true).front(), ec);
     auto folder = fs::weakly_canonical(path, ec).parent_path();
     static const std::regex outputFolder("compressed_[0-9]+");
-    return !ec && folder.parent_path() == documents && std::regex_match(folder.filename().string(), outputFolder);
+    return !ec && folder.parent_path() == documents &&
+           std::regex_match(folder.filename().string(), outputFolder);
 }
 
 }  // namespace
 
-void RNMediaManagerV2::compressPhoto(ScriptMap item, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+void RNMediaManagerV2::compressPhoto(ScriptMap item, RCTPromiseResolveBlock resolve,
+                                     RCTPromiseRejectBlock reject) {
     ScriptValue quality = item->value("quality", ScriptValue::object());
     int32_t resolution = photoResolutionFrom(quality);
-    double level = quality.is_object() && quality.contains("compressionLevel") && quality["compressionLevel"].is_number()
-                       ? quality["compressionLevel"].get<double>()
-                       : 0.6;
+    double level =
+        quality.is_object() && quality.contains("compressionLevel") && quality["compressionLevel"].is_number()
+            ? quality["compressionLevel"].get<double>()
+            : 0.6;
     if (resolution == -1) {
         resolve(*item);
         return;
@@ -67,14 +73,17 @@ void RNMediaManagerV2::compressPhoto(ScriptMap item, RCTPromiseResolveBlock reso
         CGSize target = RNVideoCompression::resize(image->size(), static_cast<float>(resolution));
         bool png = lowercaseExtensionOf(sourceName) == "png";
         // JPEG has no alpha channel, so only its renderer is opaque; PNG keeps transparency.
-        auto rendered = UIGraphicsImageRenderer(target, 1, !png).imageWithActions(
-            [&](CGContext&) { image->drawInRect({{0, 0}, target}); });
+        auto rendered = UIGraphicsImageRenderer(target, 1, !png).imageWithActions([&](CGContext&) {
+            image->drawInRect({{0, 0}, target});
+        });
         auto data = !rendered ? std::nullopt
                     : png     ? CGImagePNGRepresentation(rendered->CGImage())
                               : CGImageJPEGData(rendered->CGImage(), static_cast<float>(level));
         if (!data) {
-            reject(kCompressPhotoNotSuccess, "Unable to encode the photo at " + std::to_string(int(target.width)) +
-                                                 " × " + std::to_string(int(target.height)), nullptr);
+            reject(kCompressPhotoNotSuccess,
+                   "Unable to encode the photo at " + std::to_string(int(target.width)) + " × " +
+                       std::to_string(int(target.height)),
+                   nullptr);
             return;
         }
         std::string name = RNVideoCompression::fileNameFromOrigin(sourceName, png ? "png" : "jpg");
@@ -82,7 +91,8 @@ void RNMediaManagerV2::compressPhoto(ScriptMap item, RCTPromiseResolveBlock reso
         NSErrorPtr error;
         if (!fileio::writeFileAtomically(path, data->data(), data->size(), &error)) {
             reject(kCompressPhotoNotSuccess,
-                   "Unable to write the compressed photo: " + (error ? error->localizedDescription() : path), error);
+                   "Unable to write the compressed photo: " + (error ? error->localizedDescription() : path),
+                   error);
             return;
         }
         resolve({{"uri", path},
@@ -101,7 +111,8 @@ void RNMediaManagerV2::compressVideo(ScriptMap item, std::string uploadId, RCTPr
     {
         std::lock_guard lock(tablesMutex_);
         if (videoCompressions_.count(uploadId)) {
-            reject("CompressVideoNotSuccess", "Compression for UploadID \"" + uploadId + "\" already started", nullptr);
+            reject("CompressVideoNotSuccess", "Compression for UploadID \"" + uploadId + "\" already started",
+                   nullptr);
             return;
         }
         std::weak_ptr<RNMediaManagerV2> weakSelf = self<RNMediaManagerV2>();
@@ -117,7 +128,8 @@ void RNMediaManagerV2::compressVideo(ScriptMap item, std::string uploadId, RCTPr
                 removeEntry();
                 resolve(value);
             },
-            [removeEntry, reject](const std::string& code, const std::string& message, const NSErrorPtr& error) {
+            [removeEntry, reject](const std::string& code, const std::string& message,
+                                  const NSErrorPtr& error) {
                 removeEntry();
                 reject(code, message, error);
             });
@@ -126,11 +138,13 @@ void RNMediaManagerV2::compressVideo(ScriptMap item, std::string uploadId, RCTPr
     job->start();
 }
 
-void RNMediaManagerV2::compressedRemove(ScriptMap config, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+void RNMediaManagerV2::compressedRemove(ScriptMap config, RCTPromiseResolveBlock resolve,
+                                        RCTPromiseRejectBlock reject) {
     std::string path = script::stringForKey(*config, "uri").value_or("");
     // Removing the parent of any path a script names could empty any folder of the app.
     if (path.empty() || !isCompressedOutput(path)) {
-        reject("CompressedRemoveNotAllowed", "Only compressed outputs can be removed: \"" + path + "\"", nullptr);
+        reject("CompressedRemoveNotAllowed", "Only compressed outputs can be removed: \"" + path + "\"",
+               nullptr);
         return;
     }
     std::error_code ec;
@@ -138,7 +152,8 @@ void RNMediaManagerV2::compressedRemove(ScriptMap config, RCTPromiseResolveBlock
     resolve(true);
 }
 
-void RNMediaManagerV2::compressionCancel(std::string uploadId, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock) {
+void RNMediaManagerV2::compressionCancel(std::string uploadId, RCTPromiseResolveBlock resolve,
+                                         RCTPromiseRejectBlock) {
     std::shared_ptr<RNVideoCompression> job;
     {
         std::lock_guard lock(tablesMutex_);

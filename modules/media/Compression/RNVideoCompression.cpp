@@ -49,11 +49,9 @@ void runOnMainQueue(const std::function<void()>& block) {
 
 }  // namespace
 
-std::shared_ptr<RNVideoCompression> RNVideoCompression::compressionWithItem(const ScriptValue& item,
-                                                                          std::string uploadId,
-                                                                          std::weak_ptr<RCTEventEmitter> eventEmitter,
-                                                                          RCTPromiseResolveBlock resolver,
-                                                                          RCTPromiseRejectBlock rejecter) {
+std::shared_ptr<RNVideoCompression> RNVideoCompression::compressionWithItem(
+    const ScriptValue& item, std::string uploadId, std::weak_ptr<RCTEventEmitter> eventEmitter,
+    RCTPromiseResolveBlock resolver, RCTPromiseRejectBlock rejecter) {
     auto job = std::make_shared<RNVideoCompression>();
     job->item_ = item;
     job->uploadId_ = std::move(uploadId);
@@ -119,9 +117,9 @@ void RNVideoCompression::start() {
         fail("Unable to load the video: unsupported URI \"" + uri_ + "\"");
         return;
     }
-    auto requestId = RNUploadUtils::getVideo(uri_, nullptr, [self](const AVAssetPtr& video, const std::string& name) {
-        self->videoDidLoad(video, name);
-    });
+    auto requestId = RNUploadUtils::getVideo(
+        uri_, nullptr,
+        [self](const AVAssetPtr& video, const std::string& name) { self->videoDidLoad(video, name); });
     std::lock_guard lock(stateMutex_);
     if (!canceled_)
         imageRequestId_ = requestId;
@@ -137,7 +135,8 @@ void RNVideoCompression::videoDidLoad(const AVAssetPtr& video, const std::string
     std::string extension = std::filesystem::path(name).extension().string();
     if (!extension.empty())
         extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     std::string fileType = AVFileTypeMPEG4;
     std::string outputExtension = "mp4";
     if (extension == "mov") {
@@ -255,8 +254,8 @@ void RNVideoCompression::compressWithUltimateWithExportError(const NSErrorPtr& e
         }
         reader->addOutput(output);
         CGSize size = resize(track.naturalSize, static_cast<float>(*resolution));
-        auto input = AVAssetWriterInput::videoInput({int(size.width), int(size.height),
-                                                     long(std::max(0.0, *videoBitRate)), track.nominalFrameRate});
+        auto input = AVAssetWriterInput::videoInput(
+            {int(size.width), int(size.height), long(std::max(0.0, *videoBitRate)), track.nominalFrameRate});
         input->setTransform(track.preferredTransform);
         writer->addInput(input);
         tracks.push_back(RNCompressionTrackInfo::infoWithTrack(track, output, input));
@@ -269,11 +268,13 @@ void RNVideoCompression::compressWithUltimateWithExportError(const NSErrorPtr& e
         assetWriter_ = writer;
     }
     if (!writer->startWriting()) {
-        fail("Unable to create AVAssetWriter: " + writer->error()->localizedDescription(), details(writer->error()));
+        fail("Unable to create AVAssetWriter: " + writer->error()->localizedDescription(),
+             details(writer->error()));
         return;
     }
     if (!reader->startReading()) {
-        fail("Unable to create AVAssetReader: " + reader->error()->localizedDescription(), details(reader->error()));
+        fail("Unable to create AVAssetReader: " + reader->error()->localizedDescription(),
+             details(reader->error()));
         return;
     }
     writer->startSessionAtSourceTime(0);
@@ -350,7 +351,8 @@ void RNVideoCompression::finishWriting() {
 
 void RNVideoCompression::notifyProgress(float progress) {
     if (auto emitter = eventEmitter_.lock())
-        emitter->sendEventWithName("compressionProgressUpdated", {{"progress", progress}, {"uploadId", uploadId_}});
+        emitter->sendEventWithName("compressionProgressUpdated",
+                                   {{"progress", progress}, {"uploadId", uploadId_}});
 }
 
 void RNVideoCompression::notifyDone() {
@@ -392,7 +394,8 @@ void RNVideoCompression::fail(const std::string& message, ScriptValue details) {
     RCTPromiseResolveBlock resolve;
     RCTPromiseRejectBlock reject;
     if (takeSettlers(&resolve, &reject) && reject)
-        reject(kCompressVideoNotSuccess, message, NSError::errorWithDomain(kCompressVideoNotSuccess, 0, std::move(details)));
+        reject(kCompressVideoNotSuccess, message,
+               NSError::errorWithDomain(kCompressVideoNotSuccess, 0, std::move(details)));
 }
 
 void RNVideoCompression::stop() {

@@ -19,10 +19,9 @@
 // a rejection ("CompressVideoNotSuccess"), or with null when the job is stopped.
 class RNVideoCompression : public NSObject {
 public:
-    static std::shared_ptr<RNVideoCompression> compressionWithItem(const ScriptValue& item, std::string uploadId,
-                                                                   std::weak_ptr<RCTEventEmitter> eventEmitter,
-                                                                   RCTPromiseResolveBlock resolver,
-                                                                   RCTPromiseRejectBlock rejecter);
+    static std::shared_ptr<RNVideoCompression> compressionWithItem(
+        const ScriptValue& item, std::string uploadId, std::weak_ptr<RCTEventEmitter> eventEmitter,
+        RCTPromiseResolveBlock resolver, RCTPromiseRejectBlock rejecter);
     void start();
     // Cancels whatever runs and resolves the promise with null (once; later calls do nothing).
     void stop();
@@ -73,7 +72,7 @@ private:
 
     std::atomic<bool> canceled_{false};
     std::atomic<bool> finished_{false};
-    std::shared_ptr<NSTimer> activeTimer_;  // main thread only
+    std::shared_ptr<NSTimer> activeTimer_;                         // main thread only
     std::vector<std::shared_ptr<RNCompressionTrackInfo>> tracks_;  // main thread only once pumping
     size_t trackCount_ = 0;
     double duration_ = 0;

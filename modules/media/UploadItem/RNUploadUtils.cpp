@@ -48,7 +48,8 @@ CGImageMetadata metadataFrom(const ScriptValue& map) {
             metadata.dateTimeDigitized = *date;
     }
     if (auto gps = map.find("{GPS}"); gps != map.end() && gps->is_object()) {
-        auto signedDegrees = [&](const char* key, const char* refKey, char negative) -> std::optional<double> {
+        auto signedDegrees = [&](const char* key, const char* refKey,
+                                 char negative) -> std::optional<double> {
             auto value = gps->find(key);
             if (value == gps->end() || !value->is_number())
                 return std::nullopt;
@@ -102,7 +103,8 @@ void RNUploadUtils::getImage(const ScriptValue& item, bool sync, ImageCallback c
         PHImageRequestOptions options;
         options.networkAccessAllowed = true;
         options.synchronous = sync;
-        CGSize target{floatFrom(item.value("width", ScriptValue())), floatFrom(item.value("height", ScriptValue()))};
+        CGSize target{floatFrom(item.value("width", ScriptValue())),
+                      floatFrom(item.value("height", ScriptValue()))};
         PHImageManager::defaultManager().requestImageForAsset(
             asset, target, PHImageContentMode::AspectFill, options,
             [callback, name](const UIImagePtr& image, const ScriptValue&) { callback(image, name); });
@@ -122,7 +124,8 @@ void RNUploadUtils::getImage(const ScriptValue& item, bool sync, ImageCallback c
     UIImagePtr image;
     if (auto source = CGImageSource::createWithPath(path)) {
         auto upright = CGImageCreateTurned(
-            source->createImage(), CGAffineTransformForEXIFOrientation(source->metadata().orientation.value_or(1)));
+            source->createImage(),
+            CGAffineTransformForEXIFOrientation(source->metadata().orientation.value_or(1)));
         image = UIImage::imageWithCGImage(upright);
     }
     callback(image, name);
@@ -142,9 +145,12 @@ PHImageRequestID RNUploadUtils::getVideo(const std::string& uri, VideoProgressCa
         options.deliveryMode = PHImageRequestOptionsDeliveryMode::HighQualityFormat;
         options.version = PHVideoRequestOptionsVersion::Current;
         if (progress)
-            options.progressHandler = [progress](double value, const NSErrorPtr& error) { progress(error, value); };
+            options.progressHandler = [progress](double value, const NSErrorPtr& error) {
+                progress(error, value);
+            };
         return PHImageManager::defaultManager().requestAVAssetForVideo(
-            asset, options, [callback, name](const AVAssetPtr& video, const ScriptValue&) { callback(video, name); });
+            asset, options,
+            [callback, name](const AVAssetPtr& video, const ScriptValue&) { callback(video, name); });
     }
     if (!isFile(uri))
         return PHInvalidImageRequestID;
@@ -166,7 +172,8 @@ std::optional<long long> RNUploadUtils::getFileSize(const std::string& path) {
     return static_cast<long long>(info.st_size);
 }
 
-std::optional<NSData> RNUploadUtils::getImageDataForImage(const UIImagePtr& image, const ScriptValue& metadata) {
+std::optional<NSData> RNUploadUtils::getImageDataForImage(const UIImagePtr& image,
+                                                          const ScriptValue& metadata) {
     if (!image)
         return std::nullopt;
     auto jpeg = CGImageJPEGData(image->CGImage(), 1.0);
@@ -193,13 +200,15 @@ std::optional<PHAssetResource> RNUploadUtils::getOriginalAssetResourceForAsset(c
 
 std::optional<PHAssetResource> RNUploadUtils::getAssetResourceForAsset(const PHAsset& asset) {
     for (const auto& resource : PHAssetResource::assetResourcesForAsset(asset)) {
-        if (resource.type == PHAssetResourceType::FullSizeVideo || resource.type == PHAssetResourceType::FullSizePhoto)
+        if (resource.type == PHAssetResourceType::FullSizeVideo ||
+            resource.type == PHAssetResourceType::FullSizePhoto)
             return resource;
     }
     return getOriginalAssetResourceForAsset(asset);
 }
 
-std::string RNUploadUtils::getOriginalFilenameForAssetResource(const std::optional<PHAssetResource>& resource) {
+std::string RNUploadUtils::getOriginalFilenameForAssetResource(
+    const std::optional<PHAssetResource>& resource) {
     if (!resource)
         return "Unknown";
     if (!resource->originalFilename.empty())

@@ -42,7 +42,8 @@ public:
     // The item's video. A file (its URI read as a URL, escapes decoded) calls back at once
     // and answers 0; a library item answers the request's id and calls back later (with
     // nil when it cannot be loaded); another scheme answers 0 and never calls back.
-    static PHImageRequestID getVideo(const std::string& uri, VideoProgressCallback progress, VideoCallback callback);
+    static PHImageRequestID getVideo(const std::string& uri, VideoProgressCallback progress,
+                                     VideoCallback callback);
     static void cancelGetVideoOperation(PHImageRequestID requestID);
 
     // 64-bit: files of 4 GiB and more exist.

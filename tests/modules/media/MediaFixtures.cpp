@@ -75,7 +75,8 @@ void writeClip(const std::string& path, const Clip& clip) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     NSErrorPtr error;
     bool mov = path.ends_with(".mov");
-    auto writer = AVAssetWriter::assetWriterWithPath(path, mov ? AVFileTypeQuickTimeMovie : AVFileTypeMPEG4, &error);
+    auto writer =
+        AVAssetWriter::assetWriterWithPath(path, mov ? AVFileTypeQuickTimeMovie : AVFileTypeMPEG4, &error);
     ASSERT_TRUE(writer) << (error ? error->localizedDescription() : "");
     writer->setShouldOptimizeForNetworkUse(true);
     auto video = AVAssetWriterInput::videoInput({clip.width, clip.height, clip.videoBitRate, clip.frameRate});
@@ -91,7 +92,8 @@ void writeClip(const std::string& path, const Clip& clip) {
     int frames = static_cast<int>(std::lround(clip.seconds * clip.frameRate));
     for (int i = 0; i < frames; ++i) {
         // A bar that moves across the quartered picture, so every frame differs.
-        auto base = clip.noise ? noisyImage(clip.width, clip.height, i + 1) : quarteredImage(clip.width, clip.height);
+        auto base =
+            clip.noise ? noisyImage(clip.width, clip.height, i + 1) : quarteredImage(clip.width, clip.height);
         std::vector<uint8_t> pixels = base->data();
         int bar = (i * 7) % clip.width;
         for (int y = 0; y < clip.height; ++y) {
@@ -100,8 +102,8 @@ void writeClip(const std::string& path, const Clip& clip) {
                 p[0] = p[1] = p[2] = 255;
             }
         }
-        auto buffer = CMSampleBuffer::createWithImage(CGImage::create(clip.width, clip.height, std::move(pixels)),
-                                                      i / clip.frameRate);
+        auto buffer = CMSampleBuffer::createWithImage(
+            CGImage::create(clip.width, clip.height, std::move(pixels)), i / clip.frameRate);
         ASSERT_TRUE(video->appendSampleBuffer(buffer));
     }
     if (audio) {

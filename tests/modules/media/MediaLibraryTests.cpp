@@ -47,10 +47,10 @@ TEST_F(MediaLibraryTest, AlbumsListTheAllItemsEntryThenEachNonEmptyAlbumWithItsN
     EXPECT_FALSE(all.contains("title"));
     EXPECT_EQ(all["count"], 3);
     EXPECT_EQ(all["preview"]["uri"], "ph://Holidays/beach.jpg");
-    EXPECT_EQ(photos["albums"][1], ScriptValue({{"id", "album:Holidays"},
-                                                {"title", "Holidays"},
-                                                {"count", 2},
-                                                {"preview", all["preview"]}}));
+    EXPECT_EQ(
+        photos["albums"][1],
+        ScriptValue(
+            {{"id", "album:Holidays"}, {"title", "Holidays"}, {"count", 2}, {"preview", all["preview"]}}));
 
     auto videos = resolved("getAlbums", {{{"mediaType", "videos"}}});
     ASSERT_EQ(videos["albums"].size(), 2u) << videos.dump();
@@ -89,7 +89,8 @@ TEST_F(MediaLibraryTest, ItemMapsGiveTheUprightSizeTheFileAndTheKind) {
 
     // "photos" leaves out exactly the subtype value 64, not every value with its bit.
     PHPhotoLibrary::sharedPhotoLibrary()->setMediaSubtypes("Holidays/turned.jpg", 64);
-    EXPECT_EQ(page({{"albumId", "__ALBUM_ALL_ID__"}, {"mediaType", "photos"}})["items"], ScriptValue::array());
+    EXPECT_EQ(page({{"albumId", "__ALBUM_ALL_ID__"}, {"mediaType", "photos"}})["items"],
+              ScriptValue::array());
     PHPhotoLibrary::sharedPhotoLibrary()->setMediaSubtypes("Holidays/turned.jpg", 64 | 8);
     EXPECT_EQ(page({{"albumId", "__ALBUM_ALL_ID__"}, {"mediaType", "photos"}})["items"].size(), 1u);
 }
@@ -105,11 +106,13 @@ TEST_F(MediaLibraryTest, PagesFollowTheCursorWithoutSkippingItemsOfTheSameInstan
     auto first = page({{"count", 2}, {"albumId", "__ALBUM_ALL_ID__"}});
     EXPECT_EQ(uris(first["items"]), (Uris{"ph://e.jpg", "ph://d1.jpg", "ph://d2.jpg"}));
     EXPECT_EQ(first["page"]["hasNext"], 1);
-    auto second = page({{"count", 2}, {"albumId", "__ALBUM_ALL_ID__"}, {"afterCursor", first["page"]["cursor"]}});
+    auto second =
+        page({{"count", 2}, {"albumId", "__ALBUM_ALL_ID__"}, {"afterCursor", first["page"]["cursor"]}});
     EXPECT_EQ(uris(second["items"]), (Uris{"ph://b.jpg", "ph://a.jpg"}));
     EXPECT_EQ(second["page"]["hasNext"], 0);
     EXPECT_EQ(second["page"]["cursor"], 1714557600.0);  // 2024-05-01 10:00 UTC
-    auto after = page({{"count", 2}, {"albumId", "__ALBUM_ALL_ID__"}, {"afterCursor", second["page"]["cursor"]}});
+    auto after =
+        page({{"count", 2}, {"albumId", "__ALBUM_ALL_ID__"}, {"afterCursor", second["page"]["cursor"]}});
     EXPECT_EQ(after["items"], ScriptValue::array());
     EXPECT_EQ(after["page"], ScriptValue({{"hasNext", 0}, {"cursor", 0.0}}));
 
@@ -118,7 +121,8 @@ TEST_F(MediaLibraryTest, PagesFollowTheCursorWithoutSkippingItemsOfTheSameInstan
     EXPECT_EQ(everything["items"].size(), 5u);
     EXPECT_EQ(everything["page"]["hasNext"], 0);
     // An album that does not exist has nothing.
-    EXPECT_EQ(page({{"count", 2}, {"albumId", "album:Nowhere"}})["page"], ScriptValue({{"hasNext", 0}, {"cursor", 0.0}}));
+    EXPECT_EQ(page({{"count", 2}, {"albumId", "album:Nowhere"}})["page"],
+              ScriptValue({{"hasNext", 0}, {"cursor", 0.0}}));
 }
 
 TEST_F(MediaLibraryTest, AnEmptyLibraryEndsPagingAtOnce) {
@@ -126,7 +130,8 @@ TEST_F(MediaLibraryTest, AnEmptyLibraryEndsPagingAtOnce) {
         ScriptValue config = {{"albumId", "__ALBUM_ALL_ID__"}};
         if (!count.is_null())
             config["count"] = count;
-        EXPECT_EQ(page(config), ScriptValue({{"items", ScriptValue::array()}, {"page", {{"hasNext", 0}, {"cursor", 0.0}}}}))
+        EXPECT_EQ(page(config),
+                  ScriptValue({{"items", ScriptValue::array()}, {"page", {{"hasNext", 0}, {"cursor", 0.0}}}}))
             << config.dump();
     }
 }
@@ -178,7 +183,8 @@ TEST_F(MediaLibraryTest, ExistsNeedsABodyAndReadsSizesBeyondFourGigabytes) {
 TEST_F(MediaLibraryTest, VideoFileUrlsAnswerTheUriAndKeepNoRequest) {
     auto answer = [&](const std::string& uri) {
         scripts->evaluate("videoUrlAnswer = undefined; NativeModules.RNMediaManagerV2.getVideoFileUrl(" +
-                          ScriptValue(uri).dump() + ", function (r) { videoUrlAnswer = JSON.stringify(r); })");
+                          ScriptValue(uri).dump() +
+                          ", function (r) { videoUrlAnswer = JSON.stringify(r); })");
         NSRunLoop::mainRunLoop().runUntil(
             [&] { return scripts->evaluate("typeof videoUrlAnswer === 'string'").get<bool>(); }, 20);
         return ScriptValue::parse(scripts->evaluate("videoUrlAnswer").get<std::string>());

@@ -86,14 +86,16 @@ public:
 
     // Waits (running the main queue) until every listed type is held.
     bool waitUntilHeld(std::initializer_list<const char*> types) {
-        return NSRunLoop::mainRunLoop().runUntil([&] {
-            std::lock_guard lock(mutex_);
-            for (const char* type : types) {
-                if (!held_.count(type))
-                    return false;
-            }
-            return true;
-        }, 20);
+        return NSRunLoop::mainRunLoop().runUntil(
+            [&] {
+                std::lock_guard lock(mutex_);
+                for (const char* type : types) {
+                    if (!held_.count(type))
+                        return false;
+                }
+                return true;
+            },
+            20);
     }
     // The time of the last sample of the type that went through before it was held.
     double lastPassed(const std::string& type) {

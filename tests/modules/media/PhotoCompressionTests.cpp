@@ -36,21 +36,26 @@ TEST(PhotoCompressionResizeRule, TheLongerSideBecomesTheResolution) {
                           Case{{500, 500}, 1000, {1000, 1000}}, Case{{1920, 1080}, 640, {640, 360}},
                           Case{{1001, 333}, 100, {100, 33}}, Case{{10, 10}, 0, {0, 0}}}) {
         CGSize size = RNVideoCompression::resize(c.size, c.resolution);
-        EXPECT_EQ(size.width, c.expected.width) << c.size.width << "×" << c.size.height << " at " << c.resolution;
-        EXPECT_EQ(size.height, c.expected.height) << c.size.width << "×" << c.size.height << " at " << c.resolution;
+        EXPECT_EQ(size.width, c.expected.width)
+            << c.size.width << "×" << c.size.height << " at " << c.resolution;
+        EXPECT_EQ(size.height, c.expected.height)
+            << c.size.width << "×" << c.size.height << " at " << c.resolution;
     }
 }
 
 TEST_F(PhotoCompressionTest, AJPEGIsResizedEncodedAtTheLevelAndWrittenToItsOwnFolder) {
     MediaFixtures::writeJPEG(scratch("wide.jpeg"), MediaFixtures::noisyImage(400, 300));
-    auto small = resolved("compressPhoto", {fileItem(scratch("wide.jpeg"), {{"resolution", 100}, {"compressionLevel", 0.1}})});
-    auto fine = resolved("compressPhoto", {fileItem(scratch("wide.jpeg"), {{"resolution", 100}, {"compressionLevel", 1}})});
+    auto small = resolved("compressPhoto",
+                          {fileItem(scratch("wide.jpeg"), {{"resolution", 100}, {"compressionLevel", 0.1}})});
+    auto fine = resolved("compressPhoto",
+                         {fileItem(scratch("wide.jpeg"), {{"resolution", 100}, {"compressionLevel", 1}})});
     for (const auto& result : {small, fine}) {
         EXPECT_EQ(result["name"], "wide.jpg");
         EXPECT_EQ(result["width"], 100.0);
         EXPECT_EQ(result["height"], 75.0);
         std::string path = result["uri"];
-        EXPECT_TRUE(std::regex_match(path, std::regex(documents() + "/compressed_[0-9]+/wide\\.jpg"))) << path;
+        EXPECT_TRUE(std::regex_match(path, std::regex(documents() + "/compressed_[0-9]+/wide\\.jpg")))
+            << path;
         EXPECT_EQ(result["size"], std::filesystem::file_size(path));
         auto image = decoded(path);
         ASSERT_TRUE(image) << path;
@@ -82,8 +87,9 @@ TEST_F(PhotoCompressionTest, ALibraryPhotoIsLoadedUprightAtItsFullSize) {
     CGImageMetadata turned;
     turned.orientation = 6;
     MediaFixtures::writeJPEG(library("turned.jpg"), 80, 40, turned);
-    auto result = resolved("compressPhoto",
-                           {{{"uri", "ph://turned.jpg"}, {"width", 40}, {"height", 80}, {"quality", {{"resolution", 20}}}}});
+    auto result = resolved(
+        "compressPhoto",
+        {{{"uri", "ph://turned.jpg"}, {"width", 40}, {"height", 80}, {"quality", {{"resolution", 20}}}}});
     EXPECT_EQ(result["name"], "turned.jpg");
     EXPECT_EQ(result["width"], 10.0);
     EXPECT_EQ(result["height"], 20.0);
@@ -98,7 +104,8 @@ TEST_F(PhotoCompressionTest, ResolutionMinusOneAnswersTheItemAndWritesNothing) {
 
 TEST_F(PhotoCompressionTest, PhotosThatCannotBeLoadedOrWrittenReject) {
     MediaFixtures::writeJPEG(scratch("photo.jpg"), 40, 30);
-    for (const auto& uri : {"file://" + scratch("missing.jpg"), std::string("ph://missing.jpg"), std::string("http://x/y.jpg")}) {
+    for (const auto& uri : {"file://" + scratch("missing.jpg"), std::string("ph://missing.jpg"),
+                            std::string("http://x/y.jpg")}) {
         auto settled = call("compressPhoto", {{{"uri", uri}, {"quality", {{"resolution", 10}}}}});
         EXPECT_FALSE(settled.resolved) << uri;
         EXPECT_EQ(settled.code, "CompressPhotoNotSuccess") << uri;
@@ -115,7 +122,8 @@ TEST_F(PhotoCompressionTest, PhotosThatCannotBeLoadedOrWrittenReject) {
 
 TEST_F(PhotoCompressionTest, RemovingDeletesOnlyACompressedOutputsFolder) {
     MediaFixtures::writeJPEG(scratch("photo.jpg"), 40, 30);
-    std::string output = resolved("compressPhoto", {fileItem(scratch("photo.jpg"), {{"resolution", 10}})})["uri"];
+    std::string output =
+        resolved("compressPhoto", {fileItem(scratch("photo.jpg"), {{"resolution", 10}})})["uri"];
     std::filesystem::create_directories(documents() + "/notes");
     std::ofstream(documents() + "/notes/keep.txt") << "keep";
     std::string folder = std::filesystem::path(output).parent_path();

@@ -14,18 +14,21 @@ namespace {
 using MediaFixtures::probe;
 using MediaFixtures::streamOf;
 
-const ScriptValue kReencodeQuality = {{"id", "CUSTOM"}, {"resolution", 80}, {"videoBitRate", 150000}, {"audioBitRate", 64000}};
+const ScriptValue kReencodeQuality = {
+    {"id", "CUSTOM"}, {"resolution", 80}, {"videoBitRate", 150000}, {"audioBitRate", 64000}};
 
 class VideoCompressionTest : public MediaModuleTest {
 protected:
     ScriptValue item(const std::string& path, const ScriptValue& quality) {
         return {{"uri", "file://" + path}, {"quality", quality}};
     }
-    ScriptValue compressed(const std::string& path, const ScriptValue& quality, const std::string& uploadId = "u1") {
+    ScriptValue compressed(const std::string& path, const ScriptValue& quality,
+                           const std::string& uploadId = "u1") {
         return resolved("compressVideo", {item(path, quality), uploadId});
     }
     int beginCompression(const std::string& path, const ScriptValue& quality, const std::string& uploadId) {
-        return scripts->begin(RNMediaManagerV2::kName, "compressVideo", ScriptValue::array({item(path, quality), uploadId}));
+        return scripts->begin(RNMediaManagerV2::kName, "compressVideo",
+                              ScriptValue::array({item(path, quality), uploadId}));
     }
     std::vector<double> progressEvents() {
         std::vector<double> values;
@@ -50,7 +53,8 @@ TEST_F(VideoCompressionTest, ReencodingWritesHighProfileH264AndAACAtTheQualitysS
     MediaFixtures::writeClip(scratch("clip.mp4"));
     auto result = compressed(scratch("clip.mp4"), kReencodeQuality);
     std::string output = result["uri"];
-    EXPECT_TRUE(std::regex_match(output, std::regex(documents() + "/compressed_[0-9]+/clip\\.mp4"))) << output;
+    EXPECT_TRUE(std::regex_match(output, std::regex(documents() + "/compressed_[0-9]+/clip\\.mp4")))
+        << output;
     EXPECT_EQ(result["name"], "clip.mp4");
     EXPECT_EQ(result["width"], 160.0);
     EXPECT_EQ(result["height"], 120.0);
@@ -78,7 +82,8 @@ TEST_F(VideoCompressionTest, ReencodingWritesHighProfileH264AndAACAtTheQualitysS
 
 TEST_F(VideoCompressionTest, ATurnedSourceKeepsItsTurnAndOddSidesBecomeEven) {
     // Shown turned a quarter clockwise: 120 wide and 160 high.
-    MediaFixtures::writeClip(scratch("portrait.mov"), {.transform = CGAffineTransformMake(0, 1, -1, 0, 120, 0)});
+    MediaFixtures::writeClip(scratch("portrait.mov"),
+                             {.transform = CGAffineTransformMake(0, 1, -1, 0, 120, 0)});
     ScriptValue quality = kReencodeQuality;
     quality["resolution"] = 75;  // 75 × 56.25: the encoder gets 74 × 56
     auto result = compressed(scratch("portrait.mov"), quality);
@@ -98,14 +103,16 @@ TEST_F(VideoCompressionTest, ATurnedSourceKeepsItsTurnAndOddSidesBecomeEven) {
 }
 
 TEST_F(VideoCompressionTest, TheOriginalPresetCopiesEveryPacketAndPutsTheIndexFirst) {
-    MediaFixtures::writeClip(scratch("clip.mp4"), {.transform = CGAffineTransformMake(-1, 0, 0, -1, 160, 120)});
+    MediaFixtures::writeClip(scratch("clip.mp4"),
+                             {.transform = CGAffineTransformMake(-1, 0, 0, -1, 160, 120)});
     auto result = compressed(scratch("clip.mp4"), {{"id", "ORIGINAL"}});
     auto source = probe(scratch("clip.mp4"));
     auto output = probe(result["uri"]);
     ASSERT_EQ(output.streams.size(), source.streams.size());
     for (size_t i = 0; i < source.streams.size(); ++i) {
         EXPECT_EQ(output.streams[i].codec, source.streams[i].codec);
-        EXPECT_EQ(output.streams[i].packetDigests, source.streams[i].packetDigests) << source.streams[i].codec;
+        EXPECT_EQ(output.streams[i].packetDigests, source.streams[i].packetDigests)
+            << source.streams[i].codec;
         EXPECT_EQ(output.streams[i].rotation, source.streams[i].rotation);
     }
     EXPECT_LT(std::find(output.topLevelBoxes.begin(), output.topLevelBoxes.end(), "moov"),
@@ -114,7 +121,8 @@ TEST_F(VideoCompressionTest, TheOriginalPresetCopiesEveryPacketAndPutsTheIndexFi
 }
 
 TEST_F(VideoCompressionTest, TheMediumPresetFitsThePictureAndNeverEnlargesIt) {
-    MediaFixtures::writeClip(scratch("big.mp4"), {.width = 720, .height = 480, .seconds = 0.5, .audio = false});
+    MediaFixtures::writeClip(scratch("big.mp4"),
+                             {.width = 720, .height = 480, .seconds = 0.5, .audio = false});
     MediaFixtures::writeClip(scratch("small.mp4"), {.seconds = 0.5, .audio = false});
     struct Case {
         std::string file;
@@ -201,12 +209,14 @@ TEST_F(VideoCompressionTest, SourcesThatCannotBeReadCompletelyReject) {
         ScriptValue quality;
         std::string message;
     };
-    for (const auto& c : {Case{"file://" + scratch("cut.mp4"), kReencodeQuality, "Unable to read the source video"},
-                          Case{"file://" + scratch("missing.mp4"), kReencodeQuality, "Unable to load the video"},
-                          Case{"ph://missing.mp4", kReencodeQuality, "Unable to load the video"},
-                          Case{"http://host/clip.mp4", kReencodeQuality, "Unable to load the video"},
-                          Case{"file://" + scratch("clip.mp4"), {{"id", "CUSTOM"}, {"resolution", 80}},
-                               "Unable to re-encode without"}}) {
+    for (const auto& c :
+         {Case{"file://" + scratch("cut.mp4"), kReencodeQuality, "Unable to read the source video"},
+          Case{"file://" + scratch("missing.mp4"), kReencodeQuality, "Unable to load the video"},
+          Case{"ph://missing.mp4", kReencodeQuality, "Unable to load the video"},
+          Case{"http://host/clip.mp4", kReencodeQuality, "Unable to load the video"},
+          Case{"file://" + scratch("clip.mp4"),
+               {{"id", "CUSTOM"}, {"resolution", 80}},
+               "Unable to re-encode without"}}) {
         auto settled = call("compressVideo", {{{"uri", c.uri}, {"quality", c.quality}}, "u1"});
         EXPECT_FALSE(settled.resolved) << c.uri;
         EXPECT_EQ(settled.code, "CompressVideoNotSuccess") << c.uri;
