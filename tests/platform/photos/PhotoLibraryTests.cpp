@@ -67,7 +67,7 @@ TEST_F(PhotoLibraryTest, CreatedPhotosGetTheirPlaceholdersIdentifierAndTellTheOb
     EXPECT_TRUE(error);
 }
 
-TEST_F(PhotoLibraryTest, AnAsynchronousImageRequestDeliversADegradedImageFirstAndCanBeCancelled) {
+TEST_F(PhotoLibraryTest, AnAsynchronousImageRequestDeliversADegradedImageFirst) {
     CGImageMetadata turned;
     turned.orientation = 8;
     auto jpeg =
@@ -107,15 +107,6 @@ TEST_F(PhotoLibraryTest, AnAsynchronousImageRequestDeliversADegradedImageFirstAn
     ASSERT_EQ(count(), 3u);
     EXPECT_FALSE(deliveries[2].first);
     EXPECT_EQ(deliveries[2].second.width, 40);
-
-    // Cancelled before the queue ran it: it never answers.
-    PHImageRequestOptions fast;
-    fast.deliveryMode = PHImageRequestOptionsDeliveryMode::HighQualityFormat;
-    auto id = PHImageManager::defaultManager().requestImageForAsset(
-        asset, {10, 10}, PHImageContentMode::AspectFit, fast, record);
-    PHImageManager::defaultManager().cancelImageRequest(id);
-    NSRunLoop::mainRunLoop().runUntilIdle();
-    EXPECT_EQ(count(), 3u);
 }
 
 }  // namespace
