@@ -1,7 +1,7 @@
 #include "navigation/core/CVXEventEmitter.h"
 
-#include "navigation/startup/CVXTurboEventEmitter.h"
 #include "navigation/options/CVXUtils.h"
+#include "navigation/startup/CVXTurboEventEmitter.h"
 #include "platform/runtime/RCTHost.h"
 
 namespace {
@@ -18,12 +18,14 @@ void CVXEventEmitter::setHost(std::shared_ptr<RCTHost> host) {
         host_ = std::move(host);
 }
 
-void CVXEventEmitter::send(const std::string& eventName, const ScriptValue& body) {
+std::shared_ptr<CVXTurboEventEmitter> CVXEventEmitter::scriptEmitter() const {
     if (!host_)
-        return;
-    auto module =
-        std::dynamic_pointer_cast<CVXTurboEventEmitter>(host_->moduleForName(CVXTurboEventEmitter::kName));
-    if (module)
+        return nullptr;
+    return std::dynamic_pointer_cast<CVXTurboEventEmitter>(host_->moduleForName(CVXTurboEventEmitter::kName));
+}
+
+void CVXEventEmitter::send(const std::string& eventName, const ScriptValue& body) {
+    if (auto module = scriptEmitter())
         module->send(eventName, body);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/ScriptValue.h"
 
+class CVXTurboEventEmitter;
 class RCTHost;
 
 // Event names of the navigation library.
@@ -60,6 +61,10 @@ public:
     void sendScreenPoppedEvent(const std::string& componentId);
 
     void send(const std::string& eventName, const ScriptValue& body);
+
+protected:
+    // The script-facing module that carries the events now: the host's current one.
+    virtual std::shared_ptr<CVXTurboEventEmitter> scriptEmitter() const;
 
 private:
     std::shared_ptr<RCTHost> host_;

@@ -9,6 +9,11 @@
 
 bool CVXAppDelegate::applicationDidFinishLaunchingWithOptions(
     const std::shared_ptr<UIApplication>& application, const UIApplicationLaunchOptions& launchOptions) {
+    if (!bridgelessEnabled()) {
+        bridge_ = RCTBridge::create(weakSelf<CVXAppDelegate>(), launchOptions);
+        Corvex::bootstrapWithBridge(bridge_);
+        return true;
+    }
     // The navigation modules must be registered before the host makes its first instance.
     CVXTurboModule::registerModule();
     CVXElement::registerModule();
@@ -27,6 +32,10 @@ std::shared_ptr<RCTBridgeModule> CVXAppDelegate::getModuleInstanceFromClass(
 NSURLPtr CVXAppDelegate::sourceURLForBridge(const std::shared_ptr<NSObject>&) {
     NSException::raise(NSInternalInconsistencyException,
                        "Subclasses must implement a valid sourceURLForBridge method");
+}
+
+std::vector<RCTModuleClass> CVXAppDelegate::extraModulesForBridge(const std::shared_ptr<RCTBridge>& bridge) {
+    return Corvex::extraModulesForBridge(bridge);
 }
 
 void CVXAppDelegate::_setUpFeatureFlags() {

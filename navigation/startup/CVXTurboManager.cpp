@@ -1,16 +1,11 @@
 #include "navigation/startup/CVXTurboManager.h"
 
 #include "navigation/animations/CVXElement.h"
-#include "navigation/animations/CVXSetRootAnimator.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXLayoutManager.h"
-#include "navigation/core/CVXReactComponentRegistry.h"
-#include "navigation/core/CVXReactRootViewCreator.h"
-#include "navigation/core/CVXViewControllerFactory.h"
-#include "navigation/modals/CVXModalManager.h"
-#include "navigation/modals/CVXModalManagerEventHandler.h"
 #include "navigation/overlays/CVXOverlayManager.h"
 #include "navigation/startup/CVXCommandsHandler.h"
+#include "navigation/startup/CVXNavigationGraph.h"
 #include "navigation/startup/CVXSplashScreenViewController.h"
 #include "navigation/startup/CVXTurboCommandsHandler.h"
 #include "navigation/startup/CVXTurboEventEmitter.h"
@@ -55,17 +50,8 @@ void CVXTurboManager::initWithHost(std::shared_ptr<RCTHost> host, std::shared_pt
 
     eventEmitter_ = std::make_shared<CVXEventEmitter>();
     eventEmitter_->setHost(host_);
-    auto modalEventHandler = std::make_shared<CVXModalManagerEventHandler>(eventEmitter_);
-    modalManager_ = std::make_shared<CVXModalManager>(host_, modalEventHandler, mainWindow_);
-    layoutManager_ = std::make_shared<CVXLayoutManager>();
-    auto creator = std::make_shared<CVXReactRootViewCreator>(host_, eventEmitter_);
-    componentRegistry_ = std::make_shared<CVXReactComponentRegistry>(creator);
-    auto factory =
-        std::make_shared<CVXViewControllerFactory>(creator, eventEmitter_, store_, componentRegistry_, host_);
-    auto setRootAnimator = std::make_shared<CVXSetRootAnimator>();
-    commandsHandler_ = std::make_shared<CVXCommandsHandler>(
-        factory, layoutManager_, eventEmitter_, modalManager_, overlayManager_, setRootAnimator, mainWindow_);
-    CVXTurboCommandsHandler::setSharedInstance(commandsHandler_);
+    graph_ = CVXNavigationGraph::build(host_, eventEmitter_, store_, overlayManager_, mainWindow_);
+    CVXTurboCommandsHandler::setSharedInstance(graph_.commandsHandler);
 }
 
 void CVXTurboManager::registerExternalComponent(const std::string& name,
@@ -74,20 +60,11 @@ void CVXTurboManager::registerExternalComponent(const std::string& name,
 }
 
 UIViewControllerPtr CVXTurboManager::findComponentForId(const std::string& componentId) const {
-    return layoutManager_->findComponentForId(componentId);
+    return graph_.layoutManager->findComponentForId(componentId);
 }
 
 void CVXTurboManager::onJavaScriptWillLoad() {
-    // The runtime posts this on the main thread, where the registry and the executor are
-    // used; from any other thread the work moves there so that it never overlaps a use.
-    std::weak_ptr<CVXReactComponentRegistry> registry = componentRegistry_;
-    std::weak_ptr<CVXCommandsHandler> executor = commandsHandler_;
-    RCTExecuteOnMainQueue([registry, executor] {
-        if (auto held = registry.lock())
-            held->clear();
-        if (auto held = executor.lock())
-            held->dropPendingCommands();
-    });
+    graph_.forgetScriptState();
 }
 
 void CVXTurboManager::onJavaScriptLoaded() {
@@ -97,7 +74,7 @@ void CVXTurboManager::onJavaScriptLoaded() {
         if (!manager)
             return;
         manager->mainWindow_->setRootViewController(CVXSplashScreenViewController::getSplashScreenVC());
-        manager->commandsHandler_->setReadyToReceiveCommands(true);
+        manager->graph_.commandsHandler->setReadyToReceiveCommands(true);
         manager->eventEmitter_->sendOnAppLaunched();
     });
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "navigation/core/CVXExternalComponentStore.h"
+#include "navigation/startup/CVXNavigationGraph.h"
 #include "platform/foundation/CreateShared.h"
 #include "platform/foundation/NSObject.h"
 
@@ -38,11 +39,13 @@ public:
 
     const std::shared_ptr<RCTHost>& host() const { return host_; }
     const std::shared_ptr<CVXExternalComponentStore>& store() const { return store_; }
-    const std::shared_ptr<CVXReactComponentRegistry>& componentRegistry() const { return componentRegistry_; }
-    const std::shared_ptr<CVXLayoutManager>& layoutManager() const { return layoutManager_; }
+    const std::shared_ptr<CVXReactComponentRegistry>& componentRegistry() const {
+        return graph_.componentRegistry;
+    }
+    const std::shared_ptr<CVXLayoutManager>& layoutManager() const { return graph_.layoutManager; }
     const std::shared_ptr<CVXOverlayManager>& overlayManager() const { return overlayManager_; }
-    const std::shared_ptr<CVXModalManager>& modalManager() const { return modalManager_; }
-    const std::shared_ptr<CVXCommandsHandler>& commandsHandler() const { return commandsHandler_; }
+    const std::shared_ptr<CVXModalManager>& modalManager() const { return graph_.modalManager; }
+    const std::shared_ptr<CVXCommandsHandler>& commandsHandler() const { return graph_.commandsHandler; }
     const std::shared_ptr<CVXEventEmitter>& eventEmitter() const { return eventEmitter_; }
 
 private:
@@ -53,10 +56,7 @@ private:
     std::shared_ptr<UIWindow> mainWindow_;
     std::shared_ptr<RCTHost> host_;
     std::shared_ptr<CVXExternalComponentStore> store_;
-    std::shared_ptr<CVXReactComponentRegistry> componentRegistry_;
-    std::shared_ptr<CVXLayoutManager> layoutManager_;
     std::shared_ptr<CVXOverlayManager> overlayManager_;
-    std::shared_ptr<CVXModalManager> modalManager_;
-    std::shared_ptr<CVXCommandsHandler> commandsHandler_;
+    CVXNavigationGraph graph_;
     std::shared_ptr<CVXEventEmitter> eventEmitter_;
 };

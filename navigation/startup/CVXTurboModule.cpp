@@ -8,24 +8,28 @@
 
 RCT_EXPORT_MODULE(CVXTurboModule);
 
-namespace {
-
-// Runs the command on the main thread with the executor as it is then; nothing without one.
 template <class Work>
-void onExecutor(Work&& work) {
-    RCTExecuteOnMainQueue([work = std::forward<Work>(work)] {
-        if (auto executor = CVXTurboCommandsHandler::sharedInstance())
+void CVXTurboModule::onExecutor(const RCTPromiseRejectBlock& reject, Work&& work) {
+    RCTExecuteOnMainQueue([lookup = executorLookup(), reject, work = std::forward<Work>(work)] {
+        if (auto executor = lookup(reject))
             work(*executor);
     });
 }
 
-}  // namespace
+CVXTurboModule::ExecutorLookup CVXTurboModule::executorLookup() const {
+    return [](const RCTPromiseRejectBlock&) { return CVXTurboCommandsHandler::sharedInstance(); };
+}
 
 void CVXTurboModule::registerModule() {
     RCTRegisterModule<CVXTurboModule>(kName);
 }
 
 void CVXTurboModule::exportMethods(RCTMethodExporter& exporter) {
+    exportCommands(exporter);
+    exporter.method("getConstants", &CVXTurboModule::getConstants);
+}
+
+void CVXTurboModule::exportCommands(RCTMethodExporter& exporter) {
     exporter.method("setRoot", &CVXTurboModule::setRoot);
     exporter.method("setDefaultOptions", &CVXTurboModule::setDefaultOptions);
     exporter.method("mergeOptions", &CVXTurboModule::mergeOptions);
@@ -41,7 +45,6 @@ void CVXTurboModule::exportMethods(RCTMethodExporter& exporter) {
     exporter.method("dismissOverlay", &CVXTurboModule::dismissOverlay);
     exporter.method("dismissAllOverlays", &CVXTurboModule::dismissAllOverlays);
     exporter.method("getLaunchArgs", &CVXTurboModule::getLaunchArgs);
-    exporter.method("getConstants", &CVXTurboModule::getConstants);
 }
 
 ScriptValue CVXTurboModule::constantsToExport() {
@@ -58,7 +61,7 @@ ScriptValue CVXTurboModule::getConstants() {
 
 void CVXTurboModule::setRoot(std::string commandId, ScriptValue layout, RCTPromiseResolveBlock resolve,
                              RCTPromiseRejectBlock reject) {
-    onExecutor([=](CVXCommandsHandler& executor) {
+    onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.setRoot(
             layout, commandId, [resolve](const std::string& componentId) { resolve(componentId); }, reject);
     });
@@ -66,7 +69,7 @@ void CVXTurboModule::setRoot(std::string commandId, ScriptValue layout, RCTPromi
 
 void CVXTurboModule::setDefaultOptions(ScriptMap options, RCTPromiseResolveBlock resolve,
                                        RCTPromiseRejectBlock reject) {
-    onExecutor([=](CVXCommandsHandler& executor) {
+    onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.setDefaultOptions(
             *options, [resolve] { resolve(nullptr); }, reject);
     });
@@ -74,7 +77,7 @@ void CVXTurboModule::setDefaultOptions(ScriptMap options, RCTPromiseResolveBlock
 
 void CVXTurboModule::mergeOptions(std::string componentId, ScriptMap options, RCTPromiseResolveBlock resolve,
                                   RCTPromiseRejectBlock reject) {
-    onExecutor([=](CVXCommandsHandler& executor) {
+    onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.mergeOptions(
             componentId, *options, [resolve] { resolve(nullptr); }, reject);
     });
@@ -82,7 +85,7 @@ void CVXTurboModule::mergeOptions(std::string componentId, ScriptMap options, RC
 
 void CVXTurboModule::push(std::string commandId, std::string componentId, ScriptValue layout,
                           RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
-    onExecutor([=](CVXCommandsHandler& executor) {
+    onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.push(
             componentId, commandId, layout, [resolve](const std::string& pushedId) { resolve(pushedId); },
             reject);
@@ -91,7 +94,7 @@ void CVXTurboModule::push(std::string commandId, std::string componentId, Script
 
 void CVXTurboModule::pop(std::string commandId, std::string componentId, ScriptValue options,
                          RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
-    onExecutor([=](CVXCommandsHandler& executor) {
+    onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.pop(
             componentId, commandId, options, [resolve, componentId] { resolve(componentId); }, reject);
     });
@@ -99,7 +102,7 @@ void CVXTurboModule::pop(std::string commandId, std::string componentId, ScriptV
 
 void CVXTurboModule::popTo(std::string commandId, std::string componentId, ScriptValue options,
                            RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
-    onExecutor([=](CVXCommandsHandler& executor) {
+    onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.popTo(
             componentId, commandId, options, [resolve, componentId] { resolve(componentId); }, reject);
     });
@@ -107,7 +110,7 @@ void CVXTurboModule::popTo(std::string commandId, std::string componentId, Scrip
 
 void CVXTurboModule::popToRoot(std::string commandId, std::string componentId, ScriptValue options,
                                RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
-    onExecutor([=](CVXCommandsHandler& executor) {
+    onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.popToRoot(
             componentId, commandId, options, [resolve, componentId] { resolve(componentId); }, reject);
     });
@@ -115,7 +118,7 @@ void CVXTurboModule::popToRoot(std::string commandId, std::string componentId, S
 
 void CVXTurboModule::setStackRoot(std::string commandId, std::string componentId, ScriptValue children,
                                   RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
-    onExecutor([=](CVXCommandsHandler& executor) {
+    onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.setStackRoot(
             componentId, commandId, children, [resolve, componentId] { resolve(componentId); }, reject);
     });
@@ -123,7 +126,7 @@ void CVXTurboModule::setStackRoot(std::string commandId, std::string componentId
 
 void CVXTurboModule::showModal(std::string commandId, ScriptValue layout, RCTPromiseResolveBlock resolve,
                                RCTPromiseRejectBlock reject) {
-    onExecutor([=](CVXCommandsHandler& executor) {
+    onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.showModal(
             layout, commandId, [resolve](const std::string& componentId) { resolve(componentId); }, reject);
     });
@@ -131,7 +134,7 @@ void CVXTurboModule::showModal(std::string commandId, ScriptValue layout, RCTPro
 
 void CVXTurboModule::dismissModal(std::string commandId, std::string componentId, ScriptValue options,
                                   RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
-    onExecutor([=](CVXCommandsHandler& executor) {
+    onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.dismissModal(
             componentId, commandId, options, [resolve](const std::string& modalId) { resolve(modalId); },
             reject);
@@ -140,7 +143,7 @@ void CVXTurboModule::dismissModal(std::string commandId, std::string componentId
 
 void CVXTurboModule::dismissAllModals(std::string commandId, ScriptValue options,
                                       RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
-    onExecutor([=](CVXCommandsHandler& executor) {
+    onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.dismissAllModals(
             options, commandId, [resolve] { resolve(nullptr); }, reject);
     });
@@ -148,7 +151,7 @@ void CVXTurboModule::dismissAllModals(std::string commandId, ScriptValue options
 
 void CVXTurboModule::showOverlay(std::string commandId, ScriptValue layout, RCTPromiseResolveBlock resolve,
                                  RCTPromiseRejectBlock reject) {
-    onExecutor([=](CVXCommandsHandler& executor) {
+    onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.showOverlay(
             layout, commandId, [resolve](const std::string& componentId) { resolve(componentId); }, reject);
     });
@@ -156,15 +159,15 @@ void CVXTurboModule::showOverlay(std::string commandId, ScriptValue layout, RCTP
 
 void CVXTurboModule::dismissOverlay(std::string commandId, std::string componentId,
                                     RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
-    onExecutor([=](CVXCommandsHandler& executor) {
+    onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.dismissOverlay(
             componentId, commandId, [resolve] { resolve(1); }, reject);
     });
 }
 
 void CVXTurboModule::dismissAllOverlays(std::string commandId, RCTPromiseResolveBlock resolve,
-                                        RCTPromiseRejectBlock) {
-    onExecutor([=](CVXCommandsHandler& executor) {
+                                        RCTPromiseRejectBlock reject) {
+    onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.dismissAllOverlays(commandId);
         resolve(nullptr);
     });

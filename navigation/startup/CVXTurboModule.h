@@ -1,13 +1,18 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/runtime/RCTBridgeModule.h"
 
+class CVXCommandsHandler;
+
 // The navigation module the scripts call, known to them as "CVXTurboModule". Each
 // command moves to the main queue and goes to the process-wide command executor; the
 // executor's completion settles the promise. A command that arrives before the
-// navigation graph exists reaches no executor and is never settled.
+// navigation graph exists reaches no executor and is never settled. (CVXBridgeModule
+// serves the same commands on the older bridge.)
 //
 //   setRoot(commandId, layout)                      → the new root's component id
 //   setDefaultOptions(options), mergeOptions(componentId, options)   → null
@@ -67,4 +72,17 @@ public:
     // Answers at once, on the calling thread, also before bootstrap.
     void getLaunchArgs(std::string commandId, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
     ScriptValue getConstants();
+
+protected:
+    // The commands and getLaunchArgs, without the constants.
+    void exportCommands(RCTMethodExporter& exporter);
+    // Where a command, once on the main queue, finds its executor; answering null, it
+    // has dealt with the command's promise (or leaves it, as this module does).
+    using ExecutorLookup =
+        std::function<std::shared_ptr<CVXCommandsHandler>(const RCTPromiseRejectBlock& reject)>;
+    virtual ExecutorLookup executorLookup() const;
+
+private:
+    template <class Work>
+    void onExecutor(const RCTPromiseRejectBlock& reject, Work&& work);
 };

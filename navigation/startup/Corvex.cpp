@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "navigation/Utils/UIRefreshControl+CVXStable.h"
+#include "navigation/startup/CVXBridgeManager.h"
 #include "navigation/startup/CVXSplashScreenViewController.h"
 #include "navigation/startup/CVXTurboManager.h"
 #include "platform/uikit/UIApplication.h"
@@ -33,13 +34,36 @@ void Corvex::registerExternalHostComponent(const std::string& name,
 }
 
 UIViewControllerPtr Corvex::findViewController(const std::string& componentId) {
-    auto manager = sharedInstance()->turboManager();
-    return manager ? manager->findComponentForId(componentId) : nullptr;
+    auto corvex = sharedInstance();
+    if (auto manager = corvex->turboManager())
+        return manager->findComponentForId(componentId);
+    auto bridgeManager = corvex->bridgeManager();
+    return bridgeManager ? bridgeManager->findComponentForId(componentId) : nullptr;
 }
 
 std::shared_ptr<RCTHost> Corvex::getHost() {
     auto manager = sharedInstance()->turboManager();
     return manager ? manager->host() : nullptr;
+}
+
+void Corvex::bootstrapWithBridge(const std::shared_ptr<RCTBridge>&) {
+    CVXSplashScreenViewController::showOnWindow(sharedInstance()->mainWindow());
+}
+
+std::vector<RCTModuleClass> Corvex::extraModulesForBridge(const std::shared_ptr<RCTBridge>& bridge) {
+    return sharedInstance()->getBridgeManagerForBridge(bridge)->extraModulesForBridge(bridge);
+}
+
+std::shared_ptr<RCTBridge> Corvex::getBridge() {
+    auto manager = sharedInstance()->bridgeManager();
+    return manager ? manager->bridge() : nullptr;
+}
+
+std::shared_ptr<CVXBridgeManager> Corvex::getBridgeManagerForBridge(
+    const std::shared_ptr<RCTBridge>& bridge) {
+    if (!bridgeManager_)
+        bridgeManager_ = CVXBridgeManager::create(bridge, mainWindow());
+    return bridgeManager_;
 }
 
 void Corvex::bootstrap(const std::shared_ptr<RCTHost>& host) {

@@ -70,6 +70,11 @@ void RCTHost::addModuleClass(RCTModuleClass moduleClass) {
     extraModuleClasses_.push_back(std::move(moduleClass));
 }
 
+void RCTHost::setModuleClassProvider(ModuleClassProvider provider) {
+    std::lock_guard lock(mutex_);
+    moduleClassProvider_ = std::move(provider);
+}
+
 void RCTHost::start() {
     load(false);
 }
@@ -88,6 +93,7 @@ void RCTHost::load(bool reloading) {
             return;
         std::shared_ptr<RCTInstance> previous;
         std::vector<RCTModuleClass> classes = RCTGetModuleClasses();
+        ModuleClassProvider provider;
         {
             std::lock_guard lock(host->mutex_);
             if (host->invalidated_)
@@ -96,6 +102,7 @@ void RCTHost::load(bool reloading) {
                 return;  // already started
             previous = std::move(host->instance_);
             classes.insert(classes.end(), host->extraModuleClasses_.begin(), host->extraModuleClasses_.end());
+            provider = host->moduleClassProvider_;
         }
         if (previous) {
             previous->invalidate();
@@ -103,6 +110,10 @@ void RCTHost::load(bool reloading) {
         }
         NSNotificationCenter::defaultCenter().postNotificationName(RCTJavaScriptWillStartLoadingNotification,
                                                                    host);
+        if (provider) {
+            auto provided = provider();
+            classes.insert(classes.end(), provided.begin(), provided.end());
+        }
 
         auto delegate = host->moduleDelegate_;
         auto maker = [delegate](const RCTModuleClass& moduleClass) -> std::shared_ptr<RCTBridgeModule> {

@@ -52,6 +52,11 @@ public:
 
     // Module classes for this host only, besides the registered ones; before start().
     void addModuleClass(RCTModuleClass moduleClass);
+    // Asked on the main thread at every load, after will-start-loading: module classes
+    // for the new instance only, after the registered and added ones (a name already
+    // taken is replaced). Before start().
+    using ModuleClassProvider = std::function<std::vector<RCTModuleClass>()>;
+    void setModuleClassProvider(ModuleClassProvider provider);
 
     // A surface for a registered component. The host starts it as soon as the main
     // bundle has loaded (at once when it already has).
@@ -80,6 +85,7 @@ private:
     mutable std::mutex mutex_;
     std::shared_ptr<RCTInstance> instance_;
     std::vector<RCTModuleClass> extraModuleClasses_;
+    ModuleClassProvider moduleClassProvider_;
     std::vector<std::weak_ptr<RCTSurface>> surfaces_;
     static constexpr size_t kMinimumSurfaceSweep = 64;
     size_t sweepSurfacesAt_ = kMinimumSurfaceSweep;

@@ -13,5 +13,11 @@ inline const char* const RCTInstanceDidLoadBundleNotification = "RCTInstanceDidL
 // threw while it was evaluated (a syntax error, a throw at its top level). Sender: the
 // host; user info: {"error": the reason, with the file and line where the script threw}.
 inline const char* const RCTJavaScriptDidFailToLoadNotification = "RCTJavaScriptDidFailToLoadNotification";
+// After the main bundle of a bridge has been evaluated without an exception (the bridge's
+// counterpart of the bundle-loaded notification above, which its host posts too). Sender:
+// the bridge (RCTBridge).
+inline const char* const RCTJavaScriptDidLoadNotification = "RCTJavaScriptDidLoadNotification";
+// Before a bridge throws its instance away to load again. Sender: the bridge.
+inline const char* const RCTBridgeWillReloadNotification = "RCTBridgeWillReloadNotification";
 // After a surface's content has been mounted into views. Sender: the surface.
 inline const char* const RCTContentDidAppearNotification = "RCTContentDidAppearNotification";

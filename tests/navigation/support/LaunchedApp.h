@@ -20,6 +20,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/ScriptValue.h"
+#include "platform/runtime/RCTBridge.h"
 #include "platform/runtime/RCTHost.h"
 #include "platform/runtime/RCTInstance.h"
 #include "platform/uikit/UIApplication.h"
@@ -27,6 +28,14 @@
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIWindow.h"
 #include "support/PlatformSandbox.h"
+
+// The host the launched app's scripts run on: the navigation graph's, else the bridge's.
+inline std::shared_ptr<RCTHost> launchedAppHost() {
+    if (auto host = Corvex::getHost())
+        return host;
+    auto bridge = Corvex::getBridge();
+    return bridge ? bridge->host() : nullptr;
+}
 
 // Evaluates in the host's current instance, issues tracked commands (the fixture bundle's
 // track() keeps each promise's outcome under a key) and lets the manual clock move while
@@ -38,7 +47,7 @@ public:
     static constexpr double kStep = 0.05;
 
     ScriptValue eval(const std::string& source) {
-        auto host = Corvex::getHost();
+        auto host = launchedAppHost();
         auto instance = host ? host->instance() : nullptr;
         if (!instance) {
             ADD_FAILURE() << "no script instance to evaluate in";
@@ -135,7 +144,7 @@ protected:
     }
 
     void TearDown() override {
-        if (auto host = Corvex::getHost())
+        if (auto host = launchedAppHost())
             host->invalidate();
         NSRunLoop::mainRunLoop().runPending();
         application->setDelegate(nullptr);
@@ -147,7 +156,7 @@ protected:
     bool waitForLaunches(int count) {
         for (int i = 0; i < 400; ++i) {
             AppScriptDriver::fence();
-            auto host = Corvex::getHost();
+            auto host = launchedAppHost();
             auto instance = host ? host->instance() : nullptr;
             if (instance && instance->isLoaded() && script.eval("launches").get<int>() >= count)
                 return true;
