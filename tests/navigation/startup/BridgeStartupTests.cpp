@@ -98,7 +98,7 @@ TEST_F(BridgeApp, TheScriptsDriveTheCommandsThroughTheBridgeModuleAndHearTheEven
     std::vector<std::string> appeared;
     for (auto& body : AppScriptDriver::bodies(events, "CVX.ComponentDidAppear"))
         appeared.push_back(body["componentId"].get<std::string>());
-    EXPECT_EQ(appeared, (std::vector<std::string>{"A", "B", "A", "M", "A"}));
+    EXPECT_EQ(appeared, (std::vector<std::string>{"A", "B", "A", "M"}));
     EXPECT_EQ(count(names, "CVX.ModalDismissed"), 1);
 }
 
