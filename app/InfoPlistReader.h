@@ -42,7 +42,8 @@ public:
     }
     std::optional<std::string> getJsEntryPoint() const { return getStringValueForKey("JsEntryPoint"); }
     bool hasHomeWidgets() const { return getBooleanValueForKey("HasHomeWidgets"); }
-    // The maker's domain ("maker.example"): its subdomains get the anti-forgery token.
+    // The maker's domain ("maker.example"): its subdomains get the anti-forgery token, and
+    // quick actions post only to it and its subdomains.
     std::optional<std::string> getZentoDomain() const { return getStringValueForKey("ZentoDomain"); }
     // The maker's file host, whose uploads (POST) are not intercepted.
     std::optional<std::string> getZentoFileHost() const { return getStringValueForKey("ZentoFileHost"); }
@@ -54,8 +55,6 @@ public:
     std::optional<std::string> getBundleSigningPublicKey() const {
         return getStringValueForKey("BundleSigningPublicKey");
     }
-    // The maker's domain ("maker.example"): quick actions post only to it and its subdomains.
-    std::optional<std::string> getZentoDomain() const { return getStringValueForKey("ZentoDomain"); }
     // Both usage descriptions are present.
     bool hasHealthPermissionStrings() const;
 

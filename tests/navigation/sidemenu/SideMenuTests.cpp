@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "navigation/core/CVXReactView.h"
 #include "navigation/options/CVXNavigationOptions.h"
 #include "navigation/sidemenu/CVXSideMenuPresenter.h"
 #include "platform/uikit/UIGestureDriver.h"
