@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BesideCounters.h"
 #include "bench/QuietProcess.h"
 #include "modules/imagerounder/Utils/ImageRounderUtils.h"
 #include "platform/foundation/PlatformSettings.h"
@@ -112,12 +113,7 @@ void BM_RoundPictureBesideConvert(benchmark::State& state) {
         theirsTotal += peer;
         state.SetIterationTime(mine);
     }
-    double n = static_cast<double>(state.iterations());
-    if (n > 0 && theirsTotal > 0) {
-        state.counters["ours_ms"] = oursTotal * 1000 / n;
-        state.counters["convert_ms"] = theirsTotal * 1000 / n;
-        state.counters["ratio"] = oursTotal / theirsTotal;
-    }
+    setBesideCounters(state, oursTotal, theirsTotal, "convert");
 }
 BENCHMARK(BM_RoundPictureBesideConvert)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BesideCounters.h"
 #include "bench/QuietProcess.h"
 #include "modules/media/Compression/RNVideoCompression.h"
 #include "platform/avfoundation/AVAssetExportSession.h"
@@ -126,12 +127,7 @@ void BM_CompressVideoMediumBesideFfmpeg(benchmark::State& state) {
         theirsTotal += peer;
         state.SetIterationTime(mine);
     }
-    double n = static_cast<double>(state.iterations());
-    if (n > 0 && theirsTotal > 0) {
-        state.counters["ours_ms"] = oursTotal * 1000 / n;
-        state.counters["ffmpeg_ms"] = theirsTotal * 1000 / n;
-        state.counters["ratio"] = oursTotal / theirsTotal;
-    }
+    setBesideCounters(state, oursTotal, theirsTotal, "ffmpeg");
 }
 BENCHMARK(BM_CompressVideoMediumBesideFfmpeg)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

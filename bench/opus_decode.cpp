@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BesideCounters.h"
 #include "bench/QuietProcess.h"
 #include "modules/opusdecode/decodeOpus.h"
 
@@ -88,13 +89,9 @@ void BM_DecodeMinuteBesideOpusdec(benchmark::State& state) {
         state.SetIterationTime(mine);
     }
     std::fclose(diagnostics);
-    double n = static_cast<double>(state.iterations());
-    if (n > 0 && theirsTotal > 0) {
-        state.counters["ours_ms"] = oursTotal * 1000 / n;
-        state.counters["opusdec_ms"] = theirsTotal * 1000 / n;
-        state.counters["ratio"] = oursTotal / theirsTotal;
+    setBesideCounters(state, oursTotal, theirsTotal, "opusdec");
+    if (state.iterations() > 0)
         state.counters["wav_bytes"] = static_cast<double>(fs::file_size(ours));
-    }
 }
 BENCHMARK(BM_DecodeMinuteBesideOpusdec)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

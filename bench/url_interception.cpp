@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/CustomURLProtocol.h"
+#include "bench/BesideCounters.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/PlatformSettings.h"
@@ -134,12 +135,7 @@ void BM_InterceptedRequestBesidePlainCurl(benchmark::State& state) {
     curl_slist_free_all(connectTo);
     curl_easy_cleanup(curl);
     session->finishTasksAndInvalidate();
-    double n = static_cast<double>(state.iterations());
-    if (n > 0 && curlTotal > 0) {
-        state.counters["ours_us"] = oursTotal * 1e6 / n;
-        state.counters["curl_us"] = curlTotal * 1e6 / n;
-        state.counters["ratio"] = oursTotal / curlTotal;
-    }
+    setBesideCounters(state, oursTotal, curlTotal, "curl", "us");
 }
 BENCHMARK(BM_InterceptedRequestBesidePlainCurl)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

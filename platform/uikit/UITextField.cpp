@@ -5,7 +5,3 @@ std::shared_ptr<UITextField> UITextField::create(CGRect frame) {
     view->setFrame(frame);
     return view;
 }
-
-std::shared_ptr<UIView> UITextField::inputAccessoryView() const {
-    return hasInputAccessoryViewHook() ? UIView::inputAccessoryView() : inputAccessoryView_;
-}

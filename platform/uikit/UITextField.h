@@ -1,34 +1,18 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "platform/foundation/CreateShared.h"
-#include "platform/uikit/UIView.h"
+#include "platform/uikit/UITextInputView.h"
 
-// A single-line text input: it takes the first responder status, and the keyboard shows its
-// input view (the system keyboard by default) and input accessory view while it holds it.
-class UITextField : public UIView {
+// A single-line text input (see UITextInputView).
+class UITextField : public UITextInputView {
 public:
     static std::shared_ptr<UITextField> create(CGRect frame = CGRectZero);
-
-    const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
-
-    bool canBecomeFirstResponder() const override { return true; }
-    std::shared_ptr<UIView> inputView() const override { return inputView_; }
-    void setInputView(std::shared_ptr<UIView> view) { inputView_ = std::move(view); }
-    std::shared_ptr<UIView> inputAccessoryView() const override;
-    void setInputAccessoryView(std::shared_ptr<UIView> view) { inputAccessoryView_ = std::move(view); }
 
 protected:
     friend struct CreateAccess;
     UITextField() = default;
-
-private:
-    std::string text_;
-    std::shared_ptr<UIView> inputView_;
-    std::shared_ptr<UIView> inputAccessoryView_;
 };
 
 using UITextFieldPtr = std::shared_ptr<UITextField>;

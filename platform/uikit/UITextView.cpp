@@ -5,7 +5,3 @@ std::shared_ptr<UITextView> UITextView::create(CGRect frame) {
     view->setFrame(frame);
     return view;
 }
-
-std::shared_ptr<UIView> UITextView::inputAccessoryView() const {
-    return hasInputAccessoryViewHook() ? UIView::inputAccessoryView() : inputAccessoryView_;
-}
