@@ -46,6 +46,9 @@ struct InterceptionBenchWorld {
             response.set_content("{\"ok\":true,\"headers\":" + std::to_string(request.headers.size()) + "}",
                                  "application/json");
         });
+        // The server writes an answer's header and body apart: with Nagle's algorithm the
+        // small body would wait for the client's delayed acknowledgement of the header.
+        server.set_tcp_nodelay(true);
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         PlatformSettings::update([&](PlatformSettings& settings) {
@@ -114,6 +117,8 @@ void BM_InterceptedRequestBesidePlainCurl(benchmark::State& state) {
     curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connectTo);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardBenchBody);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // The same answer as the session gets: it asks for every encoding libcurl decodes.
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
 
     double oursTotal = 0, curlTotal = 0;
     for (auto _ : state) {

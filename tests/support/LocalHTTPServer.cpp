@@ -162,6 +162,9 @@ LocalHTTPServer::LocalHTTPServer(bool https, std::vector<std::string> certificat
         state_->heldChanged.wait(lock, [&] { return state_->released; });
         response.set_content("released", "text/plain");
     });
+    // Answers go out as a header and a body apart: with Nagle's algorithm a small body
+    // would wait for the client's delayed acknowledgement of the header.
+    server.set_tcp_nodelay(true);
     state.port = server.bind_to_any_port("127.0.0.1");
     state.thread = std::thread([&server] { server.listen_after_bind(); });
 }
