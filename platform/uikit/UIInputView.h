@@ -18,6 +18,8 @@ public:
     void setAllowsSelfSizing(bool value) { allowsSelfSizing_ = value; }
 
 protected:
+    void layoutSubviews() override;
+
     friend struct CreateAccess;
     UIInputView() = default;
 

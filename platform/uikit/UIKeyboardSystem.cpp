@@ -91,6 +91,13 @@ void UIKeyboardSystem::reloadInputViews(const std::shared_ptr<UIView>& responder
     show(responder);
 }
 
+void UIKeyboardSystem::inputViewDidLayout(const std::shared_ptr<UIView>& inputView) {
+    if (inputView != inputView_)
+        return;
+    if (auto responder = firstResponder_.lock())
+        reloadInputViews(responder);
+}
+
 void UIKeyboardSystem::install(const std::shared_ptr<UIView>& responder) {
     std::shared_ptr<UIView> input;
     if (auto controller = responder->inputViewController())

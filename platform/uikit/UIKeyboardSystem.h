@@ -62,6 +62,9 @@ public:
     void responderDidBecomeFirst(const std::shared_ptr<UIView>& responder);
     void responderDidResign(const std::shared_ptr<UIView>& responder);
     void reloadInputViews(const std::shared_ptr<UIView>& responder);
+    // The input view side: a self-sizing input view laid itself out; when it is the one on
+    // screen, the keyboard moves to its constrained height and says so.
+    void inputViewDidLayout(const std::shared_ptr<UIView>& inputView);
     // While set, a resignation is a hand-over to another responder: the keyboard stays.
     void setHandingOver(bool value) { handingOver_ = value; }
 

@@ -249,6 +249,35 @@ TEST_F(CustomInputControllerTest, ExpandsToTheWholeScreenAndShrinksBack) {
     EXPECT_FALSE(module->performingExpandTransition()) << "nothing to shrink";
 }
 
+TEST_F(CustomInputControllerTest, AHeightChangeResizesTheKeyboardOnScreen) {
+    present(tag(message));
+    auto controller =
+        std::dynamic_pointer_cast<RCTCustomKeyboardViewControllerTemp>(helper()->inputViewController());
+    auto module = std::dynamic_pointer_cast<RCTCustomInputControllerTemp>(
+        host->instance()->moduleForName(RCTCustomInputControllerTemp::kName));
+    ASSERT_TRUE(controller && module);
+    PlatformClock::advance(UIKeyboardSystem::shared().animationDuration());
+    std::vector<CGRect> announced;
+    NSNotificationCenter::defaultCenter().addObserver(
+        this, UIKeyboardWillChangeFrameNotification, nullptr, [&](const NSNotification& n) {
+            announced.push_back(UIKeyboardFrameFromUserInfo(n.userInfo, UIKeyboardFrameEndUserInfoKey));
+        });
+
+    module->changeKeyboardHeightForInput(message->tag(), 400);
+    PlatformClock::advance(0.55);
+    NSNotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_TRUE(controller->inputView()->allowsSelfSizing());
+    CGRect screen = UIScreen::mainScreen()->bounds();
+    CGRect resized = CGRectMake(0, screen.size.height - 400, screen.size.width, 400);
+    EXPECT_EQ(UIKeyboardSystem::shared().keyboardFrame(), resized);
+    EXPECT_EQ(controller->inputView()->frame().size.height, 400);
+    EXPECT_EQ(announced, std::vector<CGRect>{resized}) << "the apps on screen learn the new frame once";
+
+    module->changeKeyboardHeightForInput(987654, 100);
+    PlatformClock::advance(0.55);
+    EXPECT_EQ(UIKeyboardSystem::shared().keyboardFrame(), resized) << "an unknown tag changes nothing";
+}
+
 TEST(CustomInputControllerColour, SamplesTheViewsBottomStripOrClearForAnEmptyView) {
     auto view = UIView::create({0, 0, 100, 50});
     view->setBackgroundColor(UIColor::colorWithRed(0, 0, 1, 1));

@@ -199,6 +199,34 @@ TEST_F(KeyboardTrackingViewTest, FixedOffsetKeepsTheContentInPlaceUnlessTheUserD
     }
 }
 
+TEST_F(KeyboardTrackingViewTest, TheFocusedInputInsideTheListScrollsAboveTheKeyboard) {
+    // A 40-point field 1000 points down the 500-point list: with the keyboard up the list
+    // shows 500 - 360 = 140 points, so the field and its 20-point margin end at offset
+    // 1000 + 60 - 140 = 920. Only a field inside the managed list, and only when asked.
+    struct Case {
+        bool scrollToFocusedInput;
+        bool focusInsideList;
+        CGFloat expectedOffset;
+    };
+    for (const Case& c : {Case{true, true, 920}, Case{false, true, 0}, Case{true, false, 0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "asked " << c.scrollToFocusedInput << ", inside " << c.focusInsideList);
+        std::shared_ptr<UITextField> field;
+        auto screen = show(chat(60, {{"scrollToFocusedInput", c.scrollToFocusedInput}}), [&](Screen& s) {
+            field = UITextField::create(CGRectMake(0, 1000, 393, 40));
+            s.list->subviews().front()->addSubview(field);
+        });
+        ASSERT_EQ(screen.tracking->scrollViewToManage(), screen.list);
+        ASSERT_TRUE((c.focusInsideList ? std::static_pointer_cast<UIView>(field) : screen.input)
+                        ->becomeFirstResponder());
+        PlatformClock::advance(UIKeyboardSystem::shared().animationDuration());
+        EXPECT_EQ(screen.list->contentInset().bottom, 360);
+        EXPECT_EQ(screen.list->contentOffset().y, c.expectedOffset);
+        UIKeyboardSystem::shared().firstResponder()->resignFirstResponder();
+        PlatformClock::advance(UIKeyboardSystem::shared().animationDuration());
+    }
+}
+
 TEST_F(KeyboardTrackingViewTest, PullingAnInvertedListPastItsEndRevealsTheKeyboard) {
     auto screen = show(chat(80, {{"revealKeyboardInteractive", true}}), [](Screen& s) {
         s.list->superview()->setTransform(CGAffineTransformMakeScale(1, -1));
