@@ -13,40 +13,61 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/quartz/CALayer.h"
+#include "platform/runtime/RCTBridge.h"
 #include "platform/runtime/RCTHost.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
 
+template <class T>
+std::shared_ptr<T> ScreenAnimationController::make(
+    std::shared_ptr<CVXEnterExitAnimation> content, OptionsList<ElementTransitionOptions> elementTransitions,
+    OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
+    std::shared_ptr<RCTHost> host, std::shared_ptr<RCTBridge> bridge) {
+    auto controller = createShared<T>();
+    controller->content_ = std::move(content);
+    controller->elementTransitions_ = std::move(elementTransitions);
+    controller->sharedElementTransitions_ = std::move(sharedElementTransitions);
+    controller->duration_ = duration;
+    controller->host_ = std::move(host);
+    controller->bridge_ = std::move(bridge);
+    return controller;
+}
+
 std::shared_ptr<ScreenAnimationController> ScreenAnimationController::create(
     std::shared_ptr<CVXEnterExitAnimation> content, OptionsList<ElementTransitionOptions> elementTransitions,
     OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
     std::shared_ptr<RCTHost> host) {
-    auto controller = createShared<ScreenAnimationController>();
-    controller->configure(std::move(content), std::move(elementTransitions),
-                          std::move(sharedElementTransitions), duration, std::move(host));
-    return controller;
+    return make<ScreenAnimationController>(std::move(content), std::move(elementTransitions),
+                                           std::move(sharedElementTransitions), duration, std::move(host),
+                                           nullptr);
+}
+
+std::shared_ptr<ScreenAnimationController> ScreenAnimationController::createWithBridge(
+    std::shared_ptr<CVXEnterExitAnimation> content, OptionsList<ElementTransitionOptions> elementTransitions,
+    OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
+    std::shared_ptr<RCTBridge> bridge) {
+    return make<ScreenAnimationController>(std::move(content), std::move(elementTransitions),
+                                           std::move(sharedElementTransitions), duration, nullptr,
+                                           std::move(bridge));
 }
 
 std::shared_ptr<ScreenReversedAnimationController> ScreenReversedAnimationController::create(
     std::shared_ptr<CVXEnterExitAnimation> content, OptionsList<ElementTransitionOptions> elementTransitions,
     OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
     std::shared_ptr<RCTHost> host) {
-    auto controller = createShared<ScreenReversedAnimationController>();
-    controller->configure(std::move(content), std::move(elementTransitions),
-                          std::move(sharedElementTransitions), duration, std::move(host));
-    return controller;
+    return make<ScreenReversedAnimationController>(std::move(content), std::move(elementTransitions),
+                                                   std::move(sharedElementTransitions), duration,
+                                                   std::move(host), nullptr);
 }
 
-void ScreenAnimationController::configure(
+std::shared_ptr<ScreenReversedAnimationController> ScreenReversedAnimationController::createWithBridge(
     std::shared_ptr<CVXEnterExitAnimation> content, OptionsList<ElementTransitionOptions> elementTransitions,
     OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
-    std::shared_ptr<RCTHost> host) {
-    content_ = std::move(content);
-    elementTransitions_ = std::move(elementTransitions);
-    sharedElementTransitions_ = std::move(sharedElementTransitions);
-    duration_ = duration;
-    host_ = std::move(host);
+    std::shared_ptr<RCTBridge> bridge) {
+    return make<ScreenReversedAnimationController>(std::move(content), std::move(elementTransitions),
+                                                   std::move(sharedElementTransitions), duration, nullptr,
+                                                   std::move(bridge));
 }
 
 double ScreenAnimationController::transitionDuration(
@@ -58,8 +79,12 @@ void ScreenAnimationController::animateTransition(
     const std::shared_ptr<UIViewControllerContextTransitioning>& context) {
     NSAssertMainThread();
     auto self = this->self<ScreenAnimationController>();
-    if (auto presenter = host_ ? host_->surfacePresenter() : nullptr)
-        presenter->addObserver(self);
+    if (host_) {
+        if (auto presenter = host_->surfacePresenter())
+            presenter->addObserver(self);
+    } else if (bridge_) {
+        bridge_->uiManagerObserverCoordinator()->addObserver(self);
+    }
     transitionContext_ = context;
     uint64_t run = ++run_;
     animate_.store(true);
@@ -85,6 +110,10 @@ void ScreenAnimationController::animateTransition(
 }
 
 void ScreenAnimationController::didMountComponentsWithRootTag(long) {
+    performAnimationOnce();
+}
+
+void ScreenAnimationController::uiManagerDidPerformMounting() {
     performAnimationOnce();
 }
 

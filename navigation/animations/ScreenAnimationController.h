@@ -12,10 +12,12 @@
 #include "platform/foundation/CreateShared.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/runtime/RCTSurfacePresenter.h"
+#include "platform/runtime/RCTUIManagerObserverCoordinator.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIViewControllerTransitioning.h"
 
 class CVXEnterExitAnimation;
+class RCTBridge;
 class RCTHost;
 class SharedElementAnimator;
 class UIView;
@@ -29,7 +31,8 @@ class UIView;
 class ScreenAnimationController : public NSObject,
                                   public UIViewControllerTransitioningDelegate,
                                   public UIViewControllerAnimatedTransitioning,
-                                  public RCTSurfacePresenterObserver {
+                                  public RCTSurfacePresenterObserver,
+                                  public RCTUIManagerObserver {
 public:
     using Animators = std::vector<std::shared_ptr<DisplayLinkAnimatorDelegate>>;
 
@@ -43,6 +46,12 @@ public:
         OptionsList<ElementTransitionOptions> elementTransitions,
         OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
         std::shared_ptr<RCTHost> host);
+    // The same on the older bridge: its UI manager tells of mounts.
+    static std::shared_ptr<ScreenAnimationController> createWithBridge(
+        std::shared_ptr<CVXEnterExitAnimation> content,
+        OptionsList<ElementTransitionOptions> elementTransitions,
+        OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
+        std::shared_ptr<RCTBridge> bridge);
 
     // ---- UIViewControllerAnimatedTransitioning --------------------------------------
     double transitionDuration(const std::shared_ptr<UIViewControllerContextTransitioning>& context) override;
@@ -60,6 +69,8 @@ public:
 
     // ---- RCTSurfacePresenterObserver: a mount of any surface starts a waiting push.
     void didMountComponentsWithRootTag(long rootTag) override;
+    // ---- RCTUIManagerObserver: the same on the older bridge.
+    void uiManagerDidPerformMounting() override;
 
     // Starts the waiting transition, once: any thread may call it (the mount's); the view
     // work runs on the main thread.
@@ -83,10 +94,13 @@ protected:
     friend struct CreateAccess;
     ScreenAnimationController() = default;
 
-    void configure(std::shared_ptr<CVXEnterExitAnimation> content,
-                   OptionsList<ElementTransitionOptions> elementTransitions,
-                   OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
-                   std::shared_ptr<RCTHost> host);
+    // Makes a controller of class T told of mounts by `host` or, without one, by `bridge`.
+    template <class T>
+    static std::shared_ptr<T> make(std::shared_ptr<CVXEnterExitAnimation> content,
+                                   OptionsList<ElementTransitionOptions> elementTransitions,
+                                   OptionsList<SharedElementTransitionOptions> sharedElementTransitions,
+                                   double duration, std::shared_ptr<RCTHost> host,
+                                   std::shared_ptr<RCTBridge> bridge);
     // Puts the screens' views into the container, the incoming one on top.
     virtual void prepareTransitionContext(
         const std::shared_ptr<UIViewControllerContextTransitioning>& context);
@@ -95,6 +109,7 @@ private:
     void runWaitingTransition();
 
     std::shared_ptr<RCTHost> host_;
+    std::shared_ptr<RCTBridge> bridge_;
     std::shared_ptr<UIViewControllerContextTransitioning> transitionContext_;
     std::shared_ptr<SharedElementAnimator> sharedElementAnimator_;
     // Set by animateTransition, cleared by the one start: read and cleared on whatever
@@ -116,6 +131,11 @@ public:
         OptionsList<ElementTransitionOptions> elementTransitions,
         OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
         std::shared_ptr<RCTHost> host);
+    static std::shared_ptr<ScreenReversedAnimationController> createWithBridge(
+        std::shared_ptr<CVXEnterExitAnimation> content,
+        OptionsList<ElementTransitionOptions> elementTransitions,
+        OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
+        std::shared_ptr<RCTBridge> bridge);
 
 protected:
     friend struct CreateAccess;

@@ -4,6 +4,8 @@
 #include "platform/runtime/RCTHost.h"
 #include "platform/runtime/RCTInstance.h"
 #include "platform/runtime/RCTNotifications.h"
+#include "platform/runtime/RCTSurfacePresenter.h"
+#include "platform/runtime/RCTUIManagerObserverCoordinator.h"
 #include "platform/runtime/RCTUtils.h"
 
 RCTModuleClass RCTModuleClassForInstance(const std::string& className,
@@ -27,6 +29,9 @@ std::shared_ptr<RCTBridge> RCTBridge::create(std::weak_ptr<RCTBridgeDelegate> de
         auto delegate = bridge ? bridge->delegate() : nullptr;
         return delegate ? delegate->extraModulesForBridge(bridge) : std::vector<RCTModuleClass>();
     });
+    // The presenter holds its observers weakly: the bridge keeps the coordinator.
+    bridge->uiManagerObservers_ = std::make_shared<RCTUIManagerObserverCoordinator>();
+    bridge->host_->surfacePresenter()->addObserver(bridge->uiManagerObservers_);
     // The host tells of its instance; the bridge's listeners hear it from the bridge.
     const RCTHost* host = bridge->host_.get();
     NSNotificationCenter::defaultCenter().addObserver(

@@ -13,6 +13,7 @@
 class RCTBridge;
 class RCTHost;
 class RCTInstance;
+class RCTUIManagerObserverCoordinator;
 
 // What a bridge asks of the application: the bundle to load and, at every load, module
 // instances made by the application itself (the runtime makes all others).
@@ -60,6 +61,10 @@ public:
     std::shared_ptr<RCTInstance> instance() const;
     // The current instance's module of that name (made now), or nil.
     std::shared_ptr<RCTBridgeModule> moduleForName(const std::string& name) const;
+    // Tells of the mounts of every surface of the bridge, for as long as the bridge lives.
+    const std::shared_ptr<RCTUIManagerObserverCoordinator>& uiManagerObserverCoordinator() const {
+        return uiManagerObservers_;
+    }
 
 private:
     friend struct CreateAccess;
@@ -67,4 +72,5 @@ private:
 
     std::weak_ptr<RCTBridgeDelegate> delegate_;
     std::shared_ptr<RCTHost> host_;
+    std::shared_ptr<RCTUIManagerObserverCoordinator> uiManagerObservers_;
 };

@@ -10,7 +10,11 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/quartz/CADisplayLink.h"
 #include "platform/quartz/CALayer.h"
+#include "platform/runtime/RCTBridge.h"
+#include "platform/runtime/RCTHost.h"
+#include "platform/runtime/RCTSurfacePresenter.h"
 #include "platform/uikit/UINavigationController.h"
+#include "platform/uikit/UIView.h"
 #include "platform/uikit/UIWindow.h"
 
 namespace {
@@ -29,6 +33,12 @@ public:
     std::shared_ptr<ScreenAnimationController> pop;
 };
 
+// A bridge whose scripts never load: only the mounts of its surfaces matter here.
+class ScreenTransitionBridgeDelegate : public RCTBridgeDelegate {
+public:
+    NSURLPtr sourceURLForBridge(const std::shared_ptr<NSObject>&) override { return nullptr; }
+};
+
 std::shared_ptr<CVXEnterExitAnimation> screenTransitionContent(const ScriptValue& json) {
     return CVXEnterExitAnimation::create(json);
 }
@@ -45,11 +55,12 @@ protected:
         NSRunLoop::mainRunLoop().runPending();
     }
     // An enter that moves the incoming screen in from x = 400 over 0.3 s.
+    static std::shared_ptr<CVXEnterExitAnimation> slideInContent() {
+        return screenTransitionContent(
+            {{"enter", {{"translationX", {{"from", 400}, {"to", 0}, {"duration", 300}}}}}});
+    }
     static std::shared_ptr<ScreenAnimationController> slideIn(double duration = 0.3) {
-        return ScreenAnimationController::create(
-            screenTransitionContent(
-                {{"enter", {{"translationX", {{"from", 400}, {"to", 0}, {"duration", 300}}}}}}),
-            nullptr, nullptr, duration, nullptr);
+        return ScreenAnimationController::create(slideInContent(), nullptr, nullptr, duration, nullptr);
     }
     static void advance(double seconds) { PlatformClock::advance(seconds); }
     static void frames(int count) {
@@ -102,6 +113,43 @@ TEST_F(ScreenTransitionTest, APushWhoseMountNeverComesRunsAfterTheBound) {
     EXPECT_TRUE(CATransform3DIsIdentity(next->view()->layer()->transform()));
     delegate->push->didMountComponentsWithRootTag(1);  // late: changes nothing
     EXPECT_FALSE(delegate->push->isWaiting());
+}
+
+// On the older bridge a push waits for a mount told by the bridge's own UI manager, which
+// hears the mounts of every surface of the bridge's host, and no longer than the bound.
+TEST_F(ScreenTransitionTest, OnTheBridgeAPushMovesAtTheBridgesNextMountOrAfterTheBound) {
+    auto bridgeDelegate = std::make_shared<ScreenTransitionBridgeDelegate>();
+    auto bridge = RCTBridge::create(bridgeDelegate);
+    bridge->invalidate();  // before the load starts on the main queue
+    auto presenter = bridge->host()->surfacePresenter();
+    for (bool mounts : {true, false}) {
+        SCOPED_TRACE(mounts ? "a surface mounts" : "no mount comes");
+        delegate->push =
+            ScreenAnimationController::createWithBridge(slideInContent(), nullptr, nullptr, 0.3, bridge);
+        auto next = std::make_shared<UIViewController>();
+        stack->pushViewController(next, true);
+        advance(ScreenAnimationController::kMountWaitLimit / 2);
+        EXPECT_TRUE(delegate->push->isWaiting());
+        EXPECT_EQ(next->view()->alpha(), 0) << "hidden while it waits";
+        if (mounts) {
+            auto surfaceRoot = UIView::create();
+            long rootTag = RCTSurfacePresenter::nextRootTag();
+            presenter->mountTree(rootTag, surfaceRoot, nullptr);
+            EXPECT_FALSE(delegate->push->isWaiting()) << "the bridge's mount started it";
+        } else {
+            advance(ScreenAnimationController::kMountWaitLimit / 2 - 0.01);
+            EXPECT_TRUE(delegate->push->isWaiting());
+            advance(0.02);
+            EXPECT_FALSE(delegate->push->isWaiting()) << "the bound started it";
+        }
+        frames(0);
+        EXPECT_EQ(next->view()->alpha(), 1) << "visible from the first frame";
+        frames(9);  // t = 0.15: halfway
+        EXPECT_NEAR(next->view()->layer()->transform().m41, 200, 1e-9);
+        advance(0.35);
+        EXPECT_EQ(stack->topViewController(), next);
+        EXPECT_TRUE(CATransform3DIsIdentity(next->view()->layer()->transform()));
+    }
 }
 
 TEST_F(ScreenTransitionTest, APopStartsAtOnceWithTheOutgoingScreenOnTop) {
