@@ -106,7 +106,8 @@ CGImageMetadata read(const std::vector<uint8_t>& jpeg) {
 
 std::vector<uint8_t> app1Payload(const CGImageMetadata& metadata) {
     ExifDataHandle data(exif_data_new());
-    // Only what is given goes in: the specification mode would add and drop entries of its own.
+    // Only what is given goes in: libexif's strict-conformance mode would add and drop
+    // entries of its own.
     exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_set_data_type(data.get(), EXIF_DATA_TYPE_COMPRESSED);
     exif_data_set_byte_order(data.get(), EXIF_BYTE_ORDER_MOTOROLA);

@@ -146,21 +146,7 @@ void UIKeyboardSystem::show(const std::shared_ptr<UIView>& responder) {
         window_->setHidden(false);
     }
     visible_ = true;
-    auto generation = generation_;
-    UIView::animateWithDuration(
-        animationDuration(), 0, UIViewAnimationOptionCurveEaseInOut,
-        [&] {
-            hostView_->setFrame(end);
-            post(UIKeyboardWillChangeFrameNotification, begin, end);
-            post(UIKeyboardWillShowNotification, begin, end);
-        },
-        [weak = weak_from_this(), generation, begin, end](bool) {
-            auto self = weak.lock();
-            if (!self || generation != self->generation_)
-                return;
-            self->post(UIKeyboardDidShowNotification, begin, end);
-            self->post(UIKeyboardDidChangeFrameNotification, begin, end);
-        });
+    slide(begin, end, UIKeyboardWillShowNotification, UIKeyboardDidShowNotification, nullptr);
 }
 
 void UIKeyboardSystem::hide() {
@@ -171,24 +157,36 @@ void UIKeyboardSystem::hide() {
     CGRect screen = UIScreen::mainScreen()->bounds();
     CGRect begin = hostView_->frame();
     CGRect end = CGRectMake(0, screen.size.height, begin.size.width, begin.size.height);
+    slide(begin, end, UIKeyboardWillHideNotification, UIKeyboardDidHideNotification,
+          [](UIKeyboardSystem& self) {
+              for (auto* view : {&self.accessory_, &self.inputView_}) {
+                  if (*view && (*view)->superview() == self.hostView_)
+                      (*view)->removeFromSuperview();
+                  view->reset();
+              }
+          });
+}
+
+// Moves the host view from `begin` to `end` with the keyboard's animation, posting `will`
+// and the frame change before, and `did` and the frame change after, unless another move
+// started meanwhile; `landed` runs first in that case only.
+void UIKeyboardSystem::slide(CGRect begin, CGRect end, const NSNotificationName& will,
+                             const NSNotificationName& did, std::function<void(UIKeyboardSystem&)> landed) {
     auto generation = generation_;
     UIView::animateWithDuration(
         animationDuration(), 0, UIViewAnimationOptionCurveEaseInOut,
         [&] {
             hostView_->setFrame(end);
             post(UIKeyboardWillChangeFrameNotification, begin, end);
-            post(UIKeyboardWillHideNotification, begin, end);
+            post(will, begin, end);
         },
-        [weak = weak_from_this(), generation, begin, end](bool) {
+        [weak = weak_from_this(), generation, begin, end, did, landed = std::move(landed)](bool) {
             auto self = weak.lock();
             if (!self || generation != self->generation_)
                 return;
-            for (auto* view : {&self->accessory_, &self->inputView_}) {
-                if (*view && (*view)->superview() == self->hostView_)
-                    (*view)->removeFromSuperview();
-                view->reset();
-            }
-            self->post(UIKeyboardDidHideNotification, begin, end);
+            if (landed)
+                landed(*self);
+            self->post(did, begin, end);
             self->post(UIKeyboardDidChangeFrameNotification, begin, end);
         });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/foundation/NSNotificationCenter.h"
@@ -74,6 +75,8 @@ private:
     void show(const std::shared_ptr<UIView>& responder);
     void hide();
     void post(const NSNotificationName& name, CGRect begin, CGRect end);
+    void slide(CGRect begin, CGRect end, const NSNotificationName& will, const NSNotificationName& did,
+               std::function<void(UIKeyboardSystem&)> landed);
 
     std::weak_ptr<UIView> firstResponder_;
     std::shared_ptr<UIWindow> window_;
