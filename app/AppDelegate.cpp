@@ -21,6 +21,8 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSURLCache.h"
 #include "platform/runtime/RCTLinkingManager.h"
+#include "services/Browsers/AuthBrowserManager.h"
+#include "services/Browsers/ZentoReactNativeWebBrowser.h"
 #include "services/Push/PushDock.h"
 #include "services/Push/RNBridgeModule.h"
 #include "services/SharedStorage/SharedStorage.h"
@@ -44,6 +46,8 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     SharedStorage::registerModule();
     RNBridgeModule::registerModule();
     RNWidgets::registerModule();
+    AuthBrowserManager::registerModule();
+    ZentoReactNativeWebBrowser::registerModule();
     RCTLinkingManager::registerModule();
     RCTURLSourceApplicationsManager::registerModule();
     auto passedOn = takeLaunchTimeFileURL(launchOptions);

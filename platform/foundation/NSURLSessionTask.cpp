@@ -1,5 +1,6 @@
 #include "platform/foundation/NSURLSessionTask.h"
 
+#include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSURLSessionEngine.h"
 
 NSURLSessionTask::NSURLSessionTask(std::shared_ptr<NSURLSessionEngine> engine, unsigned long identifier,
@@ -56,7 +57,13 @@ void NSURLSessionTask::resume() {
     auto engine = engine_.lock();
     if (!engine)
         return;
-    engine->post([engine, task = self<NSURLSessionTask>()] { engine->startTask(task); });
+    // The run loop counts the task as work from here, not only once the session's thread
+    // starts it: a fence between the two would otherwise find nothing in flight.
+    NSRunLoop::mainRunLoop().retainKeepAlive();
+    engine->post([engine, task = self<NSURLSessionTask>()] {
+        engine->startTask(task);
+        NSRunLoop::mainRunLoop().releaseKeepAlive();
+    });
 }
 
 void NSURLSessionTask::cancel() {
