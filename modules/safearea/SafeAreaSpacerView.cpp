@@ -62,4 +62,6 @@ std::shared_ptr<UIView> SafeAreaSpacerViewManager::view() {
 void SafeAreaSpacerViewManager::setLocalData(const std::shared_ptr<SafeAreaSpacerView>& view,
                                              const std::shared_ptr<SafeAreaSpacerViewLocalData>& data) {
     view->shadowView()->setLocalData(data);
+    // The runtime lays the view out by the height its node now has.
+    view->setLocalDataHeight(view->shadowView()->height());
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/runtime/RCTConvert.h"
 #include "platform/runtime/RCTViewTree.h"
 #include "platform/uikit/UIColor.h"
@@ -20,6 +21,24 @@ void RCTComponentViewProtocol::updateProps(const RCTViewNode& node) {
         view->setAlpha(*opacity);
     if (auto testID = script::stringForKey(node.props, "testID"))
         view->setAccessibilityIdentifier(*testID);
+}
+
+void RCTComponentViewProtocol::setLocalDataHeight(std::optional<CGFloat> height) {
+    if (localDataHeight_ == height)
+        return;
+    localDataHeight_ = height;
+    auto* view = dynamic_cast<UIView*>(this);
+    if (!view)
+        return;
+    // The surface that holds the view is found through its root view, the first one up
+    // the tree that can lay it out.
+    for (auto ancestor = view->superview(); ancestor; ancestor = ancestor->superview()) {
+        auto* component = RCTComponentViewOf(ancestor);
+        if (!component || !component->layoutInvalidationHandler_)
+            continue;
+        dispatch_async(dispatch_get_main_queue(), component->layoutInvalidationHandler_);
+        return;
+    }
 }
 
 std::shared_ptr<RCTViewComponentView> RCTViewComponentView::create() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,7 +33,19 @@ public:
     // After the frame was set from the laid-out node (scroll views take their content size).
     virtual void updateLayout(const RCTViewNode& node) {}
 
+    // Local data: a height the native view hands its own layout node, which the layout
+    // takes over the node's style and content (not over a surface's exact height). A
+    // change lays the view's surface out again on the next main-queue turn. Main thread.
+    std::optional<CGFloat> localDataHeight() const { return localDataHeight_; }
+    void setLocalDataHeight(std::optional<CGFloat> height);
+    // Set on a surface's root view: lays the surface out again.
+    void setLayoutInvalidationHandler(std::function<void()> handler) {
+        layoutInvalidationHandler_ = std::move(handler);
+    }
+
 private:
+    std::optional<CGFloat> localDataHeight_;
+    std::function<void()> layoutInvalidationHandler_;
     std::optional<std::string> nativeID_;
     double zIndex_ = 0;
     ScriptValue props_ = ScriptValue::object();

@@ -193,6 +193,11 @@ std::shared_ptr<UIView> RCTSurface::view() {
         // Code that tells a surface's root from the content in it looks it up by this name.
         root->setRuntimeClassName("RCTRootComponentView");
         root->setTag(rootTag_);
+        std::weak_ptr<RCTSurface> weakSurface = self<RCTSurface>();
+        root->setLayoutInvalidationHandler([weakSurface] {
+            if (auto surface = weakSurface.lock())
+                surface->relayout();
+        });
         rootView_ = root;
     }
     return rootView_;

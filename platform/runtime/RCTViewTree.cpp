@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/runtime/RCTComponentViewFactory.h"
+#include "platform/runtime/RCTComponentViews.h"
 #include "platform/runtime/RCTFont.h"
 #include "platform/uikit/TextLayout.h"
 #include "platform/uikit/UIFont.h"
@@ -78,7 +79,8 @@ bool readNode(const ScriptValue& value, RCTViewNode& node, const std::string& pa
     } else {
         return fail(error, path + ".type",
                     "'" + node.typeName +
-                        "' is not a view type (view, text, image, scrollView, button, textInput, or a registered one)");
+                        "' is not a view type (view, text, image, scrollView, button, textInput, or a "
+                        "registered one)");
     }
 
     if (const auto* props = script::valueForKey(value, "props"); props && !props->is_null()) {
@@ -205,7 +207,10 @@ CGSize layoutNode(RCTViewNode& node, std::optional<CGFloat> availableWidth, bool
 
     CGFloat finalWidth = width ? *width : contentWidth + 2 * padding;
     std::optional<CGFloat> styleHeight = styleNumber(node.style, "height");
+    auto* component = RCTComponentViewOf(node.mountedView.lock());
+    std::optional<CGFloat> localHeight = component ? component->localDataHeight() : std::nullopt;
     CGFloat finalHeight = exactHeight   ? *exactHeight
+                          : localHeight ? *localHeight
                           : styleHeight ? *styleHeight
                                         : contentHeight + 2 * padding;
     if (node.type == RCTViewType::ScrollView) {

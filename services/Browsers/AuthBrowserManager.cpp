@@ -46,13 +46,14 @@ void AuthBrowserManager::openAuth(std::string authURL, std::string redirectHost,
                                   RCTPromiseRejectBlock reject) {
     NSLog("[AuthBrowser] openAuth called");
     auto url = NSURL::URLWithString(authURL);
+    if (url)
+        NSLog("[AuthBrowser] URL: %s", authURLForLog(*url).c_str());
+    NSLog("[AuthBrowser] redirectHost: %s, redirectPath: %s", redirectHost.c_str(), redirectPath.c_str());
     if (!url) {
         NSLog("[AuthBrowser] ERROR: Invalid URL");
         reject("INVALID_URL", "Invalid auth URL", nullptr);
         return;
     }
-    NSLog("[AuthBrowser] URL: %s", authURLForLog(*url).c_str());
-    NSLog("[AuthBrowser] redirectHost: %s, redirectPath: %s", redirectHost.c_str(), redirectPath.c_str());
 
     cancelCurrentSession();
 

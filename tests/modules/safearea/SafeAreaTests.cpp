@@ -6,6 +6,7 @@
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/runtime/RCTHost.h"
 #include "platform/runtime/RCTInstance.h"
+#include "platform/runtime/RCTSurface.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
 #include "support/PlatformSandbox.h"
@@ -104,6 +105,50 @@ TEST(SafeAreaSpacerView, TakesInsetChangesOfMoreThanOnePixelAndIgnoresItsOwnFram
     EXPECT_EQ(spacer->currentSafeAreaInsets().top, 59);
     EXPECT_EQ(spacer->currentSafeAreaInsets().bottom, 0);
     EXPECT_EQ(spacer->shadowView()->height(), 59.0f);
+}
+
+const char* const kSpacedScreen = R"JS(
+  AppRegistry.registerComponent('SpacedScreen', () => () => ({
+    type: 'view',
+    children: [
+      { type: 'SafeAreaSpacerView', props: { style: { height: 100 } } },
+      { type: 'view', props: { nativeID: 'below', style: { height: 40 } } },
+    ],
+  }));
+)JS";
+
+// The spacer tells the layout its height; the view below it follows the safe area.
+TEST(SafeAreaSpacerView, ItsHeightReachesTheLayoutAndMovesTheViewBelowIt) {
+    PlatformSandbox sandbox;
+    UIApplication::resetSharedApplication();
+    SafeAreaSpacerViewManager::registerModule();
+    ModuleHost scripts(kSpacedScreen);
+    auto window = UIWindow::create();
+    window->makeKeyAndVisible();
+    auto surface = scripts.host()->createSurface("SpacedScreen", ScriptValue::object());
+    surface->setLayoutConstraints(window->bounds().size.width, std::nullopt);
+    window->addSubview(surface->view());
+    std::shared_ptr<UIView> spacer, below;
+    ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] {
+        if (surface->view()->subviews().empty() || surface->view()->subviews()[0]->subviews().size() != 2)
+            return false;
+        spacer = surface->view()->subviews()[0]->subviews()[0];
+        below = surface->view()->subviews()[0]->subviews()[1];
+        return true;
+    }));
+    NSRunLoop::mainRunLoop().runUntilIdle();
+    EXPECT_EQ(spacer->frame().size.height, 59) << "the top inset, not the scripts' height";
+    EXPECT_EQ(below->frame().origin.y, 59);
+
+    PlatformSettings::update([](PlatformSettings& settings) { settings.safeAreaTop = 20; });
+    window->updateSafeAreaInsets();
+    NSRunLoop::mainRunLoop().runUntilIdle();
+    EXPECT_EQ(spacer->frame().size.height, 20);
+    EXPECT_EQ(below->frame().origin.y, 20);
+
+    surface->stop();
+    window.reset();
+    UIApplication::resetSharedApplication();
 }
 
 }  // namespace
