@@ -252,6 +252,11 @@ void PHPhotoLibrary::setMediaSubtypes(const std::string& localIdentifier, uint64
     subtypes_[localIdentifier] = subtypes;
 }
 
+void PHPhotoLibrary::setOriginalFilename(const std::string& localIdentifier, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    originalFilenames_[localIdentifier] = name;
+}
+
 bool PHPhotoLibrary::scan() {
     std::string root = libraryPath();
     std::map<std::string, FileFacts> found;
@@ -295,6 +300,9 @@ std::vector<PHAssetPtr> PHPhotoLibrary::visibleAssets() {
             continue;
         auto subtypes = subtypes_.find(identifier);
         facts.asset->mediaSubtypes = subtypes == subtypes_.end() ? 0 : subtypes->second;
+        if (auto named = originalFilenames_.find(identifier);
+            named != originalFilenames_.end() && !facts.asset->resources.empty())
+            facts.asset->resources.front().originalFilename = named->second;
         assets.push_back(facts.asset);
     }
     return assets;
@@ -355,6 +363,14 @@ bool PHPhotoLibrary::performChangesAndWait(const std::function<void()>& changes,
     if (changes)
         changes();
     pendingChangeRequests = outer;
+    auto status = authorizationStatusForAccessLevel(PHAccessLevel::ReadWrite);
+    if (status == PHAuthorizationStatus::Denied || status == PHAuthorizationStatus::Restricted) {
+        if (error)
+            *error = NSError::errorWithDomain(
+                "PHPhotosErrorDomain", 3311,
+                {{NSLocalizedDescriptionKey, "The user has not allowed the app to change the library"}});
+        return false;
+    }
     bool ok = true;
     for (const auto& request : requests) {
         if (!(ok = request->perform(error)))
@@ -362,6 +378,24 @@ bool PHPhotoLibrary::performChangesAndWait(const std::function<void()>& changes,
     }
     reloadFromDisk();
     return ok;
+}
+
+void PHPhotoLibrary::performChanges(
+    std::function<void()> changes,
+    std::function<void(bool success, const NSErrorPtr& error)> completionHandler) {
+    auto library = self<PHPhotoLibrary>();
+    dispatch_async(dispatch_get_global_queue(),
+                   [library, changes = std::move(changes), completionHandler = std::move(completionHandler)] {
+                       NSErrorPtr error;
+                       bool success = library->performChangesAndWait(changes, &error);
+                       if (completionHandler)
+                           completionHandler(success, success ? nullptr : error);
+                   });
+}
+
+void PHAssetChangeRequest::enqueue(const std::shared_ptr<PHAssetChangeRequest>& request) {
+    if (pendingChangeRequests)
+        pendingChangeRequests->push_back(request);
 }
 
 std::shared_ptr<PHAssetChangeRequest> PHAssetChangeRequest::creationRequestForAssetFromImage(
@@ -385,8 +419,7 @@ std::shared_ptr<PHAssetChangeRequest> PHAssetChangeRequest::creationRequestForAs
         }
         return fileio::writeFileAtomically(path, tagged->data(), tagged->size(), error);
     };
-    if (pendingChangeRequests)
-        pendingChangeRequests->push_back(request);
+    enqueue(request);
     return request;
 }
 
@@ -402,9 +435,65 @@ std::shared_ptr<PHAssetChangeRequest> PHAssetChangeRequest::creationRequestForAs
         return fileio::readFile(source, bytes, error) &&
                fileio::writeFileAtomically(path, bytes.data(), bytes.size(), error);
     };
-    if (pendingChangeRequests)
-        pendingChangeRequests->push_back(request);
+    enqueue(request);
     return request;
+}
+
+std::shared_ptr<PHAssetCreationRequest> PHAssetCreationRequest::creationRequestForAsset() {
+    auto request = std::make_shared<PHAssetCreationRequest>();
+    enqueue(request);
+    return request;
+}
+
+void PHAssetCreationRequest::reserve(const std::string& extension,
+                                     const PHAssetResourceCreationOptions& options) {
+    std::string name = nextFileName(extension);
+    path_ = PHPhotoLibrary::libraryPath() + "/" + name;
+    placeholder_.localIdentifier = name;
+    if (!options.originalFilename.empty())
+        PHPhotoLibrary::sharedPhotoLibrary()->setOriginalFilename(name, options.originalFilename);
+}
+
+void PHAssetCreationRequest::addResourceWithType(PHAssetResourceType type, const NSData& data,
+                                                 const PHAssetResourceCreationOptions& options) {
+    if (write_ || (type != PHAssetResourceType::Photo && type != PHAssetResourceType::FullSizePhoto))
+        return;  // the first photo or video resource makes the asset
+    auto source = CGImageSource::createWithData(data.bytes());
+    reserve(source && source->type() == CGImageSourceType::PNG ? "PNG" : "JPG", options);
+    bool image = source && source->createImage();
+    write_ = [data, image](const std::string& path, NSErrorPtr* error) {
+        if (!image) {
+            if (error)
+                *error = NSError::errorWithDomain(
+                    "PHPhotosErrorDomain", 3302, {{NSLocalizedDescriptionKey, "The photo data is no image"}});
+            return false;
+        }
+        return fileio::writeFileAtomically(path, data.bytes().data(), data.length(), error);
+    };
+}
+
+void PHAssetCreationRequest::addResourceWithType(PHAssetResourceType type, const std::string& fileURLPath,
+                                                 const PHAssetResourceCreationOptions& options) {
+    if (write_ || type == PHAssetResourceType::Audio)
+        return;
+    std::string extension = lowercaseExtension(fileURLPath);
+    reserve(extension.empty() ? "MOV" : extension, options);
+    bool move = options.shouldMoveFile;
+    write_ = [fileURLPath, move](const std::string& path, NSErrorPtr* error) {
+        std::error_code ec;
+        if (move) {
+            fs::rename(fileURLPath, path, ec);
+            if (!ec)
+                return true;
+        }
+        std::vector<uint8_t> bytes;
+        if (!fileio::readFile(fileURLPath, bytes, error) ||
+            !fileio::writeFileAtomically(path, bytes.data(), bytes.size(), error))
+            return false;
+        if (move)
+            fs::remove(fileURLPath, ec);
+        return true;
+    };
 }
 
 bool PHAssetChangeRequest::perform(NSErrorPtr* error) const {

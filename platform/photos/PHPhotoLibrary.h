@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/imageio/CGImageMetadata.h"
@@ -53,14 +54,21 @@ public:
     void unregisterChangeObserver(const std::shared_ptr<PHPhotoLibraryChangeObserver>& observer);
 
     // Runs the block, whose change requests (PHAssetChangeRequest) are then carried out;
-    // false (and `error` set) when one fails. The observers hear of what was made.
+    // false (and `error` set) when one fails or the user denied the app the library
+    // (PHPhotosErrorDomain 3311). The observers hear of what was made.
     bool performChangesAndWait(const std::function<void()>& changes, NSErrorPtr* error);
+    // The same on a queue of the library's choosing, which then calls the handler.
+    void performChanges(std::function<void()> changes,
+                        std::function<void(bool success, const NSErrorPtr& error)> completionHandler);
     // The folder changed behind the library's back (another app, the camera roll's sync):
     // reads it again and tells the observers when anything differs.
     void reloadFromDisk();
 
     // Kinds of photo the files cannot tell (screenshots, live photos, ...).
     void setMediaSubtypes(const std::string& localIdentifier, uint64_t subtypes);
+    // The name an added resource came with, which its resource answers instead of the
+    // library's own file name.
+    void setOriginalFilename(const std::string& localIdentifier, const std::string& name);
 
     // The assets and albums the app may see, in identifier order.
     std::vector<PHAssetPtr> visibleAssets();
@@ -81,6 +89,7 @@ private:
     std::mutex mutex_;
     std::map<std::string, FileFacts> files_;  // by identifier
     std::map<std::string, uint64_t> subtypes_;
+    std::map<std::string, std::string> originalFilenames_;
     std::vector<std::weak_ptr<PHPhotoLibraryChangeObserver>> observers_;
     dispatch_queue_t changeQueue_ = dispatch_queue_create("PHPhotoLibrary.changes");
 };
@@ -105,8 +114,33 @@ public:
     // Carried out by the library: writes the file.
     bool perform(NSErrorPtr* error) const;
 
-private:
+protected:
+    // Queues the request with the change block running on this thread.
+    static void enqueue(const std::shared_ptr<PHAssetChangeRequest>& request);
+
     std::function<bool(const std::string& path, NSErrorPtr* error)> write_;
     std::string path_;
     PHObjectPlaceholder placeholder_;
+};
+
+struct PHAssetResourceCreationOptions {
+    std::string originalFilename;  // empty: the library's own name
+    bool shouldMoveFile = false;   // a file resource is moved into the library, not copied
+};
+
+// A request to add an asset from its resources (the first photo or video one makes the
+// asset; its placeholder is known once that resource is added).
+class PHAssetCreationRequest : public PHAssetChangeRequest {
+public:
+    static std::shared_ptr<PHAssetCreationRequest> creationRequestForAsset();
+
+    // Photo data (JPEG or PNG; other bytes fail the change with PHPhotosErrorDomain 3302).
+    void addResourceWithType(PHAssetResourceType type, const NSData& data,
+                             const PHAssetResourceCreationOptions& options = {});
+    // A file at a path (a photo or a video).
+    void addResourceWithType(PHAssetResourceType type, const std::string& fileURLPath,
+                             const PHAssetResourceCreationOptions& options = {});
+
+private:
+    void reserve(const std::string& extension, const PHAssetResourceCreationOptions& options);
 };

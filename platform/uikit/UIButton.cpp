@@ -113,6 +113,11 @@ void UIButton::setContentEdgeInsets(UIEdgeInsets insets) {
     setNeedsLayout();
 }
 
+void UIButton::setTitleEdgeInsets(UIEdgeInsets insets) {
+    titleEdgeInsets_ = insets;
+    setNeedsLayout();
+}
+
 void UIButton::updateContent() {
     UIControlState state = this->state();
     auto title = titleForState(state);
@@ -176,7 +181,8 @@ void UIButton::layoutSubviews() {
         imageView_->setFrame({{x, midY - imageSize.height / 2}, imageSize});
     }
     if (titleLabel_) {
-        titleLabel_->setFrame({{x + imageSize.width, midY - title.height / 2}, title});
+        titleLabel_->setFrame(
+            UIEdgeInsetsInsetRect({{x + imageSize.width, midY - title.height / 2}, title}, titleEdgeInsets_));
     }
 }
 

@@ -56,6 +56,9 @@ public:
 
     UIEdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
     void setContentEdgeInsets(UIEdgeInsets insets);
+    // Moves and narrows the title's place (negative insets widen it).
+    UIEdgeInsets titleEdgeInsets() const { return titleEdgeInsets_; }
+    void setTitleEdgeInsets(UIEdgeInsets insets);
 
     // Image and title side by side plus the content insets.
     CGSize sizeThatFits(CGSize size) const override;
@@ -85,6 +88,7 @@ private:
     std::shared_ptr<UILabel> titleLabel_;
     std::shared_ptr<UIImageView> imageView_;
     UIEdgeInsets contentEdgeInsets_ = UIEdgeInsetsZero;
+    UIEdgeInsets titleEdgeInsets_ = UIEdgeInsetsZero;
 };
 
 using UIButtonPtr = std::shared_ptr<UIButton>;

@@ -103,10 +103,8 @@ void RNUploadUtils::getImage(const ScriptValue& item, bool sync, ImageCallback c
         PHImageRequestOptions options;
         options.networkAccessAllowed = true;
         options.synchronous = sync;
-        CGSize target{floatFrom(item.value("width", ScriptValue())),
-                      floatFrom(item.value("height", ScriptValue()))};
         PHImageManager::defaultManager().requestImageForAsset(
-            asset, target, PHImageContentMode::AspectFill, options,
+            asset, targetSizeForItem(item), PHImageContentMode::AspectFill, options,
             [callback, name](const UIImagePtr& image, const ScriptValue&) { callback(image, name); });
         return;
     }
@@ -121,14 +119,22 @@ void RNUploadUtils::getImage(const ScriptValue& item, bool sync, ImageCallback c
         callback(frame ? UIImage::imageWithCGImage(frame) : nullptr, name);
         return;
     }
-    UIImagePtr image;
-    if (auto source = CGImageSource::createWithPath(path)) {
-        auto upright = CGImageCreateTurned(
-            source->createImage(),
-            CGAffineTransformForEXIFOrientation(source->metadata().orientation.value_or(1)));
-        image = UIImage::imageWithCGImage(upright);
-    }
-    callback(image, name);
+    callback(imageAtPath(path), name);
+}
+
+UIImagePtr RNUploadUtils::imageAtPath(const std::string& path) {
+    auto source = CGImageSource::createWithPath(path);
+    if (!source)
+        return nullptr;
+    return UIImage::imageWithCGImage(
+        CGImageCreateTurned(source->createImage(),
+                            CGAffineTransformForEXIFOrientation(source->metadata().orientation.value_or(1))));
+}
+
+CGSize RNUploadUtils::targetSizeForItem(const ScriptValue& item) {
+    if (!item.is_object())
+        return CGSizeZero;
+    return {floatFrom(item.value("width", ScriptValue())), floatFrom(item.value("height", ScriptValue()))};
 }
 
 PHImageRequestID RNUploadUtils::getVideo(const std::string& uri, VideoProgressCallback progress,

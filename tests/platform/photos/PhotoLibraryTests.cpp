@@ -109,4 +109,67 @@ TEST_F(PhotoLibraryTest, AnAsynchronousImageRequestDeliversADegradedImageFirst) 
     EXPECT_EQ(deliveries[2].second.width, 40);
 }
 
+TEST_F(PhotoLibraryTest, ResourceCreationRequestsKeepTheGivenNameMoveFilesAndNeedTheUsersLeave) {
+    auto library = PHPhotoLibrary::sharedPhotoLibrary();
+    auto jpeg = CGImageJPEGData(photoLibraryFixtureImage(12, 10), 0.9);
+    ASSERT_TRUE(jpeg);
+    std::string movable = sandbox.containerRoot() + "/take.jpg";
+    ASSERT_TRUE(fileio::writeFile(movable, jpeg->data(), jpeg->size(), nullptr));
+
+    struct Made {
+        std::string identifier;
+        bool success = false;
+    };
+    auto perform = [&](const std::function<void(PHAssetCreationRequest&)>& add) {
+        Made made;
+        std::atomic<bool> done{false};
+        library->performChanges(
+            [&] {
+                auto request = PHAssetCreationRequest::creationRequestForAsset();
+                add(*request);
+                made.identifier = request->placeholderForCreatedAsset().localIdentifier;
+            },
+            [&](bool success, const NSErrorPtr& error) {
+                made.success = success;
+                EXPECT_EQ(success, error == nullptr);
+                done = true;
+            });
+        EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return done.load(); }, 10));
+        return made;
+    };
+    auto nameOf = [](const std::string& identifier) {
+        auto assets = PHAsset::fetchAssetsWithLocalIdentifiers({identifier});
+        return assets.empty() ? std::string("(none)") : assets[0]->resources.at(0).originalFilename;
+    };
+
+    auto fromData = perform([&](PHAssetCreationRequest& request) {
+        request.addResourceWithType(PHAssetResourceType::Photo, NSData(*jpeg),
+                                    {.originalFilename = "beach.jpg"});
+    });
+    EXPECT_TRUE(fromData.success);
+    EXPECT_EQ(nameOf(fromData.identifier), "beach.jpg");
+
+    auto moved = perform([&](PHAssetCreationRequest& request) {
+        request.addResourceWithType(PHAssetResourceType::Photo, movable, {.shouldMoveFile = true});
+    });
+    EXPECT_TRUE(moved.success);
+    EXPECT_EQ(nameOf(moved.identifier), moved.identifier);  // the library's own name
+    EXPECT_FALSE(std::filesystem::exists(movable));
+
+    auto notAnImage = perform([&](PHAssetCreationRequest& request) {
+        request.addResourceWithType(PHAssetResourceType::Photo, NSData::dataWithString("not a photo"));
+    });
+    EXPECT_FALSE(notAnImage.success);
+    EXPECT_EQ(nameOf(notAnImage.identifier), "(none)");
+
+    PHPhotoLibrary::setAuthorizationStatus(PHAuthorizationStatus::Denied);
+    auto denied = perform([&](PHAssetCreationRequest& request) {
+        request.addResourceWithType(PHAssetResourceType::Photo, NSData(*jpeg));
+    });
+    EXPECT_FALSE(denied.success);
+    PHPhotoLibrary::setAuthorizationStatus(PHAuthorizationStatus::Authorized);
+    EXPECT_EQ(nameOf(denied.identifier), "(none)");
+    EXPECT_EQ(PHAsset::fetchAssetsWithOptions({}).size(), 2u);
+}
+
 }  // namespace
