@@ -1,5 +1,6 @@
 #include "platform/avfoundation/AVAssetImageGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/avfoundation/AVAssetReader.h"
@@ -61,16 +62,26 @@ CGImageRef AVAssetImageGenerator::copyCGImageAtTime(double seconds, NSErrorPtr* 
     }
     if (!chosen)
         return refuse("no frame could be decoded");
-    ffmpeg::Scale scale(sws_getContext(chosen->width, chosen->height, AVPixelFormat(chosen->format),
-                                       chosen->width, chosen->height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr,
-                                       nullptr, nullptr));
+    int width = chosen->width, height = chosen->height;
+    if (maximumSize_.width > 0 && maximumSize_.height > 0) {
+        // The limit is on the picture as shown: a quarter-turned track shows its sides swapped.
+        const CGAffineTransform& t = track.preferredTransform;
+        bool turned = appliesPreferredTrackTransform_ && std::fabs(t.a) < 1e-6 && std::fabs(t.d) < 1e-6;
+        double shownWidth = turned ? height : width, shownHeight = turned ? width : height;
+        double factor = std::min(
+            {1.0, double(maximumSize_.width) / shownWidth, double(maximumSize_.height) / shownHeight});
+        width = std::max(1, int(std::lround(width * factor)));
+        height = std::max(1, int(std::lround(height * factor)));
+    }
+    ffmpeg::Scale scale(sws_getContext(chosen->width, chosen->height, AVPixelFormat(chosen->format), width,
+                                       height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
     if (!scale)
         return refuse("cannot convert the frame");
-    std::vector<uint8_t> pixels(size_t(chosen->width) * chosen->height * 4);
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
     uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {chosen->width * 4, 0, 0, 0};
+    int strides[4] = {width * 4, 0, 0, 0};
     sws_scale(scale.get(), chosen->data, chosen->linesize, 0, chosen->height, planes, strides);
-    CGImageRef image = CGImage::create(chosen->width, chosen->height, std::move(pixels));
+    CGImageRef image = CGImage::create(width, height, std::move(pixels));
     if (image && appliesPreferredTrackTransform_)
         image = CGImageCreateTurned(image, track.preferredTransform);
     return image;

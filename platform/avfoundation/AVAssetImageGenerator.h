@@ -13,6 +13,9 @@ public:
 
     // Turns the frame as the track's transform says (quarter turns and mirrors).
     void setAppliesPreferredTrackTransform(bool value) { appliesPreferredTrackTransform_ = value; }
+    // Frames larger than this are scaled down to fit it, keeping their shape (the sides as
+    // shown when the transform is applied); zero sides put no limit.
+    void setMaximumSize(CGSize size) { maximumSize_ = size; }
 
     // The first frame shown at or after `seconds` (the last frame when the time is past
     // the end); nullptr (and `error` set) when there is no video or it cannot be decoded.
@@ -21,4 +24,5 @@ public:
 private:
     AVAssetPtr asset_;
     bool appliesPreferredTrackTransform_ = false;
+    CGSize maximumSize_;
 };

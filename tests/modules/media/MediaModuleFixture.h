@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "modules/media/Picker/RNMediaPicker.h"
 #include "modules/media/RNMediaManagerV2.h"
 #include "platform/avfoundation/AVSampleHook.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -32,6 +33,7 @@ const mediaEmitter = new NativeEventEmitter(NativeModules.RNMediaManagerV2);
 
     MediaModuleTest() {
         RNMediaManagerV2::registerModule();
+        RNMediaPicker::registerModule();
         PHPhotoLibrary::setAuthorizationStatus(PHAuthorizationStatus::Authorized);
         scripts = std::make_unique<ModuleHost>(kMediaEventsBundle);
     }
