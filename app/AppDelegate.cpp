@@ -12,7 +12,11 @@
 #include "modules/keyboardinput/RCTCustomInputControllerTemp.h"
 #include "modules/keyboardtrackingview/KeyboardTrackingViewTempManager.h"
 #include "modules/media/BackgroundSessionManager.h"
+#include "modules/media/Edit/RNPhotoEditorViewController.h"
+#include "modules/media/Picker/RNMediaPicker.h"
 #include "modules/media/RNMediaManagerV2.h"
+#include "modules/media/UploadItem/RNUploadItemView.h"
+#include "modules/media/Viewfinder/Viewfinder.h"
 #include "modules/opusdecode/OpusDecode.h"
 #include "modules/safearea/SafeAreaManager.h"
 #include "modules/safearea/SafeAreaSpacerView.h"
@@ -35,6 +39,10 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     RNImageRounder::registerModule();
     RCTZentoPagedContactsModule::registerModule();
     RNMediaManagerV2::registerModule();
+    RNMediaPicker::registerModule();
+    RNUploadItemViewManager::registerModule();
+    RNViewfinderViewManager::registerModule();
+    RNPhotoEditorViewController::load();
     ZentoRNTextSize::registerModule();
     RSSignatureViewManager::registerModule();
     KeyboardTrackingViewTempManager::registerModule();

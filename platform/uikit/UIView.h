@@ -102,7 +102,8 @@ public:
     CGRect frame() const;
     // Sets the centre and the bounds size (the size divided by the transform's scale
     // when the transform is not the identity).
-    void setFrame(CGRect frame);
+    // Virtual: views that follow their frame (a camera preview) override it and call this.
+    virtual void setFrame(CGRect frame);
     CGRect bounds() const { return layer()->bounds(); }
     void setBounds(CGRect bounds);
     // The layer's position (where its anchor point sits in the superview).
