@@ -2,6 +2,8 @@
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -226,6 +228,9 @@ std::shared_ptr<NSURLSessionEngine> NSURLSessionEngine::start(const std::shared_
     auto engine = std::make_shared<NSURLSessionEngine>();
     engine->session = session;
     engine->multi = curl_multi_init();
+    // Other threads wake the session's thread through an event counter: libcurl's own
+    // wake-up is a socket pair, whose send and drain cost several times more per post.
+    engine->wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     std::thread([engine] { engine->run(); }).detach();
     return engine;
 }
@@ -233,14 +238,44 @@ std::shared_ptr<NSURLSessionEngine> NSURLSessionEngine::start(const std::shared_
 NSURLSessionEngine::~NSURLSessionEngine() {
     if (multi)
         curl_multi_cleanup(multi);
+    if (wakeFd_ >= 0)
+        close(wakeFd_);
 }
 
 void NSURLSessionEngine::post(std::function<void()> block) {
+    bool wake;
     {
         std::lock_guard lock(mutex_);
+        // The session's own thread looks at its queue before it waits again, and a queue
+        // that was not empty has had its wake-up already: a wake-up costs a system call
+        // here and a needless turn of the loop there.
+        wake = commands_.empty() && std::this_thread::get_id() != threadId_;
         commands_.push_back(std::move(block));
     }
-    curl_multi_wakeup(multi);
+    if (wake)
+        wakeUp();
+}
+
+void NSURLSessionEngine::wakeUp() {
+    if (wakeFd_ < 0) {
+        curl_multi_wakeup(multi);
+        return;
+    }
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = write(wakeFd_, &one, sizeof one);
+}
+
+void NSURLSessionEngine::waitForWork() {
+    if (wakeFd_ < 0) {
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        return;
+    }
+    curl_waitfd wake{wakeFd_, CURL_WAIT_POLLIN, 0};
+    curl_multi_poll(multi, &wake, 1, 1000, nullptr);
+    if (wake.revents) {
+        uint64_t count = 0;
+        [[maybe_unused]] ssize_t read = ::read(wakeFd_, &count, sizeof count);
+    }
 }
 
 void NSURLSessionEngine::invalidate(bool cancelTasks) {
@@ -254,6 +289,10 @@ void NSURLSessionEngine::invalidate(bool cancelTasks) {
 }
 
 void NSURLSessionEngine::run() {
+    {
+        std::lock_guard lock(mutex_);
+        threadId_ = std::this_thread::get_id();
+    }
     std::weak_ptr<NSURLSessionEngine> weakEngine = shared_from_this();
     NSThread::setCurrentThreadPerformer([weakEngine](std::function<void()> block) {
         if (auto engine = weakEngine.lock())
@@ -293,7 +332,7 @@ void NSURLSessionEngine::run() {
             idle = commands_.empty();
         }
         if (idle)
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            waitForWork();
     }
     auto ending = std::move(session);
     if (ending && ending->delegate())

@@ -56,6 +56,9 @@ struct NSURLSessionEngine : std::enable_shared_from_this<NSURLSessionEngine> {
     void cancelTask(const NSURLSessionTaskPtr& task);
 
 private:
+    void wakeUp();
+    // Until a socket of a transfer or the wake-up counter is ready (at most a second).
+    void waitForWork();
     void beginLoad(const NSURLSessionTaskPtr& task, const NSURLRequest& request);
     bool serveFromCache(const NSURLSessionTaskPtr& task, const NSURLRequest& request);
     void startTransfer(const NSURLSessionTaskPtr& task, const NSURLRequest& request);
@@ -88,6 +91,8 @@ public:
 private:
     std::mutex mutex_;
     std::deque<std::function<void()>> commands_;
+    std::thread::id threadId_;  // the session's thread, once it runs
+    int wakeFd_ = -1;
     bool invalidated_ = false;
     std::set<NSURLSessionTaskPtr> tasks_;  // resumed and not yet completed
     std::map<CURL*, NSURLSessionTaskPtr> transfers_;
