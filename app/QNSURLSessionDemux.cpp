@@ -2,6 +2,7 @@
 
 #include "app/CrashReportUtils.h"
 #include "app/RequestRedaction.h"
+#include "platform/foundation/NSURLError.h"
 
 QNSURLSessionDemuxTaskInfo::QNSURLSessionDemuxTaskInfo(NSURLSessionTaskPtr task,
                                                        std::shared_ptr<NSURLSessionDataDelegate> delegate,
@@ -20,6 +21,26 @@ void QNSURLSessionDemuxTaskInfo::performBlock(std::function<void()> block) {
 void QNSURLSessionDemuxTaskInfo::invalidate() {
     std::atomic_store(&delegate_, std::shared_ptr<NSURLSessionDataDelegate>());
     std::atomic_store(&thread_, std::shared_ptr<NSThread::Performer>());
+}
+
+void QNSURLSessionDemuxTaskInfo::answer(NSURLSessionResponseDisposition disposition) {
+    bool cancel = disposition != NSURLSessionResponseDisposition::Allow;
+    if (cancel)
+        task_->cancel();
+    performBlock([info = shared_from_this(), cancel] {
+        info->awaitingAnswer_ = false;
+        info->cancelledByAnswer_ = info->cancelledByAnswer_ || cancel;
+        auto waiting = std::move(info->afterAnswer_);
+        info->afterAnswer_.clear();
+        for (auto& block : waiting) block(*info);
+    });
+}
+
+void QNSURLSessionDemuxTaskInfo::deliverAfterAnswer(Delivery block) {
+    if (awaitingAnswer_)
+        afterAnswer_.push_back(std::move(block));
+    else
+        block(*this);
 }
 
 std::shared_ptr<QNSURLSessionDemux> QNSURLSessionDemux::create(
@@ -83,10 +104,16 @@ void QNSURLSessionDemux::URLSessionDataTaskDidReceiveResponse(
     auto info = recordForCallback(task);
     if (!info || !info->delegate())
         return handler(NSURLSessionResponseDisposition::Allow);
-    info->performBlock([info, session, task, response, handler] {
-        if (auto delegate = info->delegate())
-            delegate->URLSessionDataTaskDidReceiveResponse(session, task, response, handler);
+    info->performBlock([info, session, task, response] {
+        auto delegate = info->delegate();
+        if (!delegate)
+            return;
+        info->awaitAnswer();
+        delegate->URLSessionDataTaskDidReceiveResponse(
+            session, task, response,
+            [info](NSURLSessionResponseDisposition disposition) { info->answer(disposition); });
     });
+    handler(NSURLSessionResponseDisposition::Allow);
 }
 
 void QNSURLSessionDemux::URLSessionDataTaskDidReceiveData(const std::shared_ptr<NSURLSession>& session,
@@ -96,8 +123,11 @@ void QNSURLSessionDemux::URLSessionDataTaskDidReceiveData(const std::shared_ptr<
     if (!info || !info->delegate())
         return;
     info->performBlock([info, session, task, data] {
-        if (auto delegate = info->delegate())
-            delegate->URLSessionDataTaskDidReceiveData(session, task, data);
+        info->deliverAfterAnswer([session, task, data](QNSURLSessionDemuxTaskInfo& info) {
+            auto delegate = info.delegate();
+            if (delegate && !info.cancelledByAnswer())
+                delegate->URLSessionDataTaskDidReceiveData(session, task, data);
+        });
     });
 }
 
@@ -108,8 +138,13 @@ void QNSURLSessionDemux::URLSessionDataTaskWillCacheResponse(
     if (!info || !info->delegate())
         return handler(proposed);
     info->performBlock([info, session, task, proposed, handler] {
-        if (auto delegate = info->delegate())
-            delegate->URLSessionDataTaskWillCacheResponse(session, task, proposed, handler);
+        info->deliverAfterAnswer([session, task, proposed, handler](QNSURLSessionDemuxTaskInfo& info) {
+            auto delegate = info.delegate();
+            if (info.cancelledByAnswer())
+                handler(nullptr);
+            else if (delegate)
+                delegate->URLSessionDataTaskWillCacheResponse(session, task, proposed, handler);
+        });
     });
 }
 
@@ -132,8 +167,19 @@ void QNSURLSessionDemux::URLSessionTaskDidCompleteWithError(const std::shared_pt
     if (!info->delegate())
         return info->invalidate();
     info->performBlock([info, session, task, error] {
-        if (auto delegate = info->delegate())
-            delegate->URLSessionTaskDidCompleteWithError(session, task, error);
-        info->invalidate();
+        info->deliverAfterAnswer([session, task, error](QNSURLSessionDemuxTaskInfo& info) {
+            // A task the delegate cancelled ends as cancelled, even when its answer came
+            // after the session had loaded everything.
+            auto reported = error;
+            if (info.cancelledByAnswer() &&
+                !(error && error->domain() == NSURLErrorDomain && error->code() == NSURLErrorCancelled))
+                reported = NSURLErrorWithCode(NSURLErrorCancelled, "cancelled",
+                                              task->currentRequest().URL()
+                                                  ? task->currentRequest().URL()->absoluteString()
+                                                  : std::string());
+            if (auto delegate = info.delegate())
+                delegate->URLSessionTaskDidCompleteWithError(session, task, reported);
+            info.invalidate();
+        });
     });
 }

@@ -13,7 +13,7 @@
 
 // One task of the demultiplexer: its data delegate and the thread that made it, to which
 // every callback of the task goes.
-class QNSURLSessionDemuxTaskInfo {
+class QNSURLSessionDemuxTaskInfo : public std::enable_shared_from_this<QNSURLSessionDemuxTaskInfo> {
 public:
     QNSURLSessionDemuxTaskInfo(NSURLSessionTaskPtr task, std::shared_ptr<NSURLSessionDataDelegate> delegate,
                                std::vector<std::string> modes);
@@ -27,17 +27,36 @@ public:
     // Drops the delegate and the thread.
     void invalidate();
 
+    // The delegate's answer to the response, kept on the client thread: what follows the
+    // response reaches the delegate only after an answer, and nothing but a cancellation
+    // after a Cancel. Client thread, except answer (any thread).
+    void awaitAnswer() { awaitingAnswer_ = true; }
+    void answer(NSURLSessionResponseDisposition disposition);
+    // Runs the block now, or once the delegate has answered (the record then runs what it
+    // kept, so the blocks do not hold it).
+    using Delivery = std::function<void(QNSURLSessionDemuxTaskInfo& info)>;
+    void deliverAfterAnswer(Delivery block);
+    bool cancelledByAnswer() const { return cancelledByAnswer_; }
+
 private:
     NSURLSessionTaskPtr task_;
     std::shared_ptr<NSURLSessionDataDelegate> delegate_;
     std::shared_ptr<NSThread::Performer> thread_;
     std::vector<std::string> modes_;
+    bool awaitingAnswer_ = false;
+    bool cancelledByAnswer_ = false;
+    std::vector<Delivery> afterAnswer_;
 };
 
 // Many tasks in one session: each task's callbacks are delivered to the delegate and the
 // thread that started it. The platform's loops have one mode, so the run-loop modes are
 // kept but do not select anything. A callback for a task it does not know is recorded as
 // a crash-report breadcrumb (without cookie or token values) and gets the default answer.
+//
+// The session is told at once to go on after a response, and the delegate's own answer is
+// awaited on the client thread instead (see QNSURLSessionDemuxTaskInfo): the session's
+// thread would otherwise sit idle for a round trip through the client thread on every
+// response.
 class QNSURLSessionDemux : public NSURLSessionDataDelegate,
                            public std::enable_shared_from_this<QNSURLSessionDemux> {
 public:

@@ -330,6 +330,53 @@ TEST_F(RequestInterceptionFixture, TheProtocolRelaysOnItsOwnThreadAndSaysNothing
     held->stopLoading();
 }
 
+// A delegate of the shared session's tasks that leaves the answer to the response to the test.
+class InterceptionAnsweringDelegate : public NSURLSessionDataDelegate {
+public:
+    void URLSessionDataTaskDidReceiveResponse(
+        const std::shared_ptr<NSURLSession>&, const std::shared_ptr<NSURLSessionTask>&,
+        const NSHTTPURLResponsePtr&, std::function<void(NSURLSessionResponseDisposition)> handler) override {
+        events.push_back("response");
+        answer = std::move(handler);
+    }
+    void URLSessionDataTaskDidReceiveData(const std::shared_ptr<NSURLSession>&,
+                                          const std::shared_ptr<NSURLSessionTask>&, const NSData&) override {
+        events.push_back("data");
+    }
+    void URLSessionTaskDidCompleteWithError(const std::shared_ptr<NSURLSession>&,
+                                            const std::shared_ptr<NSURLSessionTask>&,
+                                            const NSErrorPtr& error) override {
+        events.push_back(error ? "complete " + std::to_string(error->code()) : "complete");
+    }
+    std::vector<std::string> events;
+    std::function<void(NSURLSessionResponseDisposition)> answer;
+};
+
+TEST_F(RequestInterceptionFixture, TheSharedSessionHoldsWhatFollowsAResponseUntilTheClientAnswers) {
+    const std::pair<NSURLSessionResponseDisposition, std::vector<std::string>> cases[] = {
+        {NSURLSessionResponseDisposition::Allow, {"response", "data", "complete"}},
+        // The session had loaded everything before the answer: still a cancellation.
+        {NSURLSessionResponseDisposition::Cancel, {"response", "complete -999"}},
+    };
+    for (const auto& [disposition, expected] : cases) {
+        auto delegate = std::make_shared<InterceptionAnsweringDelegate>();
+        NSURLRequest request(NSURL::URLWithString("https://app.maker.test/echo"));
+        NSURLProtocol::setProperty(true, CustomURLProtocol::kMarkerProperty, request);
+        auto task = CustomURLProtocol::sharedSession()->dataTaskWithRequest(request, delegate, {});
+        task->resume();
+        ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil(
+            [&] { return delegate->answer && task->state() == NSURLSessionTaskState::Completed; }));
+        NSRunLoop::mainRunLoop().runUntilIdle();
+        EXPECT_EQ(delegate->events, std::vector<std::string>{"response"});
+
+        delegate->answer(disposition);
+        ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil(
+            [&] { return delegate->events.back().rfind("complete", 0) == 0; }));
+        EXPECT_EQ(delegate->events, expected);
+        EXPECT_FALSE(CustomURLProtocol::sharedSession()->taskInfoForTask(task));
+    }
+}
+
 TEST_F(RequestInterceptionFixture, AnUnknownTaskLeavesABreadcrumbWithoutSecrets) {
     CrashReportUtils::clearBreadcrumbs();
     NSURLRequest request(NSURL::URLWithString("https://app.maker.test/echo?token=secret-query"));
