@@ -3,6 +3,7 @@
 #include "app/BundleURLProvider.h"
 #include "app/CustomURLProtocol.h"
 #include "app/InfoPlistReader.h"
+#include "app/RCTImageCache+Limits.h"
 #include "app/RichNotificationsHandler/RichNotificationsHandler.h"
 #include "app/URLSourceApplicationsManager/RCTURLSourceApplicationsManager.h"
 #include "modules/contacts/RCTZentoPagedContactsModule.h"
@@ -34,6 +35,7 @@
 
 bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr<UIApplication>& application,
                                                            const UIApplicationLaunchOptions& launchOptions) {
+    RCTImageCacheLimits::install();
     // The app's own modules, before the base makes the runtime host.
     OpusDecode::registerModule();
     RNImageRounder::registerModule();

@@ -27,3 +27,4 @@ private:
 inline const char* const NSInternalInconsistencyException = "NSInternalInconsistencyException";
 inline const char* const NSInvalidArgumentException = "NSInvalidArgumentException";
 inline const char* const NSRangeException = "NSRangeException";
+inline const char* const NSUndefinedKeyException = "NSUndefinedKeyException";
