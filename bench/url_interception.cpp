@@ -42,13 +42,20 @@ struct InterceptionBenchWorld {
             << "<key>MobileAppType</key><string>portal</string>"
             << "<key>MobileBrandedAppId</key><string>brand-7</string>"
             << "<key>ZentoDomain</key><string>maker.test</string></dict></plist>\n";
-        server.Get("/echo", [](const httplib::Request& request, httplib::Response& response) {
-            response.set_content("{\"ok\":true,\"headers\":" + std::to_string(request.headers.size()) + "}",
-                                 "application/json");
-        });
+        // JSON is compressed (the server takes the strongest encoding the client accepts,
+        // which costs it far more than the request itself); an octet stream is sent as it is.
+        for (auto [path, type] :
+             {std::pair{"/echo", "application/json"}, {"/plain", "application/octet-stream"}})
+            server.Get(path, [type](const httplib::Request& request, httplib::Response& response) {
+                response.set_content(
+                    "{\"ok\":true,\"headers\":" + std::to_string(request.headers.size()) + "}", type);
+            });
         // The server writes an answer's header and body apart: with Nagle's algorithm the
         // small body would wait for the client's delayed acknowledgement of the header.
         server.set_tcp_nodelay(true);
+        // One connection for the whole run on each side, as a client of a real server keeps
+        // it: the default closes it every fifth answer.
+        server.set_keep_alive_max_count(1000000);
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         PlatformSettings::update([&](PlatformSettings& settings) {
@@ -109,11 +116,12 @@ void BM_InterceptedRequestBesidePlainCurl(benchmark::State& state) {
     auto waiter = std::make_shared<InterceptionBenchWaiter>();
     auto session = NSURLSession::sessionWithConfiguration(
         NSURLSessionConfiguration::defaultSessionConfiguration(), waiter);
-    NSURLRequest request(NSURL::URLWithString("http://app.maker.test/echo"));
+    std::string url = state.range(0) ? "http://app.maker.test/echo" : "http://app.maker.test/plain";
+    NSURLRequest request(NSURL::URLWithString(url));
 
     CURL* curl = curl_easy_init();
     curl_slist* connectTo = curl_slist_append(nullptr, PlatformSettings::current().hostConnectTo[0].c_str());
-    curl_easy_setopt(curl, CURLOPT_URL, "http://app.maker.test/echo");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_CONNECT_TO, connectTo);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardBenchBody);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -142,7 +150,13 @@ void BM_InterceptedRequestBesidePlainCurl(benchmark::State& state) {
     session->finishTasksAndInvalidate();
     setBesideCounters(state, oursTotal, curlTotal, "curl", "us");
 }
-BENCHMARK(BM_InterceptedRequestBesidePlainCurl)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_InterceptedRequestBesidePlainCurl)
+    ->ArgName("compressed")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 }  // namespace
 
