@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/PlistValue.h"
@@ -13,6 +14,16 @@
 inline const char* const NSURLIsExcludedFromBackupKey = "NSURLIsExcludedFromBackupKey";
 inline const char* const NSURLIsUbiquitousItemKey = "NSURLIsUbiquitousItemKey";
 inline const char* const NSURLIsDirectoryKey = "NSURLIsDirectoryKey";
+
+// Bookmark options (the phone's bit values). Bookmarks here never keep resource values and
+// are never relative to another URL, so the options only travel along.
+using NSURLBookmarkCreationOptions = unsigned long;
+inline constexpr NSURLBookmarkCreationOptions NSURLBookmarkCreationMinimalBookmark = 1ul << 9;
+inline constexpr NSURLBookmarkCreationOptions NSURLBookmarkCreationWithSecurityScope = 1ul << 11;
+using NSURLBookmarkResolutionOptions = unsigned long;
+inline constexpr NSURLBookmarkResolutionOptions NSURLBookmarkResolutionWithoutUI = 1ul << 8;
+inline constexpr NSURLBookmarkResolutionOptions NSURLBookmarkResolutionWithoutMounting = 1ul << 9;
+inline constexpr NSURLBookmarkResolutionOptions NSURLBookmarkResolutionWithSecurityScope = 1ul << 10;
 
 // An immutable URL: a file URL, an http(s) or custom-scheme URL, or a relative reference
 // ("core/open-media?data=..."). Made by the factories; nil (an empty pointer) stands for
@@ -64,6 +75,30 @@ public:
     // NO: nothing here lives in a cloud). An unknown key answers YES with no value.
     bool getResourceValue(std::optional<PlistValue>& value, const std::string& key,
                           NSErrorPtr* error = nullptr) const;
+
+    // ---- Security-scoped resources and bookmarks (NSURLSecurityScope.cpp) ---------------
+    // The sandbox lets the app reach an item outside its own container only under a grant,
+    // which the system gives for the items it hands over (a picked document, a file opened
+    // in place). Starting access answers YES, and counts a grant, for a file URL to an
+    // existing item outside the container; inside it, or for anything else, there is
+    // nothing to grant and it answers NO. Each YES is to be matched by one stop.
+    bool startAccessingSecurityScopedResource() const;
+    void stopAccessingSecurityScopedResource() const;
+    // The grants the app holds on the item at `path` (the sandbox's count, for tests).
+    static int securityScopedAccessCount(const std::string& path);
+
+    // A bookmark remembers the item (its real path, symbolic links resolved, and the file's
+    // identity). File URLs to existing items only: others fail (NSFileReadUnsupportedScheme,
+    // NSFileReadNoSuchFile).
+    std::optional<NSData> bookmarkDataWithOptions(NSURLBookmarkCreationOptions options,
+                                                  NSErrorPtr* error = nullptr) const;
+    // A file URL of the remembered real path. When another item now stands at that path the
+    // URL is answered with `isStale` set; when nothing does, or the data is no bookmark,
+    // nil and an error (NSFileNoSuchFileError, NSFileReadCorruptFileError).
+    static std::shared_ptr<NSURL> URLByResolvingBookmarkData(const NSData& data,
+                                                             NSURLBookmarkResolutionOptions options,
+                                                             bool* isStale = nullptr,
+                                                             NSErrorPtr* error = nullptr);
 
 private:
     URLParts parts_;
