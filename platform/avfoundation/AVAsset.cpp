@@ -1,5 +1,6 @@
 #include "platform/avfoundation/AVAsset.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "platform/avfoundation/FFmpegSupport.h"
@@ -54,6 +55,11 @@ AVURLAsset::AVURLAsset(std::string path) : path_(std::move(path)) {
             continue;
         }
         tracks_.push_back(std::move(track));
+    }
+    // A container whose header gives no overall length (a WAV file, read without probing
+    // its frames) still tells each stream's; the asset lasts as long as its longest track.
+    if (duration_ <= 0) {
+        for (const auto& track : tracks_) duration_ = std::max(duration_, track.duration);
     }
 }
 
