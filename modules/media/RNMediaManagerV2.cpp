@@ -72,6 +72,10 @@ void RNMediaManagerV2::exportMethods(RCTMethodExporter& exporter) {
     exporter.method("compressVideo", &M::compressVideo);
     exporter.method("compressedRemove", &M::compressedRemove);
     exporter.method("compressionCancel", &M::compressionCancel);
+    exporter.method("launchCamera", &M::launchCamera);
+    exporter.method("selectFiles", &M::selectFiles);
+    exporter.method("editWithPhotoSDK", &M::editWithPhotoSDK);
+    exporter.method("editWithPhotoSDKSupports", &M::editWithPhotoSDKSupports);
 }
 
 void RNMediaManagerV2::initialize() {
@@ -147,4 +151,50 @@ void RNMediaManagerV2::cancelRequestForVideoFileUrl(std::string uri) {
         return;
     RNUploadUtils::cancelGetVideoOperation(found->second.requestID);
     videoRequests_.erase(found);
+}
+
+std::shared_ptr<NSObject> RNMediaManagerV2::activeUIOperation() {
+    std::lock_guard lock(uiOperationMutex_);
+    return activeUIOperation_;
+}
+
+void RNMediaManagerV2::runUIOperation(
+    const RCTPromiseRejectBlock& reject,
+    const std::function<std::shared_ptr<NSObject>(UIOperationEnd end, RCTPromiseRejectBlock reject)>&
+        launch) {
+    uint64_t operation;
+    {
+        std::lock_guard lock(uiOperationMutex_);
+        if (uiOperationRunning_) {
+            reject("InvalidState", "Already launched UI operation", nullptr);
+            return;
+        }
+        uiOperationRunning_ = true;
+        operation = ++uiOperation_;
+    }
+    // The slot is taken before the screen shows: the user may finish on the main queue
+    // before the controller is stored here, and that end must still free it.
+    std::weak_ptr<RNMediaManagerV2> weakSelf = self<RNMediaManagerV2>();
+    UIOperationEnd end = [weakSelf, operation] {
+        if (auto module = weakSelf.lock())
+            module->endUIOperation(operation);
+    };
+    auto controller = launch(
+        end, [end, reject](const std::string& code, const std::string& message, const NSErrorPtr& error) {
+            end();
+            reject(code, message, error);
+        });
+    std::lock_guard lock(uiOperationMutex_);
+    if (uiOperationRunning_ && uiOperation_ == operation)
+        activeUIOperation_ = controller;
+}
+
+void RNMediaManagerV2::endUIOperation(uint64_t operation) {
+    std::shared_ptr<NSObject> ended;
+    std::lock_guard lock(uiOperationMutex_);
+    if (uiOperation_ != operation)
+        return;
+    uiOperationRunning_ = false;
+    // Let go of the controller outside the lock: it may be its last owner.
+    ended = std::move(activeUIOperation_);
 }
