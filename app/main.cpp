@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppShell.h"
+#include "app/NativeComponents/ShellModules.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSProcessInfo.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     AppShell::registerModule();
+    registerShellModules();
     // A main bundle that does not load (unreadable, a syntax error, a throw at its top
     // level) leaves the app nothing to run: the run ends as a failure, saying why.
     int bundleFailureObserver = 0;

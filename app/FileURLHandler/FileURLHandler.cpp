@@ -7,6 +7,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSFileManager+Ubiquity.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
@@ -63,6 +64,19 @@ std::string temporaryCopyPath(const std::string& lastPathComponent) {
     return NSTemporaryDirectory() + lastPathComponent + "_" + seconds;
 }
 
+// A cloud item's content may not be on the device yet: ask for it, without waiting.
+void startCloudDownloadIfNeeded(const NSURLPtr& url) {
+    std::optional<PlistValue> ubiquitous;
+    if (!url->isFileURL() || !url->getResourceValue(ubiquitous, NSURLIsUbiquitousItemKey) || !ubiquitous ||
+        !ubiquitous->boolean().value_or(false))
+        return;
+    NSErrorPtr error;
+    if (!NSFileManagerUbiquity::startDownloadingUbiquitousItemAtURL(*NSFileManager::defaultManager(), url, &error)) {
+        NSLog("[FileURLHandler] Failed to start iCloud download: Error Domain=%s Code=%ld \"%s\"",
+              error->domain().c_str(), error->code(), error->localizedDescription().c_str());
+    }
+}
+
 bool copyOpenedFile(const std::string& source, const std::string& destination) {
     auto files = NSFileManager::defaultManager();
     if (files->copyItemAtPath(source, destination))
@@ -95,6 +109,7 @@ void FileURLHandler::handleFileURL(const NSURLPtr& url) {
     NSFileManager::defaultManager()->removeItemAtPath(copyURL->path());
     std::weak_ptr<FileURLHandler> weak = weakSelf<FileURLHandler>();
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT), [weak, url, copyURL] {
+        startCloudDownloadIfNeeded(url);
         bool copied = url->isFileURL() && copyOpenedFile(url->path(), copyURL->path()) &&
                       NSFileManager::defaultManager()->fileExistsAtPath(copyURL->path()) &&
                       copyURL->path() != url->path();

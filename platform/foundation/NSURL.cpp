@@ -11,6 +11,7 @@
 
 #include "platform/foundation/FoundationErrors.h"
 #include "platform/foundation/NSCharacterSet.h"
+#include "platform/foundation/NSFileManager+Ubiquity.h"
 #include "platform/foundation/NSString+NSPathUtilities.h"
 #include "platform/foundation/NSString+NSURLUtilities.h"
 
@@ -202,7 +203,7 @@ bool NSURL::getResourceValue(std::optional<PlistValue>& value, const std::string
     if (key == NSURLIsDirectoryKey) {
         value = PlistValue(S_ISDIR(info.st_mode));
     } else if (key == NSURLIsUbiquitousItemKey) {
-        value = PlistValue(false);
+        value = PlistValue(NSFileManagerUbiquity::isUbiquitousItemPath(file));
     } else if (key == NSURLIsExcludedFromBackupKey) {
         char flag = 0;
         ssize_t length = ::getxattr(file.c_str(), kExcludedAttribute, &flag, 1);

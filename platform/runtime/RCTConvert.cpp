@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/foundation/NSString+NSURLUtilities.h"
+#include "platform/foundation/NSURL.h"
 #include "platform/runtime/RCTLog.h"
 #include "platform/runtime/RCTUtils.h"
 #include "platform/uikit/UIColor.h"
@@ -25,6 +27,16 @@ std::optional<bool> BOOL(const ScriptValue& value) {
     if (value.is_number())
         return value.get<double>() != 0;
     return std::nullopt;
+}
+
+std::shared_ptr<::NSURL> NSURL(const ScriptValue& value) {
+    const ScriptValue& text = value.is_object() && value.contains("uri") ? value["uri"] : value;
+    if (!text.is_string() || text.get<std::string>().empty())
+        return nullptr;
+    if (auto url = ::NSURL::URLWithString(text.get<std::string>()))
+        return url;
+    return ::NSURL::URLWithString(NSURLUtilities::stringByAddingPercentEncodingWithAllowedCharacters(
+        text.get<std::string>(), NSCharacterSet::URLFragmentAllowedCharacterSet()));
 }
 
 std::optional<std::string> NSString(const ScriptValue& value) {

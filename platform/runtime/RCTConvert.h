@@ -9,6 +9,7 @@
 #include "platform/foundation/ScriptValue.h"
 #include "platform/quartz/CGGeometry.h"
 
+class NSURL;
 class UIColor;
 class UIImage;
 
@@ -23,6 +24,11 @@ std::optional<bool> BOOL(const ScriptValue& value);
 std::optional<std::string> NSString(const ScriptValue& value);
 // Script numbers, or 0 with a logged error for anything else.
 CGFloat CGFloatValue(const ScriptValue& value);
+
+// URLs: a string or a map {"uri": ...}. Text that is no URL as written is taken again with
+// every character that a URL's fragment may not hold percent-encoded (spaces, for one).
+// Nil for an empty text, for text that is no URL either way, and for anything else.
+std::shared_ptr<::NSURL> NSURL(const ScriptValue& value);
 
 // Colours:
 //   a number: an ARGB integer 0xAARRGGBB (as the scripts' colour processing yields);

@@ -13,6 +13,7 @@
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/UIWindowScene.h"
 
 namespace {
 
@@ -119,6 +120,27 @@ std::vector<std::shared_ptr<UIWindow>> UIApplication::windows() const {
     std::stable_sort(list.begin(), list.end(),
                      [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
     return list;
+}
+
+std::shared_ptr<UIWindowScene> UIApplication::mainWindowScene() {
+    if (!mainWindowScene_)
+        mainWindowScene_ = UIWindowScene::create();
+    return mainWindowScene_;
+}
+
+std::vector<std::shared_ptr<UIScene>> UIApplication::connectedScenes() {
+    std::vector<std::shared_ptr<UIScene>> scenes{mainWindowScene()};
+    scenes.insert(scenes.end(), otherScenes_.begin(), otherScenes_.end());
+    return scenes;
+}
+
+void UIApplication::connectScene(const std::shared_ptr<UIScene>& scene) {
+    if (scene && scene != mainWindowScene_ && std::find(otherScenes_.begin(), otherScenes_.end(), scene) == otherScenes_.end())
+        otherScenes_.push_back(scene);
+}
+
+void UIApplication::disconnectScene(const std::shared_ptr<UIScene>& scene) {
+    std::erase(otherScenes_, scene);
 }
 
 void UIApplication::windowDidBecomeVisible(const std::shared_ptr<UIWindow>& window) {

@@ -21,6 +21,8 @@ class UIApplication;
 class UIWindow;
 class UIKeyboardSystem;
 class UIView;
+class UIScene;
+class UIWindowScene;
 
 enum class UIApplicationState : int { Active = 0, Inactive = 1, Background = 2 };
 
@@ -122,6 +124,14 @@ public:
     std::vector<std::shared_ptr<UIWindow>> windows() const;
     std::shared_ptr<UIWindow> keyWindow() const { return keyWindow_.lock(); }
 
+    // The scenes the system has connected: the application's own window scene first (made
+    // on first use), then those connected since, in order.
+    std::vector<std::shared_ptr<UIScene>> connectedScenes();
+    std::shared_ptr<UIWindowScene> mainWindowScene();
+    // The system's side: another scene is connected or goes away.
+    void connectScene(const std::shared_ptr<UIScene>& scene);
+    void disconnectScene(const std::shared_ptr<UIScene>& scene);
+
     // The status bar: the top safe-area inset of the screen, full width; the empty
     // rectangle while the key window's shown controller hides it.
     CGRect statusBarFrame() const;
@@ -208,6 +218,8 @@ private:
     std::shared_ptr<UIApplicationDelegate> delegate_;
     std::vector<std::weak_ptr<UIWindow>> windows_;
     std::weak_ptr<UIWindow> keyWindow_;
+    std::shared_ptr<UIWindowScene> mainWindowScene_;
+    std::vector<std::shared_ptr<UIScene>> otherScenes_;
     std::shared_ptr<UIKeyboardSystem> keyboardSystem_;
     UIApplicationState state_ = UIApplicationState::Inactive;
     std::map<std::string, std::function<bool(const std::string&)>> schemes_;

@@ -41,6 +41,13 @@ void UIScrollView::setContentOffset(CGPoint offset, bool animated) {
     }
 }
 
+void UIScrollView::setContentSize(CGSize size) {
+    if (size == contentSize_)
+        return;
+    contentSize_ = size;
+    notifyGeometryObserversOfKey("contentSize");
+}
+
 void UIScrollView::setContentInset(UIEdgeInsets insets) {
     if (insets == contentInset_)
         return;

@@ -30,7 +30,8 @@ public:
     // adjusted content inset, within the scrollable range.
     void scrollRectToVisible(CGRect rect, bool animated);
     CGSize contentSize() const { return contentSize_; }
-    void setContentSize(CGSize size) { contentSize_ = size; }
+    // Geometry observers hear "contentSize" when it changes.
+    void setContentSize(CGSize size);
     UIEdgeInsets contentInset() const { return contentInset_; }
     void setContentInset(UIEdgeInsets insets);
     // The content inset plus the safe-area insets that the adjustment behaviour adds:

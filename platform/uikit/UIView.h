@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -370,9 +371,16 @@ public:
     virtual void didAddSubview(const std::shared_ptr<UIView>& subview) {}
     virtual void willRemoveSubview(const std::shared_ptr<UIView>& subview) {}
 
+    // --- associated objects ------------------------------------------------------------
+    // Objects that other code keeps on the view, one per key, released with the view (or
+    // when replaced, or set to nil). Main thread.
+    void setAssociatedObject(const void* key, std::shared_ptr<void> object);
+    std::shared_ptr<void> associatedObject(const void* key) const;
+
     // --- observation (key-value observing of the geometry) -----------------------------
     // Blocks told "frame", "center" or "bounds" after a change of that key (setting the
-    // frame reports the centre and the bounds that moved with it as well).
+    // frame reports the centre and the bounds that moved with it as well); subclasses
+    // report keys of their own ("contentSize" of a scroll view).
     using GeometryObserver = std::function<void(const std::string& keyPath)>;
     void addGeometryObserver(const void* observer, GeometryObserver block);
     void removeGeometryObserver(const void* observer);
@@ -473,9 +481,12 @@ private:
         GeometryObserver block;
     };
     std::vector<GeometryObservation> geometryObservers_;
+    std::map<const void*, std::shared_ptr<void>> associatedObjects_;
     void notifyGeometryObservers(CGRect oldFrame, CGRect oldBounds, CGPoint oldCenter, bool frameSet);
 
 protected:
+    // Tells the geometry observers of a change of a subclass's own key.
+    void notifyGeometryObserversOfKey(const std::string& keyPath);
     // For subclasses whose defaults differ (labels and buttons are accessibility elements).
     void setDefaultAccessibilityElement(bool value) { isAccessibilityElement_ = value; }
 };

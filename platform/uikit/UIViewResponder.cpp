@@ -32,6 +32,27 @@ void UIView::notifyGeometryObservers(CGRect oldFrame, CGRect oldBounds, CGPoint 
     }
 }
 
+void UIView::setAssociatedObject(const void* key, std::shared_ptr<void> object) {
+    NSAssertMainThread();
+    if (object)
+        associatedObjects_[key] = std::move(object);
+    else
+        associatedObjects_.erase(key);
+}
+
+std::shared_ptr<void> UIView::associatedObject(const void* key) const {
+    auto found = associatedObjects_.find(key);
+    return found == associatedObjects_.end() ? nullptr : found->second;
+}
+
+void UIView::notifyGeometryObserversOfKey(const std::string& keyPath) {
+    if (geometryObservers_.empty())
+        return;
+    auto keepAlive = self<UIView>();
+    auto observers = geometryObservers_;
+    for (const auto& observation : observers) observation.block(keyPath);
+}
+
 bool UIView::isFirstResponder() const {
     return UIKeyboardSystem::shared().firstResponder().get() == this;
 }

@@ -4,6 +4,7 @@
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
+#include "platform/uikit/UIWindowScene.h"
 
 namespace {
 std::vector<UIWindow::SafeAreaHook>& safeAreaHooks() {
@@ -29,6 +30,12 @@ UIWindow::UIWindow() {
 }
 
 UIWindow::~UIWindow() = default;
+
+std::shared_ptr<UIWindowScene> UIWindow::windowScene() const {
+    if (auto scene = windowScene_.lock())
+        return scene;
+    return UIApplication::sharedApplication()->mainWindowScene();
+}
 
 std::shared_ptr<UIWindow> UIWindow::create() {
     return create(UIScreen::mainScreen()->bounds());

@@ -8,6 +8,7 @@
 #include "platform/uikit/UIViewController.h"
 
 class UIScreen;
+class UIWindowScene;
 
 using UIWindowLevel = CGFloat;
 inline constexpr UIWindowLevel UIWindowLevelNormal = 0;
@@ -43,6 +44,10 @@ public:
     void setWindowLevel(UIWindowLevel level);
     void setHidden(bool hidden) override;
     std::shared_ptr<UIScreen> screen() const;
+    // The scene the window belongs to: the one it was given (held weakly), else the
+    // application's own.
+    std::shared_ptr<UIWindowScene> windowScene() const;
+    void setWindowScene(const std::shared_ptr<UIWindowScene>& scene) { windowScene_ = scene; }
 
     // The controller on top: the root controller's presented chain followed to its end.
     UIViewControllerPtr topPresentedViewController() const;
@@ -64,6 +69,7 @@ protected:
 private:
     UIViewControllerPtr rootViewController_;
     UIWindowLevel windowLevel_ = UIWindowLevelNormal;
+    std::weak_ptr<UIWindowScene> windowScene_;
 };
 
 using UIWindowPtr = std::shared_ptr<UIWindow>;

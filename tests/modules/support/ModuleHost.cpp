@@ -38,7 +38,10 @@ function __callNative(id, module, method, args) {
   try {
     NativeModules[module][method](...args).then(
       (value) => sink.settle(id, { resolved: value === undefined ? null : value }),
-      (error) => sink.settle(id, { rejected: { code: String(error.code), message: String(error.message) } }));
+      (error) => sink.settle(id, { rejected: { code: String(error.code), message: String(error.message),
+                                               domain: error.domain === undefined ? null : error.domain,
+                                               nativeCode: error.nativeCode === undefined ? null : error.nativeCode,
+                                               userInfo: error.userInfo === undefined ? null : error.userInfo } }));
   } catch (error) {
     sink.settle(id, { rejected: { code: 'thrown', message: String(error.message) } });
   }
@@ -105,6 +108,8 @@ ModuleHost::Settled ModuleHost::finish(int id) {
     } else if (outcome.contains("rejected")) {
         result.code = outcome["rejected"].value("code", "");
         result.message = outcome["rejected"].value("message", "");
+        for (const char* key : {"domain", "nativeCode", "userInfo"})
+            result.error[key] = outcome["rejected"].value(key, ScriptValue());
     }
     return result;
 }

@@ -27,6 +27,8 @@ public:
         ScriptValue value;  // the resolved value
         std::string code;   // the rejection's code and message
         std::string message;
+        // The rejection's native error: "domain", "nativeCode", "userInfo" (null without one).
+        ScriptValue error = ScriptValue::object();
     };
     // Calls NativeModules[module][method](...arguments) and waits for its promise.
     Settled call(const std::string& module, const std::string& method, const ScriptValue& arguments);

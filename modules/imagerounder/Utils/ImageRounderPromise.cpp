@@ -1,0 +1,40 @@
+#include "modules/imagerounder/Utils/ImageRounderPromise.h"
+
+#include "modules/imagerounder/Utils/ImageRounderUtils.h"
+#include "platform/uikit/UIImage.h"
+
+namespace {
+
+const char* imageRounderRejectionCode(const NSErrorPtr& error) {
+    switch (error ? error->code() : 0) {
+        case ImageRounderUtils::kNoDocumentsFolder:
+            return "file_path_missing";
+        case ImageRounderUtils::kUnsafeFileName:
+            return "invalid_file_name";
+        default:
+            return "file_write_failed";
+    }
+}
+
+}  // namespace
+
+void ImageRounderPromise::rejectDownloadFailed(const RCTPromiseRejectBlock& reject, const std::string& imageURL) {
+    reject("image_download_failed", "Could not read an image at '" + imageURL + "'", nullptr);
+}
+
+void ImageRounderPromise::saveAndSettle(const std::shared_ptr<UIImage>& rounded, CGSize size,
+                                        const std::string& fileName, const RCTPromiseResolveBlock& resolve,
+                                        const RCTPromiseRejectBlock& reject) {
+    if (!rounded) {
+        reject("image_rounding_failed", "Could not round the image to " + std::to_string(size.width) + " points",
+               nullptr);
+        return;
+    }
+    NSErrorPtr error;
+    auto path = ImageRounderUtils::saveImage(ImageRounderUtils::scaleImageToDevice(rounded), fileName, &error);
+    if (!path) {
+        reject(imageRounderRejectionCode(error), error->localizedDescription(), error);
+        return;
+    }
+    resolve(*path);
+}
