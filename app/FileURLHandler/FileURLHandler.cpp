@@ -7,6 +7,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSFileCoordinator.h"
 #include "platform/foundation/NSFileManager+Ubiquity.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSLog.h"
@@ -71,18 +72,52 @@ void startCloudDownloadIfNeeded(const NSURLPtr& url) {
         !ubiquitous->boolean().value_or(false))
         return;
     NSErrorPtr error;
-    if (!NSFileManagerUbiquity::startDownloadingUbiquitousItemAtURL(*NSFileManager::defaultManager(), url, &error)) {
+    if (!NSFileManagerUbiquity::startDownloadingUbiquitousItemAtURL(*NSFileManager::defaultManager(), url,
+                                                                    &error)) {
         NSLog("[FileURLHandler] Failed to start iCloud download: Error Domain=%s Code=%ld \"%s\"",
               error->domain().c_str(), error->code(), error->localizedDescription().c_str());
     }
 }
 
-bool copyOpenedFile(const std::string& source, const std::string& destination) {
+// Reads the whole file inside a coordinated read; an error of the coordination discards
+// whatever was read.
+std::optional<NSData> coordinatedContentsOfFile(const NSURLPtr& url) {
+    std::optional<NSData> data;
+    NSErrorPtr error;
+    NSFileCoordinator().coordinateReadingItemAtURL(
+        url, NSFileCoordinatorReadingWithoutChanges, &error,
+        [&](const NSURLPtr& readURL) { data = NSData::dataWithContentsOfFile(readURL->path()); });
+    if (error)
+        data.reset();
+    return data;
+}
+
+// Copies the opened file to `copyURL`: a coordinated copy, else a plain one, else the bytes
+// read under security-scoped access (or in a coordinated read) and written atomically.
+// Access started here is stopped here; access granted by the caller is the caller's.
+bool copyOpenedFile(const NSURLPtr& url, const NSURLPtr& copyURL, bool accessGranted) {
     auto files = NSFileManager::defaultManager();
-    if (files->copyItemAtPath(source, destination))
+    bool copied = false;
+    NSErrorPtr coordinationError;
+    NSFileCoordinator().coordinateReadingItemAtURL(
+        url, NSFileCoordinatorReadingWithoutChanges, &coordinationError, [&](const NSURLPtr& readURL) {
+            NSErrorPtr copyError;
+            copied = files->copyItemAtPath(readURL->path(), copyURL->path(), &copyError) && !copyError;
+        });
+    if (copied && !coordinationError)
         return true;
-    auto data = NSData::dataWithContentsOfFile(source);
-    return data && data->writeToFile(destination, true);
+    if (files->copyItemAtURL(url, copyURL))
+        return true;
+    std::optional<NSData> data;
+    NSErrorPtr readError;
+    bool startedHere = !accessGranted && url->startAccessingSecurityScopedResource();
+    if (accessGranted || startedHere)
+        data = NSData::dataWithContentsOfFile(url->path(), &readError);
+    if (startedHere)
+        url->stopAccessingSecurityScopedResource();
+    if (!data && !readError)
+        data = coordinatedContentsOfFile(url);
+    return data && !readError && data->writeToFile(copyURL->path(), true);
 }
 
 }  // namespace
@@ -105,28 +140,33 @@ void FileURLHandler::handleFileURL(const NSURLPtr& url) {
     NSAssertMainThread();
     if (!url || url->absoluteString().empty())
         return;
+    bool accessGranted = url->startAccessingSecurityScopedResource();
     auto copyURL = NSURL::fileURLWithPath(temporaryCopyPath(url->lastPathComponent()), false);
     NSFileManager::defaultManager()->removeItemAtPath(copyURL->path());
     std::weak_ptr<FileURLHandler> weak = weakSelf<FileURLHandler>();
-    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT), [weak, url, copyURL] {
-        startCloudDownloadIfNeeded(url);
-        bool copied = url->isFileURL() && copyOpenedFile(url->path(), copyURL->path()) &&
-                      NSFileManager::defaultManager()->fileExistsAtPath(copyURL->path()) &&
-                      copyURL->path() != url->path();
-        dispatch_async(dispatch_get_main_queue(), [weak, url, copyURL, copied] {
-            auto handler = weak.lock();
-            if (!handler)
-                return;
-            if (copied)
-                handler->processFileSuccess(copyURL, url);
-            else
-                handler->processFileFailure(url);
-        });
-    });
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT),
+                   [weak, url, copyURL, accessGranted] {
+                       startCloudDownloadIfNeeded(url);
+                       bool copied = url->isFileURL() && copyOpenedFile(url, copyURL, accessGranted) &&
+                                     NSFileManager::defaultManager()->fileExistsAtPath(copyURL->path()) &&
+                                     copyURL->path() != url->path();
+                       dispatch_async(dispatch_get_main_queue(), [weak, url, copyURL, copied, accessGranted] {
+                           auto handler = weak.lock();
+                           if (copied && handler)
+                               return handler->processFileSuccess(copyURL, url, accessGranted);
+                           if (accessGranted)
+                               url->stopAccessingSecurityScopedResource();
+                           if (handler)
+                               handler->processFileFailure(url);
+                       });
+                   });
 }
 
-void FileURLHandler::processFileSuccess(const NSURLPtr& copyURL, const NSURLPtr& originalURL) {
+void FileURLHandler::processFileSuccess(const NSURLPtr& copyURL, const NSURLPtr& originalURL,
+                                        bool accessGranted) {
     NSAssertMainThread();
+    if (accessGranted)
+        originalURL->stopAccessingSecurityScopedResource();
     auto fail = [&] { processFileFailure(originalURL); };
     if (copyURL->absoluteString() == originalURL->absoluteString() || copyURL->path() == originalURL->path())
         return fail();

@@ -17,8 +17,10 @@ public:
 };
 
 // Turns a file opened with the app into the scripts' "core/open-media?data=<base64>" link:
-// the file is copied to <tmp>/<name>_<seconds since 1970, six decimals> on a global queue
-// (a plain copy, else a read and an atomic write), then, on the main queue, the link
+// under the security-scoped access the system grants for the file, the file is copied to
+// <tmp>/<name>_<seconds since 1970, six decimals> on a global queue (a coordinated copy,
+// else a plain one, else a read and an atomic write; a cloud item's download is asked for
+// first, without waiting), then, on the main queue, the access is given back and the link
 // carries {"uri": the copy's file URL, "uti": the type of the opened file's extension,
 // "action": "VIEW"} as compact JSON in standard base64.
 class FileURLHandler : public NSObject {
@@ -28,7 +30,8 @@ public:
 
     // Main thread.
     void handleFileURL(const NSURLPtr& url);
-    void processFileSuccess(const NSURLPtr& copyURL, const NSURLPtr& originalURL);
+    // Stops the access granted when the file was opened, then makes the link.
+    void processFileSuccess(const NSURLPtr& copyURL, const NSURLPtr& originalURL, bool accessGranted);
 
     // The uniform type of a file extension (letter case aside); none for an unknown one.
     static std::optional<std::string> uniformTypeForExtension(const std::string& extension);

@@ -77,7 +77,8 @@ void ParallaxImageViewManager::setProps(const std::shared_ptr<UIView>& view, con
     if (props.contains("source"))
         parallax->setImage(RCTConvert::UIImage(props["source"]));
     if (props.contains("maxParallxMovePercent"))
-        parallax->setMaxParallaxMovePercent(static_cast<float>(RCTConvert::CGFloatValue(props["maxParallxMovePercent"])));
+        parallax->setMaxParallaxMovePercent(
+            static_cast<float>(RCTConvert::CGFloatValue(props["maxParallxMovePercent"])));
     if (props.contains("parallaxSpeed"))
         parallax->setParallaxSpeed(static_cast<float>(RCTConvert::CGFloatValue(props["parallaxSpeed"])));
 }

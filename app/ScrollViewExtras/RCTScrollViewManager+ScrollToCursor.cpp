@@ -32,8 +32,8 @@ dispatch_queue_t RCTScrollViewManagerScrollToCursor::methodQueue() {
 }
 
 void RCTScrollViewManagerScrollToCursor::activateScrollToCursorOnSizeChange(double reactTag) {
-    auto scrollView = std::dynamic_pointer_cast<RCTScrollViewComponentView>(
-        viewForReactTag(static_cast<long>(reactTag)));
+    auto scrollView =
+        std::dynamic_pointer_cast<RCTScrollViewComponentView>(viewForReactTag(static_cast<long>(reactTag)));
     if (!scrollView || scrollToCursorActivated.exchange(true))
         return;
     // The runtime's scroll view scrolls by itself: it is its own inner scroll view.
@@ -60,7 +60,8 @@ void RCTScrollViewManagerScrollToCursor::scrollToCursor(UIScrollView& scrollView
     CGFloat visibleBottom = scrollView.frame().size.height + offset.y - scrollView.contentInset().top;
     if (caret.origin.y + caret.size.height > visibleBottom) {
         scrollView.setContentOffset(
-            {offset.x, caret.origin.y + caret.size.height - scrollView.frame().size.height + kCaretMargin}, true);
+            {offset.x, caret.origin.y + caret.size.height - scrollView.frame().size.height + kCaretMargin},
+            true);
     } else if (caret.origin.y < offset.y) {
         scrollView.setContentOffset({offset.x, caret.origin.y - kCaretMargin}, true);
     }

@@ -109,7 +109,8 @@ void Utilities::cropToRoundedImage(std::string imageURL, ScriptMap options, RCTP
         std::string fileName = getImageTargetFileNameFromOptions(options);
         dispatch_async(dispatch_get_main_queue(), [=] {
             auto rounded = roundImage(image, size, borderWidth, borderColor);
-            dispatch_async(queue, [=] { ImageRounderPromise::saveAndSettle(rounded, size, fileName, resolve, reject); });
+            dispatch_async(
+                queue, [=] { ImageRounderPromise::saveAndSettle(rounded, size, fileName, resolve, reject); });
         });
     });
 }

@@ -30,8 +30,8 @@ bool NSFileManagerUbiquity::isUbiquitousItemPath(const std::string& path) {
            path.find("/../") == std::string::npos;
 }
 
-bool NSFileManagerUbiquity::startDownloadingUbiquitousItemAtURL(const NSFileManager& manager, const NSURLPtr& url,
-                                                               NSErrorPtr* error) {
+bool NSFileManagerUbiquity::startDownloadingUbiquitousItemAtURL(const NSFileManager& manager,
+                                                                const NSURLPtr& url, NSErrorPtr* error) {
     std::string path = url && url->isFileURL() ? url->path() : std::string();
     if (path.empty() || !isUbiquitousItemPath(path) || !manager.fileExistsAtPath(path)) {
         NSSetError(error, NSCocoaError(NSFileReadNoSuchFileError, "The item is not in the cloud", path));
@@ -40,8 +40,8 @@ bool NSFileManagerUbiquity::startDownloadingUbiquitousItemAtURL(const NSFileMana
     auto& state = ubiquityState();
     std::lock_guard lock(state.mutex);
     if (!state.available) {
-        NSSetError(error, NSCocoaError(NSFileReadUnknownError, "The device is not signed in to its cloud account",
-                                       path));
+        NSSetError(error, NSCocoaError(NSFileReadUnknownError,
+                                       "The device is not signed in to its cloud account", path));
         return false;
     }
     state.downloads.push_back(path);

@@ -71,8 +71,8 @@ public:
     // File URLs only. NSURLIsExcludedFromBackupKey (boolean) is recorded on the file as an
     // extended attribute (in a table of the process where the file system has none).
     bool setResourceValue(const PlistValue& value, const std::string& key, NSErrorPtr* error = nullptr) const;
-    // NSURLIsExcludedFromBackupKey, NSURLIsDirectoryKey, NSURLIsUbiquitousItemKey (always
-    // NO: nothing here lives in a cloud). An unknown key answers YES with no value.
+    // NSURLIsExcludedFromBackupKey, NSURLIsDirectoryKey, NSURLIsUbiquitousItemKey (YES for
+    // the device's cloud documents, NSFileManager+Ubiquity.h). An unknown key answers YES with no value.
     bool getResourceValue(std::optional<PlistValue>& value, const std::string& key,
                           NSErrorPtr* error = nullptr) const;
 

@@ -22,5 +22,6 @@ void MFMessageComposeViewController::simulateUserFinish(MessageComposeResult res
     if (!presentingViewController())
         return;
     if (auto delegate = messageComposeDelegate())
-        delegate->messageComposeViewControllerDidFinishWithResult(self<MFMessageComposeViewController>(), result);
+        delegate->messageComposeViewControllerDidFinishWithResult(self<MFMessageComposeViewController>(),
+                                                                  result);
 }

@@ -8,8 +8,8 @@
 #include "platform/foundation/NSThread.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/InstalledApplications.h"
-#include "platform/uikit/UIKeyboardSystem.h"
 #include "platform/uikit/TextLayout.h"
+#include "platform/uikit/UIKeyboardSystem.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIWindow.h"
@@ -135,7 +135,8 @@ std::vector<std::shared_ptr<UIScene>> UIApplication::connectedScenes() {
 }
 
 void UIApplication::connectScene(const std::shared_ptr<UIScene>& scene) {
-    if (scene && scene != mainWindowScene_ && std::find(otherScenes_.begin(), otherScenes_.end(), scene) == otherScenes_.end())
+    if (scene && scene != mainWindowScene_ &&
+        std::find(otherScenes_.begin(), otherScenes_.end(), scene) == otherScenes_.end())
         otherScenes_.push_back(scene);
 }
 

@@ -7,8 +7,8 @@ void UIDocumentPreviewController::simulateDone(bool animated) {
     dismissViewControllerAnimated(animated, [keep] { keep->owner_.reset(); });
 }
 
-std::shared_ptr<UIDocumentInteractionController> UIDocumentInteractionController::interactionControllerWithURL(
-    const NSURLPtr& url) {
+std::shared_ptr<UIDocumentInteractionController>
+UIDocumentInteractionController::interactionControllerWithURL(const NSURLPtr& url) {
     auto controller = createShared<UIDocumentInteractionController>();
     controller->url_ = url;
     return controller;

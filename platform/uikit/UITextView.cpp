@@ -37,8 +37,9 @@ CGRect UITextView::caretRectForPosition(size_t position) const {
     if (lines.empty())
         return CGRectMake(0, 0, kCaretWidth, font->lineHeight());
     // The line holding the position; past the last line's end, the last line.
-    auto line = std::find_if(lines.begin(), lines.end(),
-                             [&](const TextLayout::LineFragment& l) { return position < l.characterRange.end(); });
+    auto line = std::find_if(lines.begin(), lines.end(), [&](const TextLayout::LineFragment& l) {
+        return position < l.characterRange.end();
+    });
     if (line == lines.end())
         line = std::prev(lines.end());
     size_t start = std::min(line->characterRange.location, position);

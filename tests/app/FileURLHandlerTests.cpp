@@ -39,7 +39,8 @@ protected:
     // Opens the file and waits until the delegate heard of it.
     void open(const std::string& path) {
         handler->handleFileURL(NSURL::fileURLWithPath(path));
-        NSRunLoop::mainRunLoop().runUntil([&] { return delegate->links.size() + delegate->failures > heard; });
+        NSRunLoop::mainRunLoop().runUntil(
+            [&] { return delegate->links.size() + delegate->failures > heard; });
         heard = delegate->links.size() + delegate->failures;
     }
 
@@ -53,12 +54,14 @@ protected:
 }  // namespace
 
 TEST_F(FileURLHandlerTest, ACloudItemIsAskedForAndStillOpened) {
-    std::string cloudFile = writeFile(NSFileManagerUbiquity::ubiquitousDocumentsPath() + "/Reports", "q3.pdf");
+    std::string cloudFile =
+        writeFile(NSFileManagerUbiquity::ubiquitousDocumentsPath() + "/Reports", "q3.pdf");
     std::string localFile = writeFile(files.path(), "local.pdf");
     NSLogCapture log;
     open(cloudFile);
     open(localFile);
-    EXPECT_EQ(NSFileManagerUbiquity::startedDownloads(), std::vector<std::string>{cloudFile}) << "the cloud item only";
+    EXPECT_EQ(NSFileManagerUbiquity::startedDownloads(), std::vector<std::string>{cloudFile})
+        << "the cloud item only";
     EXPECT_EQ(delegate->links.size(), 2u);
     EXPECT_FALSE(log.contains("[FileURLHandler] Failed to start iCloud download"));
 }
@@ -68,8 +71,40 @@ TEST_F(FileURLHandlerTest, ACloudDownloadThatCannotStartIsLoggedAndTheCopyGoesOn
     NSFileManagerUbiquity::setUbiquityAvailable(false);
     NSLogCapture log;
     open(cloudFile);
-    EXPECT_TRUE(log.contains("[FileURLHandler] Failed to start iCloud download: Error Domain=NSCocoaErrorDomain"))
+    EXPECT_TRUE(
+        log.contains("[FileURLHandler] Failed to start iCloud download: Error Domain=NSCocoaErrorDomain"))
         << (log.lines().empty() ? "" : log.lines().back());
     EXPECT_TRUE(NSFileManagerUbiquity::startedDownloads().empty());
     EXPECT_EQ(delegate->links.size(), 1u) << "the content on the device is copied all the same";
+}
+
+TEST_F(FileURLHandlerTest, AccessGrantedForAFileOutsideTheAppIsGivenBackWhateverComesOfIt) {
+    struct Case {
+        std::string name;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"report.pdf", true},
+        {"notes.unknownext", false},              // copied, but of no known type
+        {std::string(240, 'n') + ".pdf", false},  // its copy's name is too long for any copy
+    };
+    for (const auto& c : cases) {
+        std::string path = writeFile(files.path(), c.name);
+        size_t links = delegate->links.size();
+        handler->handleFileURL(NSURL::fileURLWithPath(path));
+        EXPECT_EQ(NSURL::securityScopedAccessCount(path), 1) << c.name << ": access is taken at once";
+        NSRunLoop::mainRunLoop().runUntil(
+            [&] { return delegate->links.size() + delegate->failures > heard; });
+        heard = delegate->links.size() + delegate->failures;
+        EXPECT_EQ(delegate->links.size() > links, c.linked) << c.name;
+        EXPECT_EQ(NSURL::securityScopedAccessCount(path), 0) << c.name << ": and given back";
+    }
+}
+
+TEST_F(FileURLHandlerTest, AFileInsideTheAppNeedsNoAccessAndIsCopied) {
+    std::string path = writeFile(sandbox.containerRoot() + "/Inbox", "inside.pdf");
+    handler->handleFileURL(NSURL::fileURLWithPath(path));
+    EXPECT_EQ(NSURL::securityScopedAccessCount(path), 0);
+    NSRunLoop::mainRunLoop().runUntil([&] { return !delegate->links.empty() || delegate->failures > 0; });
+    EXPECT_EQ(delegate->links.size(), 1u);
 }

@@ -205,9 +205,10 @@ TEST_F(ShellSheets, ADocumentPreviewShowsAboveTheTopController) {
 }
 
 TEST_F(ShellSheets, TheInAppBrowserOpensThePercentEncodedPageWithItsOptions) {
-    int shown = scripts->begin(
-        "SFSafariViewControllerManager", "showWithURL",
-        {"https://maker.example/help center", {{"controlTintColor", "#FF0000"}, {"modalTransition", true}, {"testID", "help"}}});
+    int shown =
+        scripts->begin("SFSafariViewControllerManager", "showWithURL",
+                       {"https://maker.example/help center",
+                        {{"controlTintColor", "#FF0000"}, {"modalTransition", true}, {"testID", "help"}}});
     NSRunLoop::mainRunLoop().runPending();
     EXPECT_FALSE(scripts->settled(shown)) << "not before the browser is on screen";
     finishTransitions();

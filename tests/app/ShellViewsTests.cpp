@@ -124,10 +124,10 @@ TEST_F(ShellViews, TheParallaxImageFadesWhenScrolledUpAndGrowsWhenPulledDown) {
         CGFloat translationY, scale, alpha;
     };
     const Case cases[] = {
-        {move, -move * 0.5f, 1, 0},           // scrolled up its full distance: gone
+        {move, -move * 0.5f, 1, 0},            // scrolled up its full distance: gone
         {move / 2, -move / 2 * 0.5f, 1, 0.5},  // half way
-        {2 * move, -move * 0.5f, 1, 0},       // beyond: no further
-        {-move, 200 * 0.5f, 2, 1},            // pulled down as far: twice its size
+        {2 * move, -move * 0.5f, 1, 0},        // beyond: no further
+        {-move, 200 * 0.5f, 2, 1},             // pulled down as far: twice its size
         {0, 0, 1, 1},
     };
     for (const auto& c : cases) {
@@ -165,11 +165,11 @@ TEST_F(ShellViews, OneScrollViewKeepsTheCaretOfItsFocusedTextViewInSight) {
     };
     activate(screen->tag());  // not a scroll view: nothing, and the one activation is still to come
     activate(list->tag());
-    activate(other->tag());   // a second scroll view: nothing
+    activate(other->tag());  // a second scroll view: nothing
 
     ASSERT_TRUE(textView->becomeFirstResponder());
-    CGRect caret = textView->convertRectToView(textView->caretRectForPosition(textView->selectedRange().location),
-                                               list);
+    CGRect caret =
+        textView->convertRectToView(textView->caretRectForPosition(textView->selectedRange().location), list);
     ASSERT_GT(caret.origin.y + caret.size.height, 200) << "the caret starts out of sight";
     list->setContentSize({320, 700});
     EXPECT_DOUBLE_EQ(list->contentOffset().y, caret.origin.y + caret.size.height - 200 + 2);

@@ -111,13 +111,12 @@ namespace {
 // The scripts' "Utilities" on an app package whose property list holds the entries.
 class UtilitiesModule : public testing::Test {
 protected:
-    void SetUp() override {
-        Utilities::registerModule();
-    }
+    void SetUp() override { Utilities::registerModule(); }
     void usePropertyList(const std::string& entries) {
         std::ofstream(package.join("Info.plist"))
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-            << "<key>CFBundleIdentifier</key><string>com.maker.app</string>" << entries << "</dict></plist>\n";
+            << "<key>CFBundleIdentifier</key><string>com.maker.app</string>" << entries
+            << "</dict></plist>\n";
         sandbox = std::make_unique<PlatformSandbox>(package.path());
         scripts = std::make_unique<ModuleHost>();
     }
@@ -175,9 +174,11 @@ TEST_F(UtilitiesModule, RoundsAnImageIntoTheDocumentsFolder) {
     std::string source = sandbox->containerRoot() + "/picture.png";
     ASSERT_TRUE(CGImageWritePNGToFile(context->makeImage(), source));
 
-    auto settled = scripts->call("Utilities", "cropToRoundedImage", {"file://" + source, ScriptValue::object()});
+    auto settled =
+        scripts->call("Utilities", "cropToRoundedImage", {"file://" + source, ScriptValue::object()});
     ASSERT_TRUE(settled.resolved) << settled.code << ": " << settled.message;
-    std::string documents = NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true).front();
+    std::string documents =
+        NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true).front();
     EXPECT_EQ(settled.value, documents + "/rounded_image.png");
     auto image = CGImageCreateWithPNGFile(settled.value.get<std::string>());
     ASSERT_TRUE(image);

@@ -49,7 +49,8 @@ std::shared_ptr<UIView> AdjustableRefreshControlManager::view() {
     return control;
 }
 
-void AdjustableRefreshControlManager::setProps(const std::shared_ptr<UIView>& view, const ScriptValue& props) {
+void AdjustableRefreshControlManager::setProps(const std::shared_ptr<UIView>& view,
+                                               const ScriptValue& props) {
     auto control = std::dynamic_pointer_cast<AdjustableRefreshControl>(view);
     if (!control || !props.is_object())
         return;

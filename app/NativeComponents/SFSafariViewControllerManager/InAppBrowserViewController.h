@@ -16,7 +16,9 @@ public:
 
     const NSURLPtr& URL() const { return url_; }
     std::shared_ptr<UIColor> preferredControlTintColor() const { return controlTintColor_; }
-    void setPreferredControlTintColor(std::shared_ptr<UIColor> color) { controlTintColor_ = std::move(color); }
+    void setPreferredControlTintColor(std::shared_ptr<UIColor> color) {
+        controlTintColor_ = std::move(color);
+    }
 
 protected:
     friend struct CreateAccess;

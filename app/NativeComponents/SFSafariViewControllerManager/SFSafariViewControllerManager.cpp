@@ -18,7 +18,8 @@ dispatch_queue_t SFSafariViewControllerManager::methodQueue() {
     return dispatch_get_main_queue();
 }
 
-void SFSafariViewControllerManager::showWithURL(std::string url, ScriptMap params, RCTPromiseResolveBlock resolve,
+void SFSafariViewControllerManager::showWithURL(std::string url, ScriptMap params,
+                                                RCTPromiseResolveBlock resolve,
                                                 RCTPromiseRejectBlock reject) {
     auto pageURL = RCTConvert::NSURL(ScriptValue(url));
     if (!pageURL) {

@@ -62,8 +62,8 @@ void SendSMS::presentSheet(const ScriptValue& options, RCTResponseSenderBlock ca
         top->presentViewController(sheet, true);
 }
 
-void SendSMS::messageComposeViewControllerDidFinishWithResult(const MFMessageComposeViewControllerPtr& controller,
-                                                              MessageComposeResult result) {
+void SendSMS::messageComposeViewControllerDidFinishWithResult(
+    const MFMessageComposeViewControllerPtr& controller, MessageComposeResult result) {
     RCTResponseSenderBlock callback;
     if (sheet_.lock() == controller) {
         sheet_.reset();

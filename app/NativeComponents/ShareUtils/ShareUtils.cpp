@@ -40,7 +40,8 @@ void ShareUtils::queryShareTarget(std::string target, RCTPromiseResolveBlock res
     resolve(SLComposeViewController::isAvailableForServiceType(*serviceType));
 }
 
-void ShareUtils::signInToTarget(std::string target, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+void ShareUtils::signInToTarget(std::string target, RCTPromiseResolveBlock resolve,
+                                RCTPromiseRejectBlock reject) {
     presentComposer(target, ScriptValue::object(), false, resolve, reject);
 }
 

@@ -18,7 +18,8 @@ const char* imageRounderRejectionCode(const NSErrorPtr& error) {
 
 }  // namespace
 
-void ImageRounderPromise::rejectDownloadFailed(const RCTPromiseRejectBlock& reject, const std::string& imageURL) {
+void ImageRounderPromise::rejectDownloadFailed(const RCTPromiseRejectBlock& reject,
+                                               const std::string& imageURL) {
     reject("image_download_failed", "Could not read an image at '" + imageURL + "'", nullptr);
 }
 
@@ -26,12 +27,13 @@ void ImageRounderPromise::saveAndSettle(const std::shared_ptr<UIImage>& rounded,
                                         const std::string& fileName, const RCTPromiseResolveBlock& resolve,
                                         const RCTPromiseRejectBlock& reject) {
     if (!rounded) {
-        reject("image_rounding_failed", "Could not round the image to " + std::to_string(size.width) + " points",
-               nullptr);
+        reject("image_rounding_failed",
+               "Could not round the image to " + std::to_string(size.width) + " points", nullptr);
         return;
     }
     NSErrorPtr error;
-    auto path = ImageRounderUtils::saveImage(ImageRounderUtils::scaleImageToDevice(rounded), fileName, &error);
+    auto path =
+        ImageRounderUtils::saveImage(ImageRounderUtils::scaleImageToDevice(rounded), fileName, &error);
     if (!path) {
         reject(imageRounderRejectionCode(error), error->localizedDescription(), error);
         return;
