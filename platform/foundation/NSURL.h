@@ -72,7 +72,8 @@ public:
     // extended attribute (in a table of the process where the file system has none).
     bool setResourceValue(const PlistValue& value, const std::string& key, NSErrorPtr* error = nullptr) const;
     // NSURLIsExcludedFromBackupKey, NSURLIsDirectoryKey, NSURLIsUbiquitousItemKey (YES for
-    // the device's cloud documents, NSFileManager+Ubiquity.h). An unknown key answers YES with no value.
+    // the device's cloud documents, NSFileManager+Ubiquity.h). An unknown key answers YES
+    // with no value.
     bool getResourceValue(std::optional<PlistValue>& value, const std::string& key,
                           NSErrorPtr* error = nullptr) const;
 
