@@ -116,7 +116,7 @@ TEST_F(ShellSheets, ASharingSheetCarriesTheURLAndMessageAndAnswersItsResult) {
     EXPECT_TRUE(log.contains("Sharing screen completed with result: 1"));
     EXPECT_EQ(window->topPresentedViewController(), root);
 
-    int signIn = scripts->begin("ShareUtils", "shareToTarget", {"twitter", {{"message", nullptr}}});
+    int nullMessage = scripts->begin("ShareUtils", "shareToTarget", {"twitter", {{"message", nullptr}}});
     finishTransitions();
     sheet = presented<SLComposeViewController>();
     ASSERT_TRUE(sheet);
@@ -124,7 +124,16 @@ TEST_F(ShellSheets, ASharingSheetCarriesTheURLAndMessageAndAnswersItsResult) {
     EXPECT_TRUE(sheet->urls().empty());
     sheet->simulateUserFinish(SLComposeViewControllerResult::Cancelled);
     finishTransitions();
-    EXPECT_EQ(scripts->finish(signIn).value, 0);
+    EXPECT_EQ(scripts->finish(nullMessage).value, 0);
+
+    int signIn = scripts->begin("ShareUtils", "signInToTarget", {"twitter"});
+    finishTransitions();
+    sheet = presented<SLComposeViewController>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->serviceType(), "com.apple.social.twitter");
+    sheet->simulateUserFinish(SLComposeViewControllerResult::Done);
+    finishTransitions();
+    EXPECT_EQ(scripts->finish(signIn).value, 1);
 }
 
 TEST_F(ShellSheets, ATextMessageAnswersSentCancelledOrFailedAfterTheSheetHasGone) {
