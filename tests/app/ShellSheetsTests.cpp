@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/NativeComponents/SFSafariViewControllerManager/InAppBrowserViewController.h"
 #include "app/NativeComponents/ShellModules.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/messageui/MFMessageComposeViewController.h"
+#include "platform/safariservices/SFSafariViewController.h"
 #include "platform/social/SLComposeViewController.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIColor.h"
@@ -224,7 +224,7 @@ TEST_F(ShellSheets, TheInAppBrowserOpensThePercentEncodedPageWithItsOptions) {
     auto settled = scripts->finish(shown);
     EXPECT_TRUE(settled.resolved);
     EXPECT_EQ(settled.value, nullptr);
-    auto browser = presented<InAppBrowserViewController>();
+    auto browser = presented<SFSafariViewController>();
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->URL()->absoluteString(), "https://maker.example/help%20center");
     EXPECT_EQ(browser->modalPresentationStyle(), UIModalPresentationStyle::OverCurrentContext);
@@ -237,7 +237,7 @@ TEST_F(ShellSheets, TheInAppBrowserOpensThePercentEncodedPageWithItsOptions) {
                                 {"https://maker.example/", ScriptValue::object()});
     finishTransitions();
     EXPECT_TRUE(scripts->finish(plain).resolved);
-    browser = presented<InAppBrowserViewController>();
+    browser = presented<SFSafariViewController>();
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->modalPresentationStyle(), UIModalPresentationStyle::Automatic);
     EXPECT_FALSE(browser->preferredControlTintColor());

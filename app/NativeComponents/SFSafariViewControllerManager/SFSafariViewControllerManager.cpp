@@ -1,8 +1,8 @@
 #include "app/NativeComponents/SFSafariViewControllerManager/SFSafariViewControllerManager.h"
 
-#include "app/NativeComponents/SFSafariViewControllerManager/InAppBrowserViewController.h"
 #include "app/Utilities/Utilities.h"
 #include "platform/runtime/RCTConvert.h"
+#include "platform/safariservices/SFSafariViewController.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIView.h"
 
@@ -26,7 +26,7 @@ void SFSafariViewControllerManager::showWithURL(std::string url, ScriptMap param
         reject("INVALID_URL", "Invalid URL", nullptr);
         return;
     }
-    auto browser = InAppBrowserViewController::create(pageURL);
+    auto browser = SFSafariViewController::create(pageURL);
     if (params->contains("controlTintColor"))
         browser->setPreferredControlTintColor(RCTConvert::UIColor((*params)["controlTintColor"]));
     if (params->contains("modalTransition") && RCTConvert::BOOL((*params)["modalTransition"]).value_or(false))
