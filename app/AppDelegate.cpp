@@ -3,6 +3,16 @@
 #include "app/BundleURLProvider.h"
 #include "app/CustomURLProtocol.h"
 #include "app/InfoPlistReader.h"
+#include "app/NativeComponents/Accessibility/Accessibility.h"
+#include "app/NativeComponents/AppSettingsUtils/AppSettingsUtils.h"
+#include "app/NativeComponents/BackgroundTask/BackgroundTask.h"
+#include "app/NativeComponents/BrandedApps/BrandedApps.h"
+#include "app/NativeComponents/CellularData/CellularData.h"
+#include "app/NativeComponents/InfoPlistConstants/InfoPlistConstants.h"
+#include "app/NativeComponents/InterfaceStyle/InterfaceStyle.h"
+#include "app/NativeComponents/RestartAppManager/RestartAppManager.h"
+#include "app/NativeComponents/StoreReviewManager/StoreReviewManager.h"
+#include "app/RNDeviceData/RNDeviceData.h"
 #include "app/RCTImageCache+Limits.h"
 #include "app/RichNotificationsHandler/RichNotificationsHandler.h"
 #include "app/URLSourceApplicationsManager/RCTURLSourceApplicationsManager.h"
@@ -60,6 +70,16 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     ZentoReactNativeWebBrowser::registerModule();
     RCTLinkingManager::registerModule();
     RCTURLSourceApplicationsManager::registerModule();
+    CellularData::registerModule();
+    StoreReviewManager::registerModule();
+    RestartAppManager::registerModule();
+    InfoPlistConstants::registerModule();
+    InterfaceStyle::registerModule();
+    Accessibility::registerModule();
+    RNDeviceData::registerModule();
+    BrandedApps::registerModule();
+    AppSettingsUtils::registerModule();
+    BackgroundTask::registerModule();
     auto passedOn = takeLaunchTimeFileURL(launchOptions);
     CVXAppDelegate::applicationDidFinishLaunchingWithOptions(application, passedOn);
     // The push library takes native delegates only once it monitors.
@@ -67,6 +87,10 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     richNotificationsHandler_ = std::make_shared<RichNotificationsHandler>();
     PushDock::addNativeDelegate(richNotificationsHandler_);
     registerLaunchEventHandlers(passedOn);
+    // Part of the initial data, which a launch into the background skips unless a file
+    // launched the app.
+    if (application->applicationState() != UIApplicationState::Background || isLaunchTimeFileURL())
+        InterfaceStyle::loadAndApplyStyleOverride();
     BackgroundSessionManager::sharedInstance().initialize();
     NSURLCache::setSharedURLCache(std::make_shared<NSURLCache>(50u << 20, 200u << 20));
     CustomURLProtocol::install();

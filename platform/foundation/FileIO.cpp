@@ -88,7 +88,8 @@ bool writeFile(const std::string& path, const void* bytes, size_t length, NSErro
     return ok;
 }
 
-bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, NSErrorPtr* error) {
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, NSErrorPtr* error,
+                         unsigned mode) {
     std::filesystem::path target(path);
     std::string folder = target.parent_path().string();
     std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
@@ -97,7 +98,7 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t leng
         NSSetError(error, NSFileErrorWithErrno(errno, NSFileOperation::Write, path));
         return false;
     }
-    bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes, length) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAll(fd, bytes, length) && ::fsync(fd) == 0;
     int code = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

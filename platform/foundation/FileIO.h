@@ -19,8 +19,10 @@ bool writeFile(const std::string& path, const void* bytes, size_t length, NSErro
 
 // Writes a temporary file in the target's folder, flushes it to disk, renames it over
 // the target and flushes the folder: a reader (in any process) sees the old file or the
-// new one, never a partial one, and a crash leaves at worst a stray temporary file.
-bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, NSErrorPtr* error);
+// new one, never a partial one, and a crash leaves at worst a stray temporary file. The
+// file gets `mode` (0600 for secrets).
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t length, NSErrorPtr* error,
+                         unsigned mode = 0644);
 
 // An exclusive lock (flock) on "<path>.lock" between processes, held while the object
 // lives; the folder is made when missing. `locked()` is NO (and `error()` says why) when

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "platform/foundation/NSLocale.h"
 #include "platform/foundation/PlatformSettings.h"
 
 namespace {
@@ -52,6 +53,25 @@ std::shared_ptr<NSCalendar> NSCalendar::calendarWithIdentifier(const NSCalendarI
     if (!icuCalendar(identifier, nullptr))
         return nullptr;
     return std::make_shared<NSCalendar>(identifier);
+}
+
+std::shared_ptr<NSCalendar> NSCalendar::currentCalendar() {
+    auto locale = NSLocale::currentLocale();
+    auto calendar = calendarWithIdentifier(locale->calendarIdentifier());
+    if (!calendar)
+        calendar = std::make_shared<NSCalendar>(NSCalendarIdentifierGregorian);
+    calendar->setLocale(locale->localeIdentifier());
+    return calendar;
+}
+
+long NSCalendar::firstWeekday() const {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> calendar(
+        icu::Calendar::createInstance(icu::Locale(locale_.c_str()), status));
+    if (U_FAILURE(status) || !calendar)
+        return 1;
+    auto first = calendar->getFirstDayOfWeek(status);
+    return U_SUCCESS(status) ? static_cast<long>(first) : 1;
 }
 
 std::optional<NSDate> NSCalendar::dateFromComponents(const NSDateComponents& components) const {

@@ -50,12 +50,20 @@ class NSCalendar : public NSObject {
 public:
     // Nil for an identifier no calendar has.
     static std::shared_ptr<NSCalendar> calendarWithIdentifier(const NSCalendarIdentifier& identifier);
+    // The device locale's default calendar, with that locale.
+    static std::shared_ptr<NSCalendar> currentCalendar();
 
     const NSCalendarIdentifier& calendarIdentifier() const { return identifier_; }
     std::optional<NSDate> dateFromComponents(const NSDateComponents& components) const;
+    // The locale identifier whose conventions (the first weekday) the calendar follows.
+    const std::string& locale() const { return locale_; }
+    void setLocale(std::string locale) { locale_ = std::move(locale); }
+    // 1 = Sunday, 2 = Monday, ...: as the locale's region starts its weeks.
+    long firstWeekday() const;
 
     explicit NSCalendar(NSCalendarIdentifier identifier) : identifier_(std::move(identifier)) {}
 
 private:
     NSCalendarIdentifier identifier_;
+    std::string locale_ = "en_US";
 };

@@ -29,6 +29,12 @@ std::string containerRoot() {
 }
 }  // namespace
 
+std::string deviceFolderPath(const std::string& name) {
+    std::string path = containerRoot() + "/Device/" + name;
+    makeFolders(path);
+    return path;
+}
+
 bool isSafeFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;

@@ -46,6 +46,10 @@ std::vector<std::string> NSSearchPathForDirectoriesInDomains(NSSearchPathDirecto
 // identifier that cannot be a folder name (see isSafeFileName).
 std::optional<std::string> appGroupContainerPath(const std::string& groupIdentifier);
 
+// The folder of one of the device's own stores, <containerRoot>/Device/<name> (made on
+// first use, private to the user): what outlives the app's container.
+std::string deviceFolderPath(const std::string& name);
+
 // A single folder entry name that stays where it is put: not empty, not "." or "..",
 // no "/" and no NUL.
 bool isSafeFileName(const std::string& name);

@@ -20,6 +20,13 @@ struct PlatformSettings {
     double safeAreaBottom = 34;
     // The IANA name of the device's time zone ("Europe/Paris"); empty: the host's.
     std::string timeZone;
+    // The device's language and region as a locale identifier ("en_US", "de_DE",
+    // "th_TH"): the locale library's formats, calendar and measurement system follow it,
+    // and its language is the user's first preferred language.
+    std::string locale = "en_US";
+    // What the device answers as the vendor's identifier for this app; empty: none (the
+    // device cannot tell yet).
+    std::string identifierForVendor = "6F9619FF-8B86-4011-B42D-00C04FC964FF";
     // The app-package folder that is the main bundle.
     std::string mainBundlePath;
     // The folder under which the app's container and the app-group containers live.

@@ -29,6 +29,11 @@ std::shared_ptr<RCTBridge> RCTBridge::create(std::weak_ptr<RCTBridgeDelegate> de
         auto delegate = bridge ? bridge->delegate() : nullptr;
         return delegate ? delegate->extraModulesForBridge(bridge) : std::vector<RCTModuleClass>();
     });
+    bridge->host_->setWillReloadHandler([weak] {
+        if (auto bridge = weak.lock())
+            NSNotificationCenter::defaultCenter().postNotificationName(RCTBridgeWillReloadNotification,
+                                                                       bridge);
+    });
     // The presenter holds its observers weakly: the bridge keeps the coordinator.
     bridge->uiManagerObservers_ = std::make_shared<RCTUIManagerObserverCoordinator>();
     bridge->host_->surfacePresenter()->addObserver(bridge->uiManagerObservers_);
@@ -61,15 +66,10 @@ const ScriptValue& RCTBridge::launchOptions() const {
     return host_->launchOptions();
 }
 
+// A reload of the host, whoever asks for it (a script restart reloads the host its
+// modules run on), is the bridge's reload.
 void RCTBridge::reload() {
-    std::weak_ptr<RCTBridge> weak = weakSelf<RCTBridge>();
-    RCTExecuteOnMainQueue([weak] {
-        auto bridge = weak.lock();
-        if (!bridge)
-            return;
-        NSNotificationCenter::defaultCenter().postNotificationName(RCTBridgeWillReloadNotification, bridge);
-        bridge->host_->reload();
-    });
+    host_->reload();
 }
 
 void RCTBridge::invalidate() {

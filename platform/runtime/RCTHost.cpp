@@ -79,8 +79,15 @@ void RCTHost::start() {
     load(false);
 }
 
+void RCTHost::setWillReloadHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    willReloadHandler_ = std::move(handler);
+}
+
 // Reload listeners hear of it before the instance goes.
-void RCTHost::reload() {
+void RCTHost::reload(const std::string& reason) {
+    if (!reason.empty())
+        RCTLogInfo("Reload: %s", reason.c_str());
     RCTTriggerReloadCommandListeners();
     load(true);
 }
@@ -94,6 +101,7 @@ void RCTHost::load(bool reloading) {
         std::shared_ptr<RCTInstance> previous;
         std::vector<RCTModuleClass> classes = RCTGetModuleClasses();
         ModuleClassProvider provider;
+        std::function<void()> willReload;
         {
             std::lock_guard lock(host->mutex_);
             if (host->invalidated_)
@@ -103,7 +111,11 @@ void RCTHost::load(bool reloading) {
             previous = std::move(host->instance_);
             classes.insert(classes.end(), host->extraModuleClasses_.begin(), host->extraModuleClasses_.end());
             provider = host->moduleClassProvider_;
+            if (reloading)
+                willReload = host->willReloadHandler_;
         }
+        if (willReload)
+            willReload();
         if (previous) {
             previous->invalidate();
             for (auto& surface : host->liveSurfaces()) surface->instanceWillUnload();

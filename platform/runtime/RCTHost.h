@@ -35,9 +35,13 @@ public:
     // Invalidates the instance and ends the script thread.
     ~RCTHost() override;
 
-    // Any thread; the work moves to the main queue, then to the script thread.
+    // Any thread; the work moves to the main queue, then to the script thread. The reason
+    // of a reload goes to the log.
     void start();
-    void reload();
+    void reload(const std::string& reason = {});
+    // Runs on the main thread at every reload, before the instance goes (the owner of the
+    // host announces it). Before start().
+    void setWillReloadHandler(std::function<void()> handler);
     // Stops for good: the instance is invalidated and the script thread ends.
     void invalidate();
 
@@ -86,6 +90,7 @@ private:
     std::shared_ptr<RCTInstance> instance_;
     std::vector<RCTModuleClass> extraModuleClasses_;
     ModuleClassProvider moduleClassProvider_;
+    std::function<void()> willReloadHandler_;
     std::vector<std::weak_ptr<RCTSurface>> surfaces_;
     static constexpr size_t kMinimumSurfaceSweep = 64;
     size_t sweepSurfacesAt_ = kMinimumSurfaceSweep;

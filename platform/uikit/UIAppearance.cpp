@@ -2,6 +2,7 @@
 
 #include "platform/uikit/UINavigationBar.h"
 #include "platform/uikit/UITabBar.h"
+#include "platform/uikit/UIWindow.h"
 
 namespace {
 
@@ -16,6 +17,11 @@ UIAppearanceProxy& navigationBarProxy() {
 }
 
 UIAppearanceProxy& tabBarProxy() {
+    static UIAppearanceProxy proxy;
+    return proxy;
+}
+
+UIAppearanceProxy& windowProxy() {
     static UIAppearanceProxy proxy;
     return proxy;
 }
@@ -37,6 +43,11 @@ UIAppearanceProxy& UIAppearanceProxy::forClass<UITabBar>() {
     return tabBarProxy();
 }
 
+template <>
+UIAppearanceProxy& UIAppearanceProxy::forClass<UIWindow>() {
+    return windowProxy();
+}
+
 void UIAppearanceProxy::reset() {
     *this = UIAppearanceProxy();
 }
@@ -45,6 +56,7 @@ void UIAppearanceProxy::resetAll() {
     viewProxy().reset();
     navigationBarProxy().reset();
     tabBarProxy().reset();
+    windowProxy().reset();
 }
 
 void UIAppearanceProxy::applyTo(UIView& view) const {
@@ -52,6 +64,8 @@ void UIAppearanceProxy::applyTo(UIView& view) const {
         view.setSemanticContentAttribute(*semanticContentAttribute_);
     if (tintColor_)
         view.setTintColor(tintColor_);
+    if (overrideUserInterfaceStyle_)
+        view.setOverrideUserInterfaceStyle(*overrideUserInterfaceStyle_);
 }
 
 void UIAppearanceApplyToNewView(UIView& view) {

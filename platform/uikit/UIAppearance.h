@@ -7,6 +7,7 @@
 
 class UINavigationBar;
 class UITabBar;
+class UIWindow;
 
 // The appearance proxy of a view class: values set on it go to every view of that class
 // (and its subclasses) made afterwards; views that exist keep what they have. The proxy
@@ -17,7 +18,7 @@ class UITabBar;
 //     UINavigationBar::appearance().setSemanticContentAttribute(...)
 class UIAppearanceProxy {
 public:
-    // The proxy of UIView, UINavigationBar or UITabBar (the classes that have one).
+    // The proxy of UIView, UINavigationBar, UITabBar or UIWindow (the classes that have one).
     template <class View>
     static UIAppearanceProxy& forClass();
 
@@ -31,6 +32,10 @@ public:
     void setTintColor(std::shared_ptr<UIColor> color) { tintColor_ = std::move(color); }
     std::shared_ptr<UIColor> barTintColor() const { return barTintColor_; }
     void setBarTintColor(std::shared_ptr<UIColor> color) { barTintColor_ = std::move(color); }
+    std::optional<UIUserInterfaceStyle> overrideUserInterfaceStyle() const {
+        return overrideUserInterfaceStyle_;
+    }
+    void setOverrideUserInterfaceStyle(UIUserInterfaceStyle style) { overrideUserInterfaceStyle_ = style; }
 
     // Forgets every value (tests).
     void reset();
@@ -43,6 +48,7 @@ private:
     std::optional<UISemanticContentAttribute> semanticContentAttribute_;
     std::shared_ptr<UIColor> tintColor_;
     std::shared_ptr<UIColor> barTintColor_;
+    std::optional<UIUserInterfaceStyle> overrideUserInterfaceStyle_;
 };
 
 template <>
@@ -51,6 +57,8 @@ template <>
 UIAppearanceProxy& UIAppearanceProxy::forClass<UINavigationBar>();
 template <>
 UIAppearanceProxy& UIAppearanceProxy::forClass<UITabBar>();
+template <>
+UIAppearanceProxy& UIAppearanceProxy::forClass<UIWindow>();
 
 // Called for every new view, from UIView's constructor: the UIView proxy's values.
 void UIAppearanceApplyToNewView(UIView& view);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSThread.h"
+#include "platform/foundation/NSTimer.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/InstalledApplications.h"
 #include "platform/uikit/TextLayout.h"
@@ -262,9 +264,11 @@ void UIApplication::setApplicationState(UIApplicationState state) {
                 resign();
             }
             state_ = UIApplicationState::Background;
+            backgroundDeadline_ = PlatformClock::now() + kBackgroundTaskTime;
             enterBackground();
             break;
     }
+    updateBackgroundExpiry();
 }
 
 // ---- URLs ------------------------------------------------------------------------------
@@ -303,13 +307,37 @@ void UIApplication::openURL(const std::string& url, const UIApplicationOpenURLOp
 
 UIBackgroundTaskIdentifier UIApplication::beginBackgroundTaskWithName(
     const std::string& name, std::function<void()> expirationHandler) {
+    if (state_ == UIApplicationState::Background && backgroundTimeRemaining() <= 0)
+        return UIBackgroundTaskInvalid;
     auto identifier = nextTask_++;
     backgroundTasks_[identifier] = {name, std::move(expirationHandler)};
+    updateBackgroundExpiry();
     return identifier;
 }
 
 void UIApplication::endBackgroundTask(UIBackgroundTaskIdentifier identifier) {
     backgroundTasks_.erase(identifier);
+    updateBackgroundExpiry();
+}
+
+void UIApplication::updateBackgroundExpiry() {
+    // Once the time has run out the tasks have heard it; they are not told twice.
+    bool due = state_ == UIApplicationState::Background && !backgroundTasks_.empty() &&
+               backgroundDeadline_ > PlatformClock::now();
+    if (!due) {
+        if (backgroundExpiry_)
+            backgroundExpiry_->invalidate();
+        backgroundExpiry_.reset();
+        return;
+    }
+    if (backgroundExpiry_ && backgroundExpiry_->isValid())
+        return;
+    std::weak_ptr<UIApplication> weak = weakSelf<UIApplication>();
+    backgroundExpiry_ = NSTimer::scheduledTimerWithTimeInterval(
+        std::max(0.0, backgroundDeadline_ - PlatformClock::now()), false, [weak](NSTimer&) {
+            if (auto app = weak.lock())
+                app->expireBackgroundTasks();
+        });
 }
 
 void UIApplication::expireBackgroundTasks() {
@@ -323,7 +351,9 @@ void UIApplication::expireBackgroundTasks() {
 }
 
 double UIApplication::backgroundTimeRemaining() const {
-    return state_ == UIApplicationState::Background ? 30.0 : 1.0e9;
+    if (state_ != UIApplicationState::Background)
+        return 1.0e9;
+    return std::max(0.0, backgroundDeadline_ - PlatformClock::now());
 }
 
 UIInterfaceOrientationMask UIApplication::supportedInterfaceOrientationsForWindow(

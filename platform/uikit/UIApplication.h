@@ -23,6 +23,7 @@ class UIKeyboardSystem;
 class UIView;
 class UIScene;
 class UIWindowScene;
+class NSTimer;
 
 enum class UIApplicationState : int { Active = 0, Inactive = 1, Background = 2 };
 
@@ -30,6 +31,9 @@ enum class UIBackgroundFetchResult : unsigned long { NewData = 0, NoData = 1, Fa
 
 using UIBackgroundTaskIdentifier = unsigned long;
 inline constexpr UIBackgroundTaskIdentifier UIBackgroundTaskInvalid = 0;
+
+// The URL that opens the app's page in the system's settings.
+inline const char* const UIApplicationOpenSettingsURLString = "app-settings:";
 
 // Launch options and open-URL options: script-like values keyed by the platform's names.
 using UIApplicationLaunchOptions = ScriptValue;
@@ -155,6 +159,11 @@ public:
                  std::function<void(bool success)> completion = nullptr);
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
 
+    // Background time: once the application is in the background, its tasks may run for
+    // kBackgroundTaskTime seconds on the platform clock; then every task still running
+    // hears its expiration handler. A task asked for after that time is refused
+    // (UIBackgroundTaskInvalid).
+    static constexpr double kBackgroundTaskTime = 30;
     UIBackgroundTaskIdentifier beginBackgroundTaskWithName(const std::string& name,
                                                            std::function<void()> expirationHandler);
     UIBackgroundTaskIdentifier beginBackgroundTaskWithExpirationHandler(std::function<void()> handler) {
@@ -164,6 +173,7 @@ public:
     size_t runningBackgroundTaskCount() const { return backgroundTasks_.size(); }
     // The system runs out of background time: every running task's expiration handler runs.
     void expireBackgroundTasks();
+    // In the background, what is left of the background time; otherwise a very large number.
     double backgroundTimeRemaining() const;
 
     UIInterfaceOrientationMask supportedInterfaceOrientationsForWindow(
@@ -214,6 +224,9 @@ public:
 
 private:
     void traitsDidChange();
+    // Arms the expiry of the background time while tasks run in the background, and
+    // disarms it otherwise.
+    void updateBackgroundExpiry();
 
     std::shared_ptr<UIApplicationDelegate> delegate_;
     std::vector<std::weak_ptr<UIWindow>> windows_;
@@ -222,10 +235,13 @@ private:
     std::vector<std::shared_ptr<UIScene>> otherScenes_;
     std::shared_ptr<UIKeyboardSystem> keyboardSystem_;
     UIApplicationState state_ = UIApplicationState::Inactive;
-    std::map<std::string, std::function<bool(const std::string&)>> schemes_;
+    // The system's settings app handles its own scheme.
+    std::map<std::string, std::function<bool(const std::string&)>> schemes_{{"app-settings", nullptr}};
     std::vector<std::string> openedURLs_;
     std::map<UIBackgroundTaskIdentifier, std::pair<std::string, std::function<void()>>> backgroundTasks_;
     UIBackgroundTaskIdentifier nextTask_ = 1;
+    double backgroundDeadline_ = 0;
+    std::shared_ptr<NSTimer> backgroundExpiry_;
     UIUserInterfaceStyle overrideUserInterfaceStyle_ = UIUserInterfaceStyle::Unspecified;
     UIUserInterfaceStyle systemStyle_ = UIUserInterfaceStyle::Light;
     bool idleTimerDisabled_ = false;

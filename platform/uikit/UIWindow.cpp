@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NSThread.h"
 #include "platform/foundation/PlatformSettings.h"
+#include "platform/uikit/UIAppearance.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UIWindowScene.h"
@@ -41,8 +42,13 @@ std::shared_ptr<UIWindow> UIWindow::create() {
     return create(UIScreen::mainScreen()->bounds());
 }
 
+UIAppearanceProxy& UIWindow::appearance() {
+    return UIAppearanceProxy::forClass<UIWindow>();
+}
+
 std::shared_ptr<UIWindow> UIWindow::create(CGRect frame) {
     auto window = createShared<UIWindow>();
+    appearance().applyTo(*window);
     window->setFrame(frame);
     window->updateSafeAreaInsets();
     return window;

@@ -9,6 +9,7 @@
 
 class UIScreen;
 class UIWindowScene;
+class UIAppearanceProxy;
 
 using UIWindowLevel = CGFloat;
 inline constexpr UIWindowLevel UIWindowLevelNormal = 0;
@@ -27,6 +28,8 @@ public:
     static std::shared_ptr<UIWindow> create(CGRect frame);
 
     bool isWindow() const override { return true; }
+    // Values for every window made afterwards (the interface style a window starts with).
+    static UIAppearanceProxy& appearance();
 
     UIViewControllerPtr rootViewController() const { return rootViewController_; }
     // Puts the controller's view in the window, filling it; on a visible window the old

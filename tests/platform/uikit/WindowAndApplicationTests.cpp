@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/PlatformSettings.h"
@@ -153,6 +154,36 @@ TEST(UIApplicationTest, BackgroundTasksRunTheirExpirationHandlers) {
     app->expireBackgroundTasks();
     EXPECT_EQ(expired, 1);
     EXPECT_EQ(app->runningBackgroundTaskCount(), 1u);
+}
+
+TEST(UIApplicationTest, BackgroundTimeRunsOnTheClockFromEachEntryIntoTheBackground) {
+    UIApplication::resetSharedApplication();
+    auto app = UIApplication::sharedApplication();
+    app->setApplicationState(UIApplicationState::Active);
+    int expired = 0;
+    app->beginBackgroundTaskWithExpirationHandler([&] { ++expired; });
+    // While active nothing runs out.
+    PlatformClock::advance(100);
+    EXPECT_EQ(expired, 0);
+    // A return to the foreground before the time is up stops the count; the next entry
+    // into the background starts a full one.
+    app->setApplicationState(UIApplicationState::Background);
+    PlatformClock::advance(20);
+    EXPECT_EQ(app->backgroundTimeRemaining(), UIApplication::kBackgroundTaskTime - 20);
+    app->setApplicationState(UIApplicationState::Active);
+    PlatformClock::advance(100);
+    EXPECT_EQ(expired, 0);
+    app->setApplicationState(UIApplicationState::Background);
+    PlatformClock::advance(UIApplication::kBackgroundTaskTime - 0.5);
+    EXPECT_EQ(expired, 0);
+    PlatformClock::advance(0.5);
+    EXPECT_EQ(expired, 1);
+    // A task that ignores its expiration hears it once; a new one is refused.
+    PlatformClock::advance(100);
+    EXPECT_EQ(expired, 1);
+    EXPECT_EQ(app->beginBackgroundTaskWithExpirationHandler(nullptr), UIBackgroundTaskInvalid);
+    EXPECT_TRUE(app->canOpenURL(UIApplicationOpenSettingsURLString));
+    UIApplication::resetSharedApplication();
 }
 
 TEST(UIApplicationTest, InterfaceStyleOverrideReachesViewsWithoutTheirOwn) {

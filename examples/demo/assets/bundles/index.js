@@ -254,6 +254,19 @@ async function pushDemo() {
       return { shown: notification.identifier, title: notification.title };
     });
   });
+
+  await step('device data and a dark interface style', async () => {
+    const device = NativeModules.RNDeviceData;
+    await NativeModules.InterfaceStyle.overrideStyle('dark');
+    const answer = {
+      deviceLocale: device.deviceLocale, usesMetricSystem: device.usesMetricSystem,
+      firstWeekDay: device.firstWeekDay, style: await NativeModules.InterfaceStyle.getOverrideStyle(),
+      colorScheme: NativeModules.Appearance.getColorScheme(),
+    };
+    // The style is kept across runs: the next run starts from the system's again.
+    await NativeModules.InterfaceStyle.overrideStyle(null);
+    return answer;
+  });
 }
 
 function nextPushEvent(name) {
