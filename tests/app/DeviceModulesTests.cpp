@@ -17,6 +17,7 @@
 #include "app/NativeComponents/InterfaceStyle/InterfaceStyle.h"
 #include "app/NativeComponents/RestartAppManager/RestartAppManager.h"
 #include "app/NativeComponents/StoreReviewManager/StoreReviewManager.h"
+#include "app/RNDeviceData/DeviceDataUID.h"
 #include "app/RNDeviceData/RNDeviceData.h"
 #include "modules/support/ModuleHost.h"
 #include "platform/coretelephony/CTCellularData.h"
@@ -467,14 +468,14 @@ TEST(DeviceSettingsModules, TheSiteIdOverrideTakesEffectAtTheNextLoad) {
     ASSERT_TRUE(loader->jsLoaded());
     NSLogCapture log;
     auto restarted = host.call("RestartAppManager", "restartApp", ScriptValue::array());
-    EXPECT_TRUE(log.contains(RestartAppManager::kReloadReason));
     EXPECT_TRUE(restarted.resolved);
     EXPECT_EQ(restarted.value, true);
-    EXPECT_FALSE(loader->jsLoaded());
     ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] {
         auto instance = host.host()->instance();
         return instance && instance != before && instance->isLoaded();
     }));
+    EXPECT_TRUE(log.contains(RestartAppManager::kReloadReason));
+    EXPECT_FALSE(loader->jsLoaded());
     EXPECT_FALSE(before->isValid());
     EXPECT_EQ(host.evaluate("NativeModules.BrandedApps.msid"), "123");
 

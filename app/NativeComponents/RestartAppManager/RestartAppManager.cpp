@@ -12,10 +12,17 @@ void RestartAppManager::exportMethods(RCTMethodExporter& exporter) {
 }
 
 void RestartAppManager::restartApp(RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
-    auto running = instance();
-    auto host = running ? running->host() : nullptr;
-    // The answer goes first: the reload throws away the instance it would reach.
     resolve(true);
-    if (host)
-        host->reload(kReloadReason);
+    auto running = instance();
+    if (!running)
+        return;
+    // A reload now would throw the answer away with the instance: the script thread takes
+    // it first, and an evaluation queued behind it says when it has.
+    std::weak_ptr<RCTHost> host = running->host();
+    running->evaluateScript("undefined", "restart.js", [host](const NSErrorPtr& error) {
+        auto owner = host.lock();
+        // An instance already gone was reloaded by someone else.
+        if (owner && !error)
+            owner->reload(kReloadReason);
+    });
 }

@@ -11,7 +11,8 @@ public:
 
     void exportMethods(RCTMethodExporter& exporter) override;
     dispatch_queue_t methodQueue() override { return dispatch_get_main_queue(); }
-    // Resolves true, then reloads the runtime that runs the scripts: its reload listeners
-    // (the bundle loader) hear it, and the next load evaluates every bundle again.
+    // Resolves true, then, once the scripts have the answer, reloads the runtime that runs
+    // them: its reload listeners (the bundle loader) hear it, and the next load evaluates
+    // every bundle again.
     void restartApp(RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
 };
