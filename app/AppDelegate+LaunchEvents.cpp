@@ -1,11 +1,12 @@
 // The application delegate's launch events: opened files become deep links that reach the
-// scripts as their initial URL or as linking events, opened URLs are recorded with the app
-// that opened them, and each load of the main bundle loads the module bundles.
+// scripts as their initial URL or as linking events, opened URLs and user activities go to
+// the first part that takes them, and each load of the main bundle loads the module
+// bundles.
 
 #include "app/AppDelegate.h"
 #include "app/MultiBundleLoader/MultiBundleLoader.h"
+#include "app/OptionalComponents.h"
 #include "app/URLSourceApplicationsManager/RCTURLSourceApplicationsManager.h"
-#include "app/Utilities/Utilities.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSThread.h"
@@ -83,7 +84,8 @@ UIApplicationLaunchOptions AppDelegate::takeLaunchTimeFileURL(
     return passedOn;
 }
 
-void AppDelegate::registerLaunchEventHandlers(const UIApplicationLaunchOptions& launchOptions) {
+void AppDelegate::registerBundleDidLoadObserver() {
+    // Out, then in: exactly one registration, however often the launch runs.
     auto& center = NSNotificationCenter::defaultCenter();
     center.removeObserver(this, RCTInstanceDidLoadBundleNotification, nullptr);
     std::weak_ptr<AppDelegate> weak = weakSelf<AppDelegate>();
@@ -91,18 +93,20 @@ void AppDelegate::registerLaunchEventHandlers(const UIApplicationLaunchOptions& 
         if (auto delegate = weak.lock())
             delegate->bundleDidLoad();
     });
-    RCTLinkingManager::replaceGetInitialURL(answerInitialURL);
+}
 
+void AppDelegate::makeFileURLHandler() {
+    RCTLinkingManager::replaceGetInitialURL(answerInitialURL);
     fileURLHandler_ = std::make_shared<FileURLHandler>();
-    fileURLHandler_->setDelegate(weak);
-    Utilities::saveAppStartTime();
-    RCTURLSourceApplicationsManager::registerUrlOpened(launchOptions);
-    if (isLaunchTimeFileURL_) {
-        auto defaults = NSUserDefaults::standardUserDefaults();
-        defaults->setBool(true, kFileURLProcessingInProgress);
-        defaults->synchronize();
-        handleFileURL(launchTimeFileURL_);
-    }
+    fileURLHandler_->setDelegate(weakSelf<AppDelegate>());
+}
+
+void AppDelegate::handleLaunchTimeFileURL() {
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    defaults->setBool(true, kFileURLProcessingInProgress);
+    defaults->synchronize();
+    handleFileURL(launchTimeFileURL_);
+    recordLaunchStep("launch-time file");
 }
 
 void AppDelegate::bundleDidLoad() {
@@ -131,23 +135,43 @@ void AppDelegate::bundleDidLoad() {
 bool AppDelegate::applicationOpenURL(const std::shared_ptr<UIApplication>& application,
                                      const std::string& url, const UIApplicationOpenURLOptions& options) {
     NSAssertMainThread();
+    using namespace OptionalComponents;
+    auto source = script::stringForKey(options, UIApplicationOpenURLOptionsSourceApplicationKey);
     auto parsed = NSURL::URLWithString(url);
     if (parsed && parsed->scheme() == std::optional<std::string>("file")) {
+        // A file opened while the app was in the background is its first work.
+        if (!appLoaded_)
+            loadInitialData(application, ScriptValue::object());
         handleFileURL(parsed);
         return true;
     }
-    std::optional<std::string> source;
-    if (options.is_object() && options.contains(UIApplicationOpenURLOptionsSourceApplicationKey) &&
-        options[UIApplicationOpenURLOptionsSourceApplicationKey].is_string())
-        source = options[UIApplicationOpenURLOptionsSourceApplicationKey].get<std::string>();
     RCTURLSourceApplicationsManager::registerUrlOpened(url, source);
+    ScriptValue annotation = options.is_object()
+                                 ? options.value(UIApplicationOpenURLOptionsAnnotationKey, ScriptValue())
+                                 : ScriptValue();
+    auto socialLogin = objectOf(sendToClassIfAnswered(kSocialLoginAppDelegate, "sharedInstance"));
+    if (isYes(sendIfAnswered(socialLogin, "application:openURL:sourceApplication:annotation:",
+                             {application, url, source, annotation})))
+        return true;
+    if (isYes(sendToClassIfAnswered(kSocialLoginModule,
+                                    "application:openURL:options:", {application, url, options})))
+        return true;
+    if (auto flow = authorizationFlowManagerDelegate(); flow && flow->resumeExternalUserAgentFlowWithURL(url))
+        return true;
+    auto attribution = objectOf(sendToClassIfAnswered(kAttributionModule, "sharedInstance"));
+    if (isYes(sendIfAnswered(attribution, "application:openURL:options:", {application, url, options})))
+        return true;
     return RCTLinkingManager::applicationOpenURL(url);
 }
 
-void AppDelegate::applicationWillEnterForeground(const std::shared_ptr<UIApplication>& application) {
+bool AppDelegate::applicationContinueUserActivity(const std::shared_ptr<UIApplication>& application,
+                                                  const NSUserActivity& userActivity,
+                                                  UserActivityRestorationHandler restorationHandler) {
     NSAssertMainThread();
-    if (pendingSharingDeepLink_)
-        retryEmitNavigateToDeepLink(*pendingSharingDeepLink_, 0);
+    using namespace OptionalComponents;
+    if (isYes(sendToClassIfAnswered(kAttributionModule, "continueUserActivity:", {userActivity})))
+        return true;
+    return RCTLinkingManager::continueUserActivity(userActivity);
 }
 
 void AppDelegate::handleFileURL(const NSURLPtr& url) {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 // Breadcrumbs for crash reports. The crash-reporting client's scope is this process-wide
-// list (the engine links no such client); each breadcrumb is also logged.
+// list (the kit's stand-in keeps only its start options); each breadcrumb is also logged.
 class CrashReportUtils {
 public:
     struct Breadcrumb {

@@ -55,6 +55,12 @@ public:
     std::optional<std::string> getBundleSigningPublicKey() const {
         return getStringValueForKey("BundleSigningPublicKey");
     }
+    // Where crash reports go: "https://<public key>@<host>/<project number>".
+    std::optional<std::string> getCrashReportingDSN() const {
+        return getStringValueForKey("CrashReportingDSN");
+    }
+    // The reverse-domain subsystem of the app's system log.
+    std::optional<std::string> getLogSubsystem() const { return getStringValueForKey("LogSubsystem"); }
     // Both usage descriptions are present.
     bool hasHealthPermissionStrings() const;
 

@@ -5,7 +5,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppShell.h"
-#include "app/NativeComponents/ShellModules.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSProcessInfo.h"
@@ -25,6 +24,18 @@ void printUsage(const char* program) {
                  "usage: %s [APP_DIR]\n  APP_DIR  an app package folder with an Info.plist (default: %s)\n",
                  program, defaultAppPackage);
 }
+// The start-up as it ran: the main bundle, then the launch's steps in order.
+void printLaunch(AppDelegate& delegate, const std::string& bundlePath) {
+    auto url = delegate.bundleURL();
+    std::string main = url ? url->path() : "(none)";
+    if (main.rfind(bundlePath + "/", 0) == 0)
+        main = main.substr(bundlePath.size() + 1);
+    std::printf("Main bundle: %s\nLaunch order:\n", main.c_str());
+    int number = 1;
+    for (const auto& step : delegate.launchSteps()) std::printf("  %2d. %s\n", number++, step.c_str());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 // The application entry: the app package is the main bundle; the application launches
@@ -55,7 +66,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     AppShell::registerModule();
-    registerShellModules();
     // A main bundle that does not load (unreadable, a syntax error, a throw at its top
     // level) leaves the app nothing to run: the run ends as a failure, saying why.
     int bundleFailureObserver = 0;
@@ -69,6 +79,7 @@ int main(int argc, char** argv) {
     auto delegate = std::make_shared<AppDelegate>();
     application->setDelegate(delegate);
     application->launchWithOptions();
+    printLaunch(*delegate, bundlePath);
 
     NSRunLoop::mainRunLoop().run();
 

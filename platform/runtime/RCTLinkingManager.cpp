@@ -51,6 +51,12 @@ bool RCTLinkingManager::applicationOpenURL(const std::string& url) {
     return handled;
 }
 
+bool RCTLinkingManager::continueUserActivity(const NSUserActivity& userActivity) {
+    if (userActivity.activityType != "NSUserActivityTypeBrowsingWeb" || !userActivity.webpageURL)
+        return false;
+    return applicationOpenURL(*userActivity.webpageURL);
+}
+
 void RCTLinkingManager::exportMethods(RCTMethodExporter& exporter) {
     RCTEventEmitter::exportMethods(exporter);
     exporter.method("getInitialURL", &RCTLinkingManager::getInitialURL);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/NSUserActivity.h"
 #include "platform/runtime/RCTEventEmitter.h"
 
 // The scripts' linking module ("LinkingManager"): the URL the app was launched with and
@@ -25,6 +26,9 @@ public:
     // A URL opened the app: each linking module whose scripts listen sends it as "url".
     // YES when one did. Any thread.
     static bool applicationOpenURL(const std::string& url);
+    // An activity to continue: a web page opened as a universal link reaches the scripts
+    // as its URL, as an opened URL does; other activities are not the module's. Any thread.
+    static bool continueUserActivity(const NSUserActivity& userActivity);
 
     std::vector<std::string> supportedEvents() override { return {"url"}; }
     void exportMethods(RCTMethodExporter& exporter) override;

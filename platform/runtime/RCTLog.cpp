@@ -1,5 +1,6 @@
 #include "platform/runtime/RCTLog.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -13,6 +14,8 @@ std::mutex& logMutex() {
     static auto* mutex = new std::mutex;
     return *mutex;
 }
+
+std::atomic<RCTLogLevel> logThreshold{RCTLogLevel::Info};
 
 RCTLogFunction& installedFunction() {
     static auto* function = new RCTLogFunction;
@@ -76,7 +79,17 @@ RCTLogFunction RCTGetLogFunction() {
     return RCTDefaultLogFunction;
 }
 
+void RCTSetLogThreshold(RCTLogLevel threshold) {
+    logThreshold = threshold;
+}
+
+RCTLogLevel RCTGetLogThreshold() {
+    return logThreshold;
+}
+
 void RCTLogNative(RCTLogLevel level, const char* file, int line, const char* format, ...) {
+    if (level < logThreshold)
+        return;
     va_list args;
     va_start(args, format);
     va_list copy;
@@ -95,5 +108,7 @@ void RCTLogNative(RCTLogLevel level, const char* file, int line, const char* for
 
 void RCTLogJavaScript(RCTLogLevel level, const std::string& message, const std::string& fileName,
                       int lineNumber) {
+    if (level < logThreshold)
+        return;
     RCTGetLogFunction()(level, RCTLogSource::JavaScript, fileName, lineNumber, message);
 }

@@ -19,6 +19,10 @@ void RCTDefaultLogFunction(RCTLogLevel level, RCTLogSource source, const std::st
 // Installs the function every message goes to; an empty function restores the default.
 void RCTSetLogFunction(RCTLogFunction function);
 RCTLogFunction RCTGetLogFunction();
+// Messages below the threshold reach no log function. Info until set, as the runtime
+// ships: trace messages are dropped.
+void RCTSetLogThreshold(RCTLogLevel threshold);
+RCTLogLevel RCTGetLogThreshold();
 
 // The line the default function writes for a message.
 std::string RCTFormatLog(RCTLogLevel level, RCTLogSource source, const std::string& fileName, int lineNumber,

@@ -96,6 +96,19 @@ void UIApplication::resetSharedApplication() {
 
 bool UIApplication::launchWithOptions(const UIApplicationLaunchOptions& options) {
     NSAssertMainThread();
+    bool answer = finishLaunching(options);
+    setApplicationState(UIApplicationState::Active);
+    return answer;
+}
+
+bool UIApplication::launchIntoBackgroundWithOptions(const UIApplicationLaunchOptions& options) {
+    NSAssertMainThread();
+    // The delegate sees the background state while it launches.
+    state_ = UIApplicationState::Background;
+    return finishLaunching(options);
+}
+
+bool UIApplication::finishLaunching(const UIApplicationLaunchOptions& options) {
     auto self = this->self<UIApplication>();
     // The fonts load while the delegate starts the app (its scripts, on their own
     // thread): the first screen's text need not wait for all of it.
@@ -107,7 +120,6 @@ bool UIApplication::launchWithOptions(const UIApplicationLaunchOptions& options)
     }
     NSNotificationCenter::defaultCenter().postNotificationName(UIApplicationDidFinishLaunchingNotification,
                                                                self);
-    setApplicationState(UIApplicationState::Active);
     return answer;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSUserActivity.h"
 #include "platform/foundation/ScriptValue.h"
 #include "platform/quartz/CGGeometry.h"
 #include "platform/uikit/UITraitCollection.h"
@@ -78,6 +79,15 @@ public:
                                     const UIApplicationOpenURLOptions& options) {
         return false;
     }
+    // The system hands the app an activity to continue (a universal link, a handed-off
+    // task). NO: not handled. The restoration handler takes the objects that should
+    // restore the activity's state.
+    using UserActivityRestorationHandler = std::function<void(const std::vector<std::shared_ptr<NSObject>>&)>;
+    virtual bool applicationContinueUserActivity(const std::shared_ptr<UIApplication>& app,
+                                                 const NSUserActivity& userActivity,
+                                                 UserActivityRestorationHandler restorationHandler) {
+        return false;
+    }
     // The answer to registerForRemoteNotifications: the device token, or why there is none.
     virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(
         const std::shared_ptr<UIApplication>& app, const NSData& deviceToken) {}
@@ -122,6 +132,10 @@ public:
     // Launch: will-finish, did-finish and the did-finish-launching notification, then
     // the application becomes active. Answers the delegate's did-finish answer.
     bool launchWithOptions(const UIApplicationLaunchOptions& options = ScriptValue::object());
+    // A launch by the system for work in the background (a fetch, a push, a background
+    // session's events): the same calls, in the background state, where the application
+    // stays until it is brought to the foreground.
+    bool launchIntoBackgroundWithOptions(const UIApplicationLaunchOptions& options = ScriptValue::object());
 
     // Visible windows, sorted by window level (stable: at one level, in the order they
     // were shown).
@@ -227,6 +241,7 @@ private:
     // Arms the expiry of the background time while tasks run in the background, and
     // disarms it otherwise.
     void updateBackgroundExpiry();
+    bool finishLaunching(const UIApplicationLaunchOptions& options);
 
     std::shared_ptr<UIApplicationDelegate> delegate_;
     std::vector<std::weak_ptr<UIWindow>> windows_;

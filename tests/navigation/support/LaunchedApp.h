@@ -139,7 +139,10 @@ protected:
         application = UIApplication::sharedApplication();
         delegate = std::make_shared<D>();
         application->setDelegate(delegate);
-        application->launchWithOptions(launchOptions);
+        if (launchIntoBackground)
+            application->launchIntoBackgroundWithOptions(launchOptions);
+        else
+            application->launchWithOptions(launchOptions);
         ASSERT_TRUE(waitForLaunches(1)) << "the app did not launch";
     }
 
@@ -195,6 +198,8 @@ protected:
     std::string package = "navigation-app";
     // What the application is launched with.
     ScriptValue launchOptions = ScriptValue::object();
+    // Launched by the system for background work: the application stays in the background.
+    bool launchIntoBackground = false;
     std::unique_ptr<PlatformSandbox> sandbox;
     std::shared_ptr<UIApplication> application;
     std::shared_ptr<D> delegate;
