@@ -459,3 +459,16 @@ TEST(StartUpSettings, TheLogFunctionWritesEachLevelWithItsLogTypeAndCategory) {
         EXPECT_EQ(log.lines(), std::vector<std::string>{c.line});
     }
 }
+
+TEST(StartUpSettings, TheOrientationLockModuleDecidesTheOrientationsWhenTheBuildHasOne) {
+    auto delegate = std::make_shared<AppDelegate>();
+    EXPECT_EQ(delegate->applicationSupportedInterfaceOrientationsForWindow(nullptr, nullptr), 0u)
+        << "without the module the Info.plist answers";
+    auto lock = std::make_shared<NSRuntimeObject>(OptionalComponents::kOrientationLock);
+    lock->addMethod("supportedInterfaceOrientations", [](const std::vector<std::any>&) {
+        return std::any(UIInterfaceOrientationMaskLandscape);
+    });
+    NSRegisterRuntimeClass(lock);
+    EXPECT_EQ(delegate->applicationSupportedInterfaceOrientationsForWindow(nullptr, nullptr),
+              UIInterfaceOrientationMaskLandscape);
+}
