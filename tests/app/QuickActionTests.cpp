@@ -14,6 +14,7 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/usernotifications/UNUserNotificationCenter.h"
 #include "support/PlatformSandbox.h"
+#include "support/ServeInBackground.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -31,9 +32,7 @@ public:
             response.status = status.load();
         });
         port = server.bind_to_any_port("127.0.0.1");
-        serving = std::thread([this] { server.listen_after_bind(); });
-        // A stop before the loop runs would be lost and the join would wait for ever.
-        while (!server.is_running()) std::this_thread::yield();
+        serving = serveInBackground(server);
     }
     ~QuickActionServer() {
         server.stop();

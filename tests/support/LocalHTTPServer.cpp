@@ -1,4 +1,5 @@
 #include "support/LocalHTTPServer.h"
+#include "support/ServeInBackground.h"
 
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -166,7 +167,7 @@ LocalHTTPServer::LocalHTTPServer(bool https, std::vector<std::string> certificat
     // would wait for the client's delayed acknowledgement of the header.
     server.set_tcp_nodelay(true);
     state.port = server.bind_to_any_port("127.0.0.1");
-    state.thread = std::thread([&server] { server.listen_after_bind(); });
+    state.thread = serveInBackground(server);
 }
 
 LocalHTTPServer::~LocalHTTPServer() {

@@ -8,6 +8,7 @@
 #include "platform/foundation/NSData.h"
 #include "support/TempDirectory.h"
 #include "tests/modules/support/ModuleHost.h"
+#include "support/ServeInBackground.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ TEST_F(PagedContactsTest, ContactImagesComeOnlyFromHttpUrls) {
     });
     int port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
-    std::thread serving([&] { server.listen_after_bind(); });
+    std::thread serving = serveInBackground(server);
     TempDirectory dir;
     std::string secret = dir.join("secret.txt");
     NSData::dataWithString("secret").writeToFile(secret, true);

@@ -15,6 +15,7 @@
 #include "platform/uikit/UIColor.h"
 #include "support/PlatformSandbox.h"
 #include "tests/modules/support/ModuleHost.h"
+#include "support/ServeInBackground.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST_F(ImageRounderTest, ReadsTheImageFromALocalServer) {
     int port = server.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port, 0);
     // Bound and listening already: requests wait in the backlog until the loop runs.
-    std::thread serving([&] { server.listen_after_bind(); });
+    std::thread serving = serveInBackground(server);
     std::string base = "http://127.0.0.1:" + std::to_string(port);
 
     auto served = round(base + "/picture.png", {{"fileName", "served"}});

@@ -17,6 +17,7 @@
 #include "services/Browsers/AuthBrowserManager.h"
 #include "support/PlatformSandbox.h"
 #include "tests/modules/support/ModuleHost.h"
+#include "support/ServeInBackground.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ public:
             response.set_redirect("http://partner.zento.test/sso");
         });
         port = server.bind_to_any_port("127.0.0.1");
-        serving = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::yield();
+        serving = serveInBackground(server);
     }
     ~IdentityProviderServer() {
         server.stop();
