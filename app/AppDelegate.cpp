@@ -3,19 +3,11 @@
 #include "app/BundleURLProvider.h"
 #include "app/CustomURLProtocol.h"
 #include "app/InfoPlistReader.h"
-#include "app/NativeComponents/Accessibility/Accessibility.h"
-#include "app/NativeComponents/AppSettingsUtils/AppSettingsUtils.h"
-#include "app/NativeComponents/BackgroundTask/BackgroundTask.h"
-#include "app/NativeComponents/BrandedApps/BrandedApps.h"
-#include "app/NativeComponents/CellularData/CellularData.h"
-#include "app/NativeComponents/InfoPlistConstants/InfoPlistConstants.h"
+#include "app/NativeComponents/DeviceModules.h"
 #include "app/NativeComponents/InterfaceStyle/InterfaceStyle.h"
-#include "app/NativeComponents/RestartAppManager/RestartAppManager.h"
 #include "app/NativeComponents/ShellModules.h"
-#include "app/NativeComponents/StoreReviewManager/StoreReviewManager.h"
 #include "app/OptionalComponents.h"
 #include "app/RCTImageCache+Limits.h"
-#include "app/RNDeviceData/RNDeviceData.h"
 #include "app/RichNotificationsHandler/RichNotificationsHandler.h"
 #include "app/URLSourceApplicationsManager/RCTURLSourceApplicationsManager.h"
 #include "app/Utilities/Utilities.h"
@@ -97,16 +89,7 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     ZentoReactNativeWebBrowser::registerModule();
     RCTLinkingManager::registerModule();
     RCTURLSourceApplicationsManager::registerModule();
-    CellularData::registerModule();
-    StoreReviewManager::registerModule();
-    RestartAppManager::registerModule();
-    InfoPlistConstants::registerModule();
-    InterfaceStyle::registerModule();
-    Accessibility::registerModule();
-    RNDeviceData::registerModule();
-    BrandedApps::registerModule();
-    AppSettingsUtils::registerModule();
-    BackgroundTask::registerModule();
+    registerDeviceModules();
     registerShellModules();
 
     auto passedOn = takeLaunchTimeFileURL(launchOptions);

@@ -13,6 +13,7 @@
 #include "app/NativeComponents/BackgroundTask/BackgroundTask.h"
 #include "app/NativeComponents/BrandedApps/BrandedApps.h"
 #include "app/NativeComponents/CellularData/CellularData.h"
+#include "app/NativeComponents/DeviceModules.h"
 #include "app/NativeComponents/InfoPlistConstants/InfoPlistConstants.h"
 #include "app/NativeComponents/InterfaceStyle/InterfaceStyle.h"
 #include "app/NativeComponents/RestartAppManager/RestartAppManager.h"
@@ -68,16 +69,7 @@ public:
                                        package.join("assets/BrandedLogo.png"));
         }
         sandbox = std::make_unique<PlatformSandbox>(package.path());
-        CellularData::registerModule();
-        StoreReviewManager::registerModule();
-        RestartAppManager::registerModule();
-        InfoPlistConstants::registerModule();
-        InterfaceStyle::registerModule();
-        Accessibility::registerModule();
-        RNDeviceData::registerModule();
-        BrandedApps::registerModule();
-        AppSettingsUtils::registerModule();
-        BackgroundTask::registerModule();
+        registerDeviceModules();
     }
 
     // A fresh runtime: modules are set up again, as after a restart of the scripts.
