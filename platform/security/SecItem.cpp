@@ -1,6 +1,7 @@
 #include "platform/security/SecItem.h"
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "platform/foundation/FileIO.h"
@@ -57,33 +58,42 @@ std::string SecKeychainFilePath() {
     return deviceFolderPath("Keychain") + "/" + group + ".plist";
 }
 
-OSStatus SecItemCopyMatching(const PlistDictionary& query, std::optional<PlistValue>* result) {
-    if (!attribute(query, kSecClass))
-        return errSecParam;
+// Runs a change or a lookup on the keychain's items under the process's and the file's
+// locks; an unreadable file answers errSecIO.
+static OSStatus withKeychainItems(
+    const std::function<OSStatus(const std::string& path, PlistArray& items)>& body) {
     std::string path = SecKeychainFilePath();
     std::lock_guard lock(keychainMutex);
     fileio::ExclusiveFileLock fileLock(path);
     auto items = readItems(path);
     if (!items)
         return errSecIO;
-    for (const auto& item : *items) {
-        const auto* fields = item.dictionary();
-        if (!fields || !matches(*fields, query))
-            continue;
-        if (result) {
-            auto wantsData = attribute(query, kSecReturnData);
-            if (wantsData && wantsData->boolean().value_or(false)) {
-                const auto* value = attribute(*fields, kSecValueData);
-                *result = value ? std::optional<PlistValue>(*value) : std::nullopt;
-            } else {
-                PlistDictionary attributes = *fields;
-                attributes.erase(kSecValueData);
-                *result = PlistValue(std::move(attributes));
+    return body(path, *items);
+}
+
+OSStatus SecItemCopyMatching(const PlistDictionary& query, std::optional<PlistValue>* result) {
+    if (!attribute(query, kSecClass))
+        return errSecParam;
+    return withKeychainItems([&](const std::string&, PlistArray& items) -> OSStatus {
+        for (const auto& item : items) {
+            const auto* fields = item.dictionary();
+            if (!fields || !matches(*fields, query))
+                continue;
+            if (result) {
+                auto wantsData = attribute(query, kSecReturnData);
+                if (wantsData && wantsData->boolean().value_or(false)) {
+                    const auto* value = attribute(*fields, kSecValueData);
+                    *result = value ? std::optional<PlistValue>(*value) : std::nullopt;
+                } else {
+                    PlistDictionary attributes = *fields;
+                    attributes.erase(kSecValueData);
+                    *result = PlistValue(std::move(attributes));
+                }
             }
+            return errSecSuccess;
         }
-        return errSecSuccess;
-    }
-    return errSecItemNotFound;
+        return errSecItemNotFound;
+    });
 }
 
 OSStatus SecItemAdd(const PlistDictionary& attributes) {
@@ -102,35 +112,27 @@ OSStatus SecItemAdd(const PlistDictionary& attributes) {
         if (const auto* field = attribute(attributes, key))
             identity[key] = *field;
     }
-    std::string path = SecKeychainFilePath();
-    std::lock_guard lock(keychainMutex);
-    fileio::ExclusiveFileLock fileLock(path);
-    auto items = readItems(path);
-    if (!items)
-        return errSecIO;
-    for (const auto& existing : *items) {
-        const auto* fields = existing.dictionary();
-        if (fields && matches(*fields, identity))
-            return errSecDuplicateItem;
-    }
-    items->push_back(PlistValue(std::move(item)));
-    return writeItems(path, *items) ? errSecSuccess : errSecIO;
+    return withKeychainItems([&](const std::string& path, PlistArray& items) -> OSStatus {
+        for (const auto& existing : items) {
+            const auto* fields = existing.dictionary();
+            if (fields && matches(*fields, identity))
+                return errSecDuplicateItem;
+        }
+        items.push_back(PlistValue(std::move(item)));
+        return writeItems(path, items) ? errSecSuccess : errSecIO;
+    });
 }
 
 OSStatus SecItemDelete(const PlistDictionary& query) {
     if (!attribute(query, kSecClass))
         return errSecParam;
-    std::string path = SecKeychainFilePath();
-    std::lock_guard lock(keychainMutex);
-    fileio::ExclusiveFileLock fileLock(path);
-    auto items = readItems(path);
-    if (!items)
-        return errSecIO;
-    auto removed = std::erase_if(*items, [&](const PlistValue& item) {
-        const auto* fields = item.dictionary();
-        return fields && matches(*fields, query);
+    return withKeychainItems([&](const std::string& path, PlistArray& items) -> OSStatus {
+        auto removed = std::erase_if(items, [&](const PlistValue& item) {
+            const auto* fields = item.dictionary();
+            return fields && matches(*fields, query);
+        });
+        if (removed == 0)
+            return errSecItemNotFound;
+        return writeItems(path, items) ? errSecSuccess : errSecIO;
     });
-    if (removed == 0)
-        return errSecItemNotFound;
-    return writeItems(path, *items) ? errSecSuccess : errSecIO;
 }
