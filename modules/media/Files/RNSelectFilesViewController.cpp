@@ -130,6 +130,11 @@ void RNSelectFilesViewController::documentPicker(const std::shared_ptr<UIDocumen
     callbacks_.resolve(entries);
 }
 
+UIViewControllerPtr RNSelectFilesViewController::documentInteractionControllerViewControllerForPreview(
+    const UIDocumentInteractionControllerPtr&) {
+    return self<RNSelectFilesViewController>();
+}
+
 void RNSelectFilesViewController::documentPickerWasCancelled(
     const std::shared_ptr<UIDocumentPickerViewController>&) {
     callbacks_.reject("Cancelled", "User Cancelled fileSelection");

@@ -9,11 +9,15 @@
 #include "modules/media/RNPromiseCallbacks.h"
 #include "platform/foundation/ScriptValue.h"
 #include "platform/runtime/RCTBridgeModule.h"
+#include "platform/uikit/UIDocumentInteractionController.h"
 #include "platform/uikit/UIDocumentPickerViewController.h"
 
 // The document picker of "selectFiles": imports the files the user picks and answers an
-// entry for each ({uri, size, name, duration}).
-class RNSelectFilesViewController : public UIDocumentPickerViewController, public UIDocumentPickerDelegate {
+// entry for each ({uri, size, name, duration}). A preview of a document opened from here
+// shows above the picker itself.
+class RNSelectFilesViewController : public UIDocumentPickerViewController,
+                                    public UIDocumentPickerDelegate,
+                                    public UIDocumentInteractionControllerDelegate {
 public:
     // Gets the entries in the order of the picked files.
     using Resolver = std::function<void(const ScriptValue& entries)>;
@@ -37,6 +41,8 @@ public:
     void documentPicker(const std::shared_ptr<UIDocumentPickerViewController>& picker,
                         const std::vector<NSURLPtr>& urls) override;
     void documentPickerWasCancelled(const std::shared_ptr<UIDocumentPickerViewController>& picker) override;
+    UIViewControllerPtr documentInteractionControllerViewControllerForPreview(
+        const UIDocumentInteractionControllerPtr& controller) override;
 
 private:
     friend struct CreateAccess;

@@ -131,4 +131,24 @@ TEST_F(FileSelectionTest, ASingleSelectionTakesOneFile) {
     EXPECT_EQ(settled.value[0]["size"], 1);
 }
 
+TEST_F(FileSelectionTest, ADocumentPreviewOpenedFromThePickerShowsAboveIt) {
+    std::ofstream(provider.join("report.pdf")) << "%PDF-1.4";
+    int call = begin("selectFiles", {ScriptValue::object()});
+    auto picker = screenOnTop<RNSelectFilesViewController>();
+    ASSERT_TRUE(picker);
+    auto interaction = UIDocumentInteractionController::interactionControllerWithURL(
+        NSURL::fileURLWithPath(provider.join("report.pdf")));
+    interaction->setDelegate(picker);
+    ASSERT_TRUE(interaction->presentPreviewAnimated(false));
+    auto preview = std::dynamic_pointer_cast<UIDocumentPreviewController>(picker->presentedViewController());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->documentURL()->path(), provider.join("report.pdf"));
+    preview->simulateDone(false);
+    EXPECT_EQ(picker->presentedViewController(), nullptr);
+
+    // The picker still answers for its own operation afterwards.
+    ASSERT_TRUE(picker->userCancels());
+    EXPECT_EQ(finish(call).code, "Cancelled");
+}
+
 }  // namespace
