@@ -3,17 +3,15 @@
 #include <memory>
 #include <vector>
 
-class UIWindow;
+class UIWindowScene;
 
-// Asks the system to let the user rate the app. The system decides whether a prompt
-// shows; here every request is recorded, with the window whose scene it was asked for
-// (the platform runs the application as one scene, so a window stands for it).
-// Main thread.
+// Asks the system to let the user rate the app in a scene. The system decides whether a
+// prompt shows; here every request is recorded with its scene. Main thread.
 class SKStoreReviewController {
 public:
-    static void requestReview(const std::shared_ptr<UIWindow>& window);
+    static void requestReviewInScene(const std::shared_ptr<UIWindowScene>& scene);
 
-    // The device side: the windows that reviews were asked for, in order.
-    static std::vector<std::shared_ptr<UIWindow>> requestedReviews();
+    // The device side: the scenes that reviews were asked for, in order.
+    static std::vector<std::shared_ptr<UIWindowScene>> requestedReviews();
     static void resetRequestedReviews();
 };

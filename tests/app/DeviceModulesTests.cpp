@@ -36,6 +36,7 @@
 #include "platform/uikit/UIAccessibility.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/UIWindowScene.h"
 #include "support/PlatformSandbox.h"
 #include "support/TempDirectory.h"
 #include "tests/navigation/support/LaunchedApp.h"
@@ -410,8 +411,9 @@ TEST(DeviceSettingsModules, EachMethodAnswersFromTheDevice) {
     host.evaluate("NativeModules.StoreReviewManager.requestReview()");
     NSRunLoop::mainRunLoop().runUntilIdle();
     EXPECT_EQ(shown.application->openedURLs(), std::vector<std::string>{UIApplicationOpenSettingsURLString});
+    ASSERT_TRUE(shown.window->windowScene());
     EXPECT_EQ(SKStoreReviewController::requestedReviews(),
-              std::vector<std::shared_ptr<UIWindow>>{shown.window});
+              std::vector<std::shared_ptr<UIWindowScene>>{shown.window->windowScene()});
     // No active window: no review.
     shown.window->setHidden(true);
     shown.application->setApplicationState(UIApplicationState::Background);

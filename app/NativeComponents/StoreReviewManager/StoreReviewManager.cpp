@@ -2,7 +2,7 @@
 
 #include "app/Utilities/Utilities.h"
 #include "platform/storekit/SKStoreReviewController.h"
-#include "platform/uikit/UIWindow.h"
+#include "platform/uikit/UIWindowScene.h"
 
 void StoreReviewManager::registerModule() {
     RCTRegisterModule<StoreReviewManager>(kName);
@@ -12,11 +12,7 @@ void StoreReviewManager::exportMethods(RCTMethodExporter& exporter) {
     exporter.method("requestReview", &StoreReviewManager::requestReview);
 }
 
-std::shared_ptr<UIWindow> StoreReviewManager::reviewScene() {
-    return Utilities::activeWindow();
-}
-
 void StoreReviewManager::requestReview() {
-    if (auto scene = reviewScene())
-        SKStoreReviewController::requestReview(scene);
+    if (auto scene = Utilities::activeWindowScene())
+        SKStoreReviewController::requestReviewInScene(scene);
 }
