@@ -787,6 +787,39 @@ void KXDrawerController::viewDidDisappear(bool animated) {
         drawer->endAppearanceTransition();
 }
 
+// ---- Rotation ----------------------------------------------------------------------------
+
+void KXDrawerController::willRotateToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                          double duration) {
+    UIViewController::willRotateToInterfaceOrientation(orientation, duration);
+    // A copy: a cancelled pan's handler may change the view's recognisers.
+    auto recognizers = view()->gestureRecognizers();
+    for (const auto& recognizer : recognizers)
+        if (recognizer->state() == UIGestureRecognizerState::Changed) {
+            recognizer->setEnabled(false);
+            recognizer->setEnabled(true);
+        }
+    resetDrawerVisualState(openSide_);
+}
+
+void KXDrawerController::willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                                   double duration) {
+    UIViewController::willAnimateRotationToInterfaceOrientation(orientation, duration);
+    if (!showsShadow_ || !centerContainer_)
+        return;
+    auto layer = centerContainer_->layer();
+    CGPathRef oldPath = layer->shadowPath();
+    if (!oldPath)
+        return;
+    updateShadowForCenterView();
+    auto animation = CABasicAnimation::animationWithKeyPath("shadowPath");
+    animation->setFromValue(oldPath);
+    animation->setTimingFunction(
+        CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionEaseInEaseOut));
+    animation->setDuration(duration);
+    layer->addAnimation(animation, "transition");
+}
+
 UIViewControllerPtr KXDrawerController::childViewControllerForStatusBarStyle() const {
     return childViewControllerForSide(openSide_);
 }

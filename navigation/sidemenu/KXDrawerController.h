@@ -246,6 +246,17 @@ public:
     bool shouldAutomaticallyForwardAppearanceMethods() const override { return false; }
     // The gesture masks, the touch regions and the enabled sides decide.
     bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer& recognizer, const UITouch& touch) override;
+    // The older rotation notices, which the children do not hear. Before the turn a pan
+    // under way is cancelled (what it dragged would no longer be under the finger) and
+    // the open side's look is reset; during it the shadow takes the new size, its path
+    // animated from the old one over the rotation.
+    void willRotateToInterfaceOrientation(UIInterfaceOrientation orientation, double duration) override;
+    void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                   double duration) override;
+    // Keeps the drawers, the centre and the open side; taking them back sets the
+    // controllers found and opens that side at once.
+    void encodeRestorableStateWithCoder(NSCoder& coder) override;
+    void decodeRestorableStateWithCoder(NSCoder& coder) override;
     UIViewControllerPtr childViewControllerForStatusBarStyle() const override;
     UIViewControllerPtr childViewControllerForStatusBarHidden() const override;
     // "none", "left" or "right".

@@ -10,10 +10,12 @@
 #include "platform/quartz/CAMediaTimingFunction.h"
 #include "platform/quartz/CATransform3D.h"
 #include "platform/quartz/CGColor.h"
+#include "platform/quartz/CGPath.h"
 
-// A value an animation moves between; monostate is nil.
+// A value an animation moves between; monostate is nil. A path is held, not copied: paths
+// do not change once made.
 using CAAnimationValue =
-    std::variant<std::monostate, double, CGPoint, CGSize, CGRect, CATransform3D, CGColor>;
+    std::variant<std::monostate, double, CGPoint, CGSize, CGRect, CATransform3D, CGColor, CGPathRef>;
 
 inline constexpr const char* kCAFillModeRemoved = "removed";
 inline constexpr const char* kCAFillModeForwards = "forwards";

@@ -12,6 +12,7 @@
 #include "platform/uikit/UIViewControllerTransitioning.h"
 #include "platform/uikit/UIViewOwner.h"
 
+class NSCoder;
 class UIView;
 class UIWindow;
 class UINavigationItem;
@@ -42,6 +43,20 @@ inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskAll =
     UIInterfaceOrientationMaskLandscape;
 inline constexpr UIInterfaceOrientationMask UIInterfaceOrientationMaskAllButUpsideDown =
     UIInterfaceOrientationMaskPortrait | UIInterfaceOrientationMaskLandscape;
+
+// Which way up the interface is, with the phone's values.
+enum class UIInterfaceOrientation : long {
+    Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeRight = 3,
+    LandscapeLeft = 4,
+};
+
+inline bool UIInterfaceOrientationIsLandscape(UIInterfaceOrientation orientation) {
+    return orientation == UIInterfaceOrientation::LandscapeLeft ||
+           orientation == UIInterfaceOrientation::LandscapeRight;
+}
 
 // Where a controller stands in its appearance cycle.
 enum class UIViewControllerAppearState { Disappeared, Appearing, Appeared, Disappearing };
@@ -226,6 +241,19 @@ public:
     void setNeedsUpdateOfHomeIndicatorAutoHidden() { ++homeIndicatorUpdates_; }
     int homeIndicatorUpdateCount() const { return homeIndicatorUpdates_; }
     void setNeedsUpdateOfSupportedInterfaceOrientations() {}
+    // The older rotation notices: the window sends them to its root controller only
+    // (UIWindow::rotateToInterfaceOrientation); a container that wants its children to
+    // hear them passes them on itself. The second comes inside the rotation's animation,
+    // once the views have their new size.
+    virtual void willRotateToInterfaceOrientation(UIInterfaceOrientation orientation, double duration) {}
+    virtual void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                           double duration) {}
+
+    // ---- State restoration ----------------------------------------------------------
+    // What the controller keeps across a relaunch, and how it takes it back. The platform
+    // restores no state by itself: whoever restores a controller calls them.
+    virtual void encodeRestorableStateWithCoder(NSCoder& coder) {}
+    virtual void decodeRestorableStateWithCoder(NSCoder& coder) {}
 
     // ---- Traits ---------------------------------------------------------------------
     UIUserInterfaceStyle overrideUserInterfaceStyle() const { return overrideUserInterfaceStyle_; }

@@ -149,6 +149,25 @@ UIViewControllerPtr UIWindow::topPresentedViewController() const {
     return vc;
 }
 
+void UIWindow::rotateToInterfaceOrientation(UIInterfaceOrientation orientation, double duration) {
+    NSAssertMainThread();
+    auto keepAlive = self<UIWindow>();
+    auto root = rootViewController_;
+    if (root)
+        root->willRotateToInterfaceOrientation(orientation, duration);
+    UIView::animateWithDuration(duration, [this, root, orientation, duration] {
+        CGRect f = frame();
+        bool wide = f.size.width > f.size.height;
+        bool portrait = orientation == UIInterfaceOrientation::Portrait ||
+                        orientation == UIInterfaceOrientation::PortraitUpsideDown;
+        if (wide ? portrait : UIInterfaceOrientationIsLandscape(orientation))
+            setFrame(CGRectMake(f.origin.x, f.origin.y, f.size.height, f.size.width));
+        layoutIfNeeded();
+        if (root)
+            root->willAnimateRotationToInterfaceOrientation(orientation, duration);
+    });
+}
+
 void UIWindow::layoutSubviews() {
     if (!rootViewController_)
         return;

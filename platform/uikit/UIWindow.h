@@ -55,6 +55,12 @@ public:
     // The controller on top: the root controller's presented chain followed to its end.
     UIViewControllerPtr topPresentedViewController() const;
 
+    // Platform side: the device turned. The root controller hears
+    // willRotateToInterfaceOrientation; then, in an animation of `duration`, the window
+    // swaps its width and height when it turns between portrait and landscape, lays out,
+    // and the root controller hears willAnimateRotationToInterfaceOrientation.
+    void rotateToInterfaceOrientation(UIInterfaceOrientation orientation, double duration);
+
     void layoutSubviews() override;
     std::string dumpDetails() const override;
     // Runs the hooks below after the window's own handling.
