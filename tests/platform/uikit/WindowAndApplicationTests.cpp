@@ -216,4 +216,64 @@ TEST(UIAppearanceTest, SemanticContentAttributeGoesToViewsMadeAfterwards) {
     EXPECT_EQ(UIView::create()->semanticContentAttribute(), UISemanticContentAttribute::Unspecified);
 }
 
+// What the root controller hears of a rotation, with its view's size at that moment.
+class WindowRotationListener : public UIViewController {
+public:
+    std::vector<std::string> heard;
+    void willRotateToInterfaceOrientation(UIInterfaceOrientation orientation, double duration) override {
+        note("will rotate", orientation, duration);
+    }
+    void willAnimateRotationToInterfaceOrientation(UIInterfaceOrientation orientation,
+                                                   double duration) override {
+        note("will animate", orientation, duration);
+    }
+
+private:
+    void note(const std::string& what, UIInterfaceOrientation orientation, double duration) {
+        CGSize size = view()->bounds().size;
+        heard.push_back(what + " " + std::to_string(static_cast<long>(orientation)) + " " +
+                        std::to_string(duration).substr(0, 3) + " " +
+                        std::to_string(static_cast<int>(size.width)) + "x" +
+                        std::to_string(static_cast<int>(size.height)));
+    }
+};
+
+// The window swaps its sides only between portrait and landscape; the root hears the
+// first notice at the old size and the second at the new one, while the views' changes
+// animate over the rotation.
+TEST(UIWindowTest, ARotationTellsTheRootAndReshapesTheWindowInItsAnimation) {
+    struct Turn {
+        UIInterfaceOrientation orientation;
+        std::vector<std::string> heard;
+    };
+    const Turn turns[] = {
+        {UIInterfaceOrientation::LandscapeLeft, {"will rotate 4 0.4 390x844", "will animate 4 0.4 844x390"}},
+        {UIInterfaceOrientation::LandscapeRight, {"will rotate 3 0.4 844x390", "will animate 3 0.4 844x390"}},
+        {UIInterfaceOrientation::PortraitUpsideDown,
+         {"will rotate 2 0.4 844x390", "will animate 2 0.4 390x844"}},
+        {UIInterfaceOrientation::Portrait, {"will rotate 1 0.4 390x844", "will animate 1 0.4 390x844"}},
+    };
+    auto root = std::make_shared<WindowRotationListener>();
+    auto window = UIWindow::create(CGRectMake(0, 0, 390, 844));
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(static_cast<long>(turn.orientation));
+        root->heard.clear();
+        window->rotateToInterfaceOrientation(turn.orientation, 0.4);
+        EXPECT_EQ(root->heard, turn.heard);
+        EXPECT_EQ(window->bounds().size, root->view()->bounds().size);
+        PlatformClock::advance(0.5);
+    }
+    root->heard.clear();
+    window->rotateToInterfaceOrientation(UIInterfaceOrientation::LandscapeLeft, 0.4);
+    auto keys = root->view()->layer()->animationKeys();
+    ASSERT_EQ(keys.size(), 1u) << "the root view's new frame animates";
+    EXPECT_DOUBLE_EQ(root->view()->layer()->animationForKey(keys[0])->duration(), 0.4);
+    PlatformClock::advance(0.39);
+    EXPECT_EQ(root->view()->layer()->animationKeys().size(), 1u);
+    PlatformClock::advance(0.02);
+    EXPECT_TRUE(root->view()->layer()->animationKeys().empty());
+}
+
 }  // namespace
