@@ -120,8 +120,7 @@ void AppDelegate::bundleDidLoad() {
         });
         return;
     }
-    auto factory = rootViewFactory();
-    auto host = factory ? factory->host() : nullptr;
+    auto host = this->host();
     if (auto instance = host ? host->instance() : nullptr)
         MultiBundleLoader::sharedInstance()->setupWithInstance(instance);
     if (pendingSharingDeepLink_) {

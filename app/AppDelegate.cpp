@@ -40,7 +40,8 @@
 #include "platform/kits/CastContext.h"
 #include "platform/kits/CrashReportingSDK.h"
 #include "platform/kits/MapServices.h"
-#include "platform/runtime/RCTLinkingManager.h"
+#include "platform/runtime/RCTCoreModules.h"
+#include "platform/runtime/RCTHost.h"
 #include "services/Browsers/AuthBrowserManager.h"
 #include "services/Browsers/ZentoReactNativeWebBrowser.h"
 #include "services/Push/PushDock.h"
@@ -87,7 +88,6 @@ bool AppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr
     RNWidgets::registerModule();
     AuthBrowserManager::registerModule();
     ZentoReactNativeWebBrowser::registerModule();
-    RCTLinkingManager::registerModule();
     RCTURLSourceApplicationsManager::registerModule();
     registerDeviceModules();
     registerShellModules();
@@ -302,4 +302,22 @@ void AppDelegate::applicationHandleEventsForBackgroundURLSession(
     std::function<void()> completionHandler) {
     BackgroundSessionManager::sharedInstance().onHandleEventsForBackgroundURLSession(
         identifier, std::move(completionHandler));
+}
+
+void AppDelegate::hostDidStart(const std::shared_ptr<RCTHost>& host) {
+    host->setRuntimeDelegate(weakSelf<AppDelegate>());
+}
+
+void AppDelegate::hostDidInitializeRuntime(const std::shared_ptr<RCTHost>& host, JSGlobalContextRef) {
+    std::lock_guard lock(hostMutex_);
+    host_ = host;
+}
+
+std::shared_ptr<RCTHost> AppDelegate::host() const {
+    std::lock_guard lock(hostMutex_);
+    return host_.lock();
+}
+
+std::optional<RCTModuleClass> AppDelegate::getModuleClassFromName(const std::string& name) {
+    return RCTCoreModuleClassFromName(name);
 }

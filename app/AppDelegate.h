@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +29,9 @@ public:
 // interception, crash reporting and the audio session. Later it routes opened URLs, user
 // activities, push-token answers and background-session events, and loads the module
 // bundles after each load of the main bundle. Opened files and deep links:
-// AppDelegate+LaunchEvents.cpp. Main thread, but for bundleDidLoad.
-class AppDelegate : public CVXAppDelegate, public FileURLHandlerDelegate {
+// AppDelegate+LaunchEvents.cpp. Main thread, but for bundleDidLoad and the host's runtime
+// callback.
+class AppDelegate : public CVXAppDelegate, public RCTHostRuntimeDelegate, public FileURLHandlerDelegate {
 public:
     ~AppDelegate() override;
     bool applicationDidFinishLaunchingWithOptions(const std::shared_ptr<UIApplication>& application,
@@ -51,6 +53,15 @@ public:
     void applicationHandleEventsForBackgroundURLSession(const std::shared_ptr<UIApplication>& application,
                                                         const std::string& identifier,
                                                         std::function<void()> completionHandler) override;
+
+    // The runtime's callbacks: a started host gets this delegate as its runtime delegate,
+    // which keeps the host (weakly) once the host has made its runtime.
+    void hostDidStart(const std::shared_ptr<RCTHost>& host) override;
+    void hostDidInitializeRuntime(const std::shared_ptr<RCTHost>& host, JSGlobalContextRef runtime) override;
+    // The runtime's own modules, for the names no registered class answers.
+    std::optional<RCTModuleClass> getModuleClassFromName(const std::string& name) override;
+    // The host whose runtime this delegate last heard of; null before, and once it is gone.
+    std::shared_ptr<RCTHost> host() const;
 
     // Opened URLs: a file goes to the file handler; any other URL is recorded with the app
     // that opened it and offered to the optional sign-in and attribution components, then
@@ -134,4 +145,7 @@ private:
     NSURLPtr launchTimeFileURL_;
     std::weak_ptr<AuthorizationFlowManagerDelegate> authorizationFlowManagerDelegate_;
     std::vector<std::string> launchSteps_;
+    // Set on the script thread.
+    mutable std::mutex hostMutex_;
+    std::weak_ptr<RCTHost> host_;
 };

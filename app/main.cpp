@@ -89,8 +89,7 @@ int main(int argc, char** argv) {
         std::printf("\nThe app has nothing left to do.\n");
     std::fflush(stdout);
     // The script thread ends before the process tears its globals down.
-    auto factory = delegate->rootViewFactory();
-    if (auto host = factory ? factory->host() : nullptr)
+    if (auto host = delegate->host())
         host->invalidate();
     return code.value_or(0);
 }

@@ -26,8 +26,10 @@ std::shared_ptr<RCTRootViewFactory> RCTAppDelegate::createRootViewFactory() {
             return delegate ? delegate->bundleURL() : nullptr;
         },
         newArchEnabled());
+    auto delegate = self<RCTAppDelegate>();
     return RCTRootViewFactory::create(std::move(configuration),
-                                      std::weak_ptr<RCTTurboModuleManagerDelegate>(self<RCTAppDelegate>()));
+                                      std::weak_ptr<RCTTurboModuleManagerDelegate>(delegate),
+                                      std::weak_ptr<RCTHostDelegate>(delegate));
 }
 
 bool RCTAppDelegate::applicationDidFinishLaunchingWithOptions(const std::shared_ptr<NSObject>& application,

@@ -51,11 +51,13 @@ std::shared_ptr<RCTBridgeModule> RCTAppSetupDefaultModuleFromClass(
     const RCTModuleClass& moduleClass, const std::shared_ptr<RCTDependencyProvider>& dependencyProvider);
 
 // Base of an application delegate that runs the runtime: it makes module instances for the
-// host, provides extra component views, and owns the dependency provider and the runtime
-// factory (which holds the root-view factory and, through it, the host).
+// host, hears that the host started, provides extra component views, and owns the
+// dependency provider and the runtime factory (which holds the root-view factory and,
+// through it, the host).
 class RCTAppDelegate : public NSObject,
                        public RCTRuntimeFactoryDelegate,
                        public RCTTurboModuleManagerDelegate,
+                       public RCTHostDelegate,
                        public RCTComponentViewFactoryComponentProvider {
 public:
     std::shared_ptr<RCTDependencyProvider> dependencyProvider() const { return dependencyProvider_; }
@@ -71,7 +73,8 @@ public:
     }
 
     // A root-view factory whose bundle URL block asks this delegate's bundleURL() (nil once
-    // the delegate is gone), with this delegate making the module instances.
+    // the delegate is gone), with this delegate making the module instances and hearing
+    // that the host started.
     virtual std::shared_ptr<RCTRootViewFactory> createRootViewFactory();
     // The script bundle to load; subclasses answer it (the base has none).
     NSURLPtr bundleURL() override { return nullptr; }
@@ -83,6 +86,7 @@ public:
                                                           const ScriptValue& launchOptions);
 
     std::shared_ptr<RCTBridgeModule> getModuleInstanceFromClass(const RCTModuleClass& moduleClass) override;
+    void hostDidStart(const std::shared_ptr<RCTHost>& host) override {}
     std::map<std::string, ViewMaker> thirdPartyFabricComponents() override { return {}; }
 
 protected:

@@ -75,6 +75,21 @@ void RCTHost::setModuleClassProvider(ModuleClassProvider provider) {
     moduleClassProvider_ = std::move(provider);
 }
 
+void RCTHost::setDelegate(std::weak_ptr<RCTHostDelegate> delegate) {
+    std::lock_guard lock(mutex_);
+    delegate_ = std::move(delegate);
+}
+
+void RCTHost::setRuntimeDelegate(std::weak_ptr<RCTHostRuntimeDelegate> delegate) {
+    std::lock_guard lock(mutex_);
+    runtimeDelegate_ = std::move(delegate);
+}
+
+std::shared_ptr<RCTHostRuntimeDelegate> RCTHost::runtimeDelegate() const {
+    std::lock_guard lock(mutex_);
+    return runtimeDelegate_.lock();
+}
+
 void RCTHost::start() {
     load(false);
 }
@@ -102,6 +117,7 @@ void RCTHost::load(bool reloading) {
         std::vector<RCTModuleClass> classes = RCTGetModuleClasses();
         ModuleClassProvider provider;
         std::function<void()> willReload;
+        std::shared_ptr<RCTHostDelegate> startDelegate;
         {
             std::lock_guard lock(host->mutex_);
             if (host->invalidated_)
@@ -113,7 +129,11 @@ void RCTHost::load(bool reloading) {
             provider = host->moduleClassProvider_;
             if (reloading)
                 willReload = host->willReloadHandler_;
+            else
+                startDelegate = host->delegate_.lock();
         }
+        if (startDelegate)
+            startDelegate->hostDidStart(host);
         if (willReload)
             willReload();
         if (previous) {
@@ -133,7 +153,13 @@ void RCTHost::load(bool reloading) {
                 return owner->getModuleInstanceFromClass(moduleClass);
             return nullptr;
         };
-        auto instance = RCTInstance::create(host, host->scriptThread_, std::move(classes), std::move(maker));
+        auto lookup = [delegate](const std::string& name) -> std::optional<RCTModuleClass> {
+            if (auto owner = delegate.lock())
+                return owner->getModuleClassFromName(name);
+            return std::nullopt;
+        };
+        auto instance = RCTInstance::create(host, host->scriptThread_, std::move(classes), std::move(maker),
+                                            std::move(lookup));
         {
             std::lock_guard lock(host->mutex_);
             if (host->invalidated_)
@@ -141,7 +167,10 @@ void RCTHost::load(bool reloading) {
             host->instance_ = instance;
         }
         NSURLPtr url = host->bundleURL();
-        instance->setUp();
+        instance->setUp([weak](JSGlobalContextRef runtime) {
+            if (auto host = weak.lock())
+                host->runtimeDidInitialize(runtime);
+        });
         std::weak_ptr<RCTInstance> weakInstance = instance;
         instance->loadMainBundle(url, [weak, weakInstance](NSErrorPtr error) {
             dispatch_async(dispatch_get_main_queue(), [weak, weakInstance, error] {
@@ -156,6 +185,11 @@ void RCTHost::load(bool reloading) {
             });
         });
     });
+}
+
+void RCTHost::runtimeDidInitialize(JSGlobalContextRef runtime) {
+    if (auto delegate = runtimeDelegate())
+        delegate->hostDidInitializeRuntime(self<RCTHost>(), runtime);
 }
 
 void RCTHost::instanceDidLoad(const std::shared_ptr<RCTInstance>& instance) {

@@ -10,6 +10,7 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/foundation/ScriptValue.h"
+#include "platform/runtime/RCTHostDelegate.h"
 #include "platform/runtime/RCTInstance.h"
 #include "platform/runtime/RCTTurboModuleManagerDelegate.h"
 
@@ -21,7 +22,8 @@ class RCTSurfacePresenter;
 // modules, the surfaces and their presenter. start() makes an instance and loads the main
 // bundle; reload() throws the instance away and does it again with a fresh context.
 //
-// Notifications (RCTNotifications.h), on the main thread: will-start-loading before each
+// The delegates (RCTHostDelegate.h, held weakly) hear that it started, then of each script
+// runtime it makes. Notifications (RCTNotifications.h), on the main thread: will-start-loading before each
 // load (sender: the host), then bundle-loaded after the main bundle evaluated without an
 // exception (sender: the instance) or did-fail-to-load with the reason (sender: the host).
 class RCTHost : public NSObject {
@@ -44,6 +46,11 @@ public:
     void setWillReloadHandler(std::function<void()> handler);
     // Stops for good: the instance is invalidated and the script thread ends.
     void invalidate();
+
+    // The delegate: before start(). The runtime delegate: any time before a runtime is made.
+    void setDelegate(std::weak_ptr<RCTHostDelegate> delegate);
+    void setRuntimeDelegate(std::weak_ptr<RCTHostRuntimeDelegate> delegate);
+    std::shared_ptr<RCTHostRuntimeDelegate> runtimeDelegate() const;
 
     NSURLPtr bundleURL() const;
     const ScriptValue& launchOptions() const { return launchOptions_; }
@@ -76,6 +83,7 @@ private:
     friend struct CreateAccess;
     RCTHost() = default;
     void load(bool reloading);
+    void runtimeDidInitialize(JSGlobalContextRef runtime);
     void instanceDidLoad(const std::shared_ptr<RCTInstance>& instance);
     void instanceDidFailToLoad(const std::shared_ptr<RCTInstance>& instance, const NSErrorPtr& error);
     std::vector<std::shared_ptr<RCTSurface>> liveSurfaces();
@@ -83,11 +91,13 @@ private:
     BundleURLProvider bundleURLProvider_;
     std::weak_ptr<RCTTurboModuleManagerDelegate> moduleDelegate_;
     ScriptValue launchOptions_;
+    std::weak_ptr<RCTHostDelegate> delegate_;
     std::shared_ptr<RCTMessageThread> scriptThread_;
     std::shared_ptr<RCTSurfacePresenter> presenter_;
 
     mutable std::mutex mutex_;
     std::shared_ptr<RCTInstance> instance_;
+    std::weak_ptr<RCTHostRuntimeDelegate> runtimeDelegate_;
     std::vector<RCTModuleClass> extraModuleClasses_;
     ModuleClassProvider moduleClassProvider_;
     std::function<void()> willReloadHandler_;

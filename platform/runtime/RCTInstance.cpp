@@ -14,12 +14,13 @@ using namespace rct_jsc;
 std::shared_ptr<RCTInstance> RCTInstance::create(std::weak_ptr<RCTHost> host,
                                                  std::shared_ptr<RCTMessageThread> scriptThread,
                                                  std::vector<RCTModuleClass> moduleClasses,
-                                                 RCTModuleRegistry::Maker moduleMaker) {
+                                                 RCTModuleRegistry::Maker moduleMaker,
+                                                 RCTModuleRegistry::ClassLookup moduleClassLookup) {
     auto instance = createShared<RCTInstance>();
     instance->host_ = std::move(host);
     instance->scriptThread_ = std::move(scriptThread);
-    instance->registry_ =
-        std::make_shared<RCTModuleRegistry>(std::move(moduleClasses), std::move(moduleMaker), instance);
+    instance->registry_ = std::make_shared<RCTModuleRegistry>(std::move(moduleClasses), std::move(moduleMaker),
+                                                              instance, std::move(moduleClassLookup));
     return instance;
 }
 
@@ -43,9 +44,9 @@ void RCTInstance::perform(std::function<void(Context& context)> work) {
     });
 }
 
-void RCTInstance::setUp() {
+void RCTInstance::setUp(std::function<void(JSGlobalContextRef runtime)> runtimeReady) {
     auto instance = self<RCTInstance>();
-    scriptThread_->runAsync([instance] {
+    scriptThread_->runAsync([instance, runtimeReady = std::move(runtimeReady)] {
         if (!instance->valid_.load() || instance->context_)
             return;
         auto context = std::make_unique<Context>();
@@ -55,6 +56,8 @@ void RCTInstance::setUp() {
         JSGlobalContextSetName(context->ctx, name.get());
         instance->context_ = std::move(context);
         rct_instance::setUpContext(*instance->context_);
+        if (runtimeReady)
+            runtimeReady(instance->context_->ctx);
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <JavaScriptCore/JSBase.h>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -40,7 +42,8 @@ public:
     static std::shared_ptr<RCTInstance> create(std::weak_ptr<RCTHost> host,
                                                std::shared_ptr<RCTMessageThread> scriptThread,
                                                std::vector<RCTModuleClass> moduleClasses,
-                                               RCTModuleRegistry::Maker moduleMaker);
+                                               RCTModuleRegistry::Maker moduleMaker,
+                                               RCTModuleRegistry::ClassLookup moduleClassLookup = {});
     ~RCTInstance() override;
 
     std::shared_ptr<RCTHost> host() const { return host_.lock(); }
@@ -70,7 +73,9 @@ public:
     void reportErrorToScripts(const std::string& message);
 
     // Runtime internals (host and surfaces).
-    void setUp();
+    // Makes the context on the script thread; `runtimeReady` runs there with it once the
+    // prelude is in, before anything queued after setUp (the main bundle).
+    void setUp(std::function<void(JSGlobalContextRef runtime)> runtimeReady = {});
     // `done` runs on the script thread with null, or with why the bundle did not load.
     void loadMainBundle(const NSURLPtr& bundleURL, std::function<void(NSErrorPtr error)> done);
     // Calls the registered component's function with the properties, on the script thread;

@@ -20,10 +20,6 @@ std::vector<std::weak_ptr<RCTLinkingManager>>& liveLinkingManagers() {
 
 }  // namespace
 
-void RCTLinkingManager::registerModule() {
-    RCTRegisterModule<RCTLinkingManager>("RCTLinkingManager");
-}
-
 void RCTLinkingManager::replaceGetInitialURL(InitialURLReplacement replacement) {
     std::lock_guard lock(linkingMutex);
     initialURLReplacement() = std::move(replacement);

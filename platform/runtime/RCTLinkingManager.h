@@ -12,7 +12,6 @@
 class RCTLinkingManager : public RCTEventEmitter {
 public:
     static constexpr const char* kName = "LinkingManager";
-    static void registerModule();
 
     // The module's own initial-URL answer, and what an app may put in its place: the
     // replacement gets the module's own operation to fall back on.

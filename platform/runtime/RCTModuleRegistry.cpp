@@ -4,25 +4,32 @@
 #include "platform/runtime/RCTLog.h"
 
 RCTModuleRegistry::RCTModuleRegistry(std::vector<RCTModuleClass> classes, Maker maker,
-                                     std::weak_ptr<RCTInstance> instance)
-    : maker_(std::move(maker)), instance_(std::move(instance)) {
+                                     std::weak_ptr<RCTInstance> instance, ClassLookup lookup)
+    : maker_(std::move(maker)), lookup_(std::move(lookup)), instance_(std::move(instance)) {
     for (auto& moduleClass : classes) {
         auto name = moduleClass.moduleName();
-        bool replaced = false;
-        for (auto& entry : entries_) {
-            if (entry->name == name) {
-                entry->moduleClass = moduleClass;
-                replaced = true;
-            }
-        }
-        if (replaced)
-            continue;
-        auto entry = std::make_unique<Entry>();
-        entry->moduleClass = std::move(moduleClass);
-        entry->name = name;
-        entries_.push_back(std::move(entry));
-        made_.push_back(false);
+        int index = find(name);
+        if (index >= 0)
+            entries_[static_cast<size_t>(index)]->moduleClass = std::move(moduleClass);
+        else
+            add(std::move(moduleClass), name);
     }
+}
+
+int RCTModuleRegistry::find(const std::string& name) const {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i]->name == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void RCTModuleRegistry::add(RCTModuleClass moduleClass, const std::string& name) {
+    auto entry = std::make_unique<Entry>();
+    entry->moduleClass = std::move(moduleClass);
+    entry->name = name;
+    entries_.push_back(std::move(entry));
+    made_.push_back(false);
 }
 
 RCTModuleRegistry::Entry* RCTModuleRegistry::ensure(size_t index) {
@@ -82,12 +89,25 @@ std::shared_ptr<RCTBridgeModule> RCTModuleRegistry::moduleForName(const std::str
 }
 
 int RCTModuleRegistry::indexForName(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i]->name == name)
-            return ensure(i) ? static_cast<int>(i) : -1;
+    {
+        std::lock_guard lock(mutex_);
+        int index = find(name);
+        if (index >= 0)
+            return ensure(static_cast<size_t>(index)) ? index : -1;
+        if (!lookup_ || invalidated_)
+            return -1;
     }
-    return -1;
+    // The lookup is the app's code: asked without the lock held.
+    auto found = lookup_(name);
+    if (!found)
+        return -1;
+    std::lock_guard lock(mutex_);
+    int index = find(name);  // another thread may have added it meanwhile
+    if (index < 0) {
+        add(std::move(*found), name);
+        index = static_cast<int>(entries_.size()) - 1;
+    }
+    return ensure(static_cast<size_t>(index)) ? index : -1;
 }
 
 const RCTModuleRegistry::Entry* RCTModuleRegistry::entryAt(int index) const {

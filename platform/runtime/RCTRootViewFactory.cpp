@@ -6,14 +6,17 @@
 
 std::shared_ptr<RCTRootViewFactory> RCTRootViewFactory::create(
     RCTRootViewFactoryConfiguration configuration,
-    std::weak_ptr<RCTTurboModuleManagerDelegate> turboModuleManagerDelegate) {
+    std::weak_ptr<RCTTurboModuleManagerDelegate> turboModuleManagerDelegate,
+    std::weak_ptr<RCTHostDelegate> hostDelegate) {
     auto factory = createShared<RCTRootViewFactory>(std::move(configuration));
     factory->turboModuleManagerDelegate_ = std::move(turboModuleManagerDelegate);
+    factory->hostDelegate_ = std::move(hostDelegate);
     return factory;
 }
 
 std::shared_ptr<RCTHost> RCTRootViewFactory::createHost(const ScriptValue& launchOptions) {
     auto host = RCTHost::create(configuration_.bundleURLBlock, turboModuleManagerDelegate_, launchOptions);
+    host->setDelegate(hostDelegate_);
     host->start();
     return host;
 }

@@ -28,15 +28,17 @@ class RCTRootViewFactory : public NSObject {
 public:
     static std::shared_ptr<RCTRootViewFactory> create(
         RCTRootViewFactoryConfiguration configuration,
-        std::weak_ptr<RCTTurboModuleManagerDelegate> turboModuleManagerDelegate = {});
+        std::weak_ptr<RCTTurboModuleManagerDelegate> turboModuleManagerDelegate = {},
+        std::weak_ptr<RCTHostDelegate> hostDelegate = {});
 
     const RCTRootViewFactoryConfiguration& configuration() const { return configuration_; }
     std::shared_ptr<RCTTurboModuleManagerDelegate> turboModuleManagerDelegate() const {
         return turboModuleManagerDelegate_.lock();
     }
+    std::shared_ptr<RCTHostDelegate> hostDelegate() const { return hostDelegate_.lock(); }
 
-    // A new host with the configuration's bundle URL block and the module delegate,
-    // started (its main bundle loading). It is not kept: see setHost.
+    // A new host with the configuration's bundle URL block, the module delegate and the
+    // host delegate, started (its main bundle loading). It is not kept: see setHost.
     std::shared_ptr<RCTHost> createHost(const ScriptValue& launchOptions = ScriptValue::object());
     std::shared_ptr<RCTHost> host() const { return host_; }
     void setHost(std::shared_ptr<RCTHost> host) { host_ = std::move(host); }
@@ -53,5 +55,6 @@ private:
 
     RCTRootViewFactoryConfiguration configuration_;
     std::weak_ptr<RCTTurboModuleManagerDelegate> turboModuleManagerDelegate_;
+    std::weak_ptr<RCTHostDelegate> hostDelegate_;
     std::shared_ptr<RCTHost> host_;
 };

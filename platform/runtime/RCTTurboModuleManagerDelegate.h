@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/runtime/RCTBridgeModule.h"
 
@@ -11,4 +13,9 @@ public:
     virtual ~RCTTurboModuleManagerDelegate() = default;
     virtual std::shared_ptr<RCTBridgeModule> getModuleInstanceFromClass(
         const RCTModuleClass& moduleClass) = 0;
+    // Asked for a module name that no class of the host answers (any thread); the class
+    // answered joins the instance's modules under that name. None by default.
+    virtual std::optional<RCTModuleClass> getModuleClassFromName(const std::string& name) {
+        return std::nullopt;
+    }
 };

@@ -4,9 +4,11 @@
 #include <fstream>
 
 #include "app/AppDelegate.h"
+#include "app/MultiBundleLoader/MultiBundleLoader.h"
 #include "platform/foundation/NSException.h"
 #include "support/PlatformSandbox.h"
 #include "support/TempDirectory.h"
+#include "tests/navigation/support/LaunchedApp.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ public:
 std::string pathOf(const NSURLPtr& url) {
     return url ? url->path() : "(none)";
 }
+
+using LaunchedAppDelegate = LaunchedAppTest<AppDelegate>;
 
 }  // namespace
 
@@ -74,4 +78,42 @@ TEST(AppDelegate, TheLibraryBaseRefusesToGuessTheBundle) {
     } catch (const NSException& e) {
         EXPECT_EQ(e.reason(), "Subclasses must implement a valid sourceURLForBridge method");
     }
+}
+
+TEST_F(LaunchedAppDelegate, TheDelegateKeepsTheHostItStartedAndGivesItsScriptsTheRuntimesModules) {
+    auto host = delegate->host();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host, Corvex::getHost());
+    EXPECT_EQ(host->runtimeDelegate(), delegate);
+    EXPECT_EQ(MultiBundleLoader::sharedInstance()->rctInstance(), host->instance());
+    // The linking module is no registered class: the delegate answers it by name.
+    EXPECT_EQ(script.eval("typeof NativeModules.LinkingManager.getInitialURL"), "function");
+    EXPECT_EQ(script.eval("typeof NativeModules.UnknownRuntimeModule"), "undefined");
+    for (const char* name : {"Appearance", "LinkingManager"}) {
+        auto found = delegate->getModuleClassFromName(name);
+        EXPECT_TRUE(found && found->moduleName() == name) << name;
+    }
+    EXPECT_FALSE(delegate->getModuleClassFromName("UnknownRuntimeModule"));
+
+    // After a reload the module bundles go to the new instance of the same host.
+    auto before = host->instance();
+    host->reload();
+    ASSERT_TRUE(waitForLaunches(1)) << "the fresh instance did not launch";
+    EXPECT_EQ(delegate->host(), host);
+    EXPECT_NE(host->instance(), before);
+    EXPECT_EQ(MultiBundleLoader::sharedInstance()->rctInstance(), host->instance());
+}
+
+TEST(AppDelegate, TheHostIsKeptWeakly) {
+    auto delegate = std::make_shared<AppDelegate>();
+    auto host = RCTHost::create([] { return nullptr; });
+    delegate->hostDidStart(host);
+    EXPECT_EQ(host->runtimeDelegate(), delegate);
+    EXPECT_EQ(delegate->host(), nullptr) << "kept before its runtime is made";
+    delegate->hostDidInitializeRuntime(host, nullptr);
+    EXPECT_EQ(delegate->host(), host);
+    std::weak_ptr<RCTHost> weak = host;
+    host.reset();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(delegate->host(), nullptr);
 }
