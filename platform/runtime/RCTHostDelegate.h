@@ -20,5 +20,6 @@ public:
 class RCTHostRuntimeDelegate {
 public:
     virtual ~RCTHostRuntimeDelegate() = default;
-    virtual void hostDidInitializeRuntime(const std::shared_ptr<RCTHost>& host, JSGlobalContextRef runtime) = 0;
+    virtual void hostDidInitializeRuntime(const std::shared_ptr<RCTHost>& host,
+                                          JSGlobalContextRef runtime) = 0;
 };

@@ -19,8 +19,8 @@ std::shared_ptr<RCTInstance> RCTInstance::create(std::weak_ptr<RCTHost> host,
     auto instance = createShared<RCTInstance>();
     instance->host_ = std::move(host);
     instance->scriptThread_ = std::move(scriptThread);
-    instance->registry_ = std::make_shared<RCTModuleRegistry>(std::move(moduleClasses), std::move(moduleMaker),
-                                                              instance, std::move(moduleClassLookup));
+    instance->registry_ = std::make_shared<RCTModuleRegistry>(
+        std::move(moduleClasses), std::move(moduleMaker), instance, std::move(moduleClassLookup));
     return instance;
 }
 

@@ -159,8 +159,9 @@ TEST_F(AppDelegateTest, AModuleNoClassAnswersIsAskedOfTheDelegateByName) {
     EXPECT_EQ(eval("typeof NativeModules.LinkingManager.getInitialURL"), "function");
     EXPECT_EQ(eval("NativeModules.Greeter.greet('Ada')"), "Welcome, Ada");
     EXPECT_EQ(eval("typeof NativeModules.Unheard"), "undefined");
-    EXPECT_EQ(eval("'LinkingManager' in NativeModules && Object.keys(NativeModules).includes('LinkingManager')"),
-              true);
+    EXPECT_EQ(
+        eval("'LinkingManager' in NativeModules && Object.keys(NativeModules).includes('LinkingManager')"),
+        true);
     // Asked once: the class found joined the instance's modules, which the delegate makes.
     auto module = host->moduleForName("LinkingManager");
     EXPECT_EQ(host->moduleForName("LinkingManager"), module);
@@ -175,7 +176,8 @@ TEST_F(AppDelegateTest, AModuleNoClassAnswersIsAskedOfTheDelegateByName) {
     auto plain = RCTHost::create([url = delegate->url] { return url; });
     plain->start();
     ASSERT_TRUE(waitFor([&] { return bundleLoaded == 2; }));
-    EXPECT_EQ(plain->instance()->evaluateScriptSync("typeof NativeModules.LinkingManager").value, "undefined");
+    EXPECT_EQ(plain->instance()->evaluateScriptSync("typeof NativeModules.LinkingManager").value,
+              "undefined");
     plain->invalidate();
 }
 
