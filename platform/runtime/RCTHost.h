@@ -23,7 +23,9 @@ class RCTSurfacePresenter;
 // bundle; reload() throws the instance away and does it again with a fresh context.
 //
 // The delegates (RCTHostDelegate.h, held weakly) hear that it started, then of each script
-// runtime it makes. Notifications (RCTNotifications.h), on the main thread: will-start-loading before each
+// runtime it makes.
+//
+// Notifications (RCTNotifications.h), on the main thread: will-start-loading before each
 // load (sender: the host), then bundle-loaded after the main bundle evaluated without an
 // exception (sender: the instance) or did-fail-to-load with the reason (sender: the host).
 class RCTHost : public NSObject {
@@ -91,12 +93,12 @@ private:
     BundleURLProvider bundleURLProvider_;
     std::weak_ptr<RCTTurboModuleManagerDelegate> moduleDelegate_;
     ScriptValue launchOptions_;
-    std::weak_ptr<RCTHostDelegate> delegate_;
     std::shared_ptr<RCTMessageThread> scriptThread_;
     std::shared_ptr<RCTSurfacePresenter> presenter_;
 
     mutable std::mutex mutex_;
     std::shared_ptr<RCTInstance> instance_;
+    std::weak_ptr<RCTHostDelegate> delegate_;
     std::weak_ptr<RCTHostRuntimeDelegate> runtimeDelegate_;
     std::vector<RCTModuleClass> extraModuleClasses_;
     ModuleClassProvider moduleClassProvider_;
