@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <typeinfo>
 
 #include "modules/keyboardinput/UIResponder+FirstResponder.h"
@@ -31,6 +32,10 @@ constexpr CGFloat kBottomViewHeight = 100;
 
 bool isExactlyScrollViewComponent(const UIView& view) {
     return typeid(view) == typeid(RCTScrollViewComponentView);
+}
+
+bool isExactlyInteropWrapper(const UIView& view) {
+    return typeid(view) == typeid(RCTLegacyViewManagerInteropComponentView);
 }
 
 }  // namespace
@@ -168,6 +173,7 @@ void KeyboardTrackingViewTemp::initializeAccessoryViewsAndHandleInsets() {
     }
     _updateScrollViewInsets();
     addBottomViewIfNecessary();
+    ensureLegacyViewManagerTouchDelegation();
 }
 
 void KeyboardTrackingViewTemp::setupTextField(const std::shared_ptr<UIView>& input) {
@@ -458,4 +464,28 @@ std::shared_ptr<UIView> KeyboardTrackingViewTemp::hitTest(CGPoint point, const U
             return view;
     }
     return nullptr;
+}
+
+void KeyboardTrackingViewTemp::ensureLegacyViewManagerTouchDelegation() {
+    auto superview = this->superview();
+    if (superview && isExactlyInteropWrapper(*superview))
+        changeLegacyViewManagerHitTestDelegation();
+}
+
+void KeyboardTrackingViewTemp::changeLegacyViewManagerHitTestDelegation() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using Wrapper = RCTLegacyViewManagerInteropComponentView;
+        auto replaced = Wrapper::hitTestImplementation();
+        Wrapper::setHitTestImplementation(
+            [replaced](Wrapper& wrapper, CGPoint point, const UIEventPtr& event) -> std::shared_ptr<UIView> {
+                const auto& subviews = wrapper.subviews();
+                auto tracking = subviews.empty()
+                                    ? nullptr
+                                    : std::dynamic_pointer_cast<KeyboardTrackingViewTemp>(subviews.front());
+                if (!tracking)
+                    return replaced(wrapper, point, event);
+                return tracking->hitTest(wrapper.convertPointToView(point, tracking), event);
+            });
+    });
 }

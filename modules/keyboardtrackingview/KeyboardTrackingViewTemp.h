@@ -102,6 +102,10 @@ private:
     void addBottomViewIfNecessary();
     void updateBottomViewFrame();
     void performScrollToFocusedInput();
+    // Touches the interop wrapper around this view would drop because this view sits outside
+    // the wrapper's bounds (it rides on the keyboard) reach this view instead.
+    void ensureLegacyViewManagerTouchDelegation();
+    static void changeLegacyViewManagerHitTestDelegation();
     CGFloat trackedY() const;
 
     std::shared_ptr<ObservingInputAccessoryViewTemp> accessory_;

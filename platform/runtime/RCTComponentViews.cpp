@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSThread.h"
 #include "platform/runtime/RCTConvert.h"
 #include "platform/runtime/RCTViewTree.h"
 #include "platform/uikit/UIColor.h"
@@ -177,6 +178,46 @@ void RCTTextInputComponentView::focus() {
 void RCTTextInputComponentView::layoutSubviews() {
     if (backedTextInputView_)
         backedTextInputView_->setFrame(bounds());
+}
+
+namespace {
+
+RCTLegacyViewManagerInteropComponentView::HitTestImplementation standardInteropHitTest() {
+    return [](RCTLegacyViewManagerInteropComponentView& view, CGPoint point, const UIEventPtr& event) {
+        return view.UIView::hitTest(point, event);
+    };
+}
+
+RCTLegacyViewManagerInteropComponentView::HitTestImplementation& interopHitTestSlot() {
+    static auto* slot =
+        new RCTLegacyViewManagerInteropComponentView::HitTestImplementation(standardInteropHitTest());
+    return *slot;
+}
+
+}  // namespace
+
+std::shared_ptr<RCTLegacyViewManagerInteropComponentView> RCTLegacyViewManagerInteropComponentView::create() {
+    return createShared<RCTLegacyViewManagerInteropComponentView>();
+}
+
+RCTLegacyViewManagerInteropComponentView::HitTestImplementation
+RCTLegacyViewManagerInteropComponentView::hitTestImplementation() {
+    NSAssertMainThread();
+    return interopHitTestSlot();
+}
+
+void RCTLegacyViewManagerInteropComponentView::setHitTestImplementation(
+    HitTestImplementation implementation) {
+    NSAssertMainThread();
+    interopHitTestSlot() = implementation ? std::move(implementation) : standardInteropHitTest();
+}
+
+std::shared_ptr<UIView> RCTLegacyViewManagerInteropComponentView::hitTest(CGPoint point,
+                                                                          const UIEventPtr& event) {
+    NSAssertMainThread();
+    // A copy: the implementation may replace the slot while it runs.
+    auto implementation = interopHitTestSlot();
+    return implementation(*this, point, event);
 }
 
 RCTComponentViewProtocol* RCTComponentViewOf(const std::shared_ptr<UIView>& view) {

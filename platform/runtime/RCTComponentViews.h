@@ -137,5 +137,27 @@ private:
     std::shared_ptr<UIView> backedTextInputView_;
 };
 
+// The renderer's component for a view made by an old-style view manager: it hosts that view
+// as its first subview.
+class RCTLegacyViewManagerInteropComponentView : public UIView, public RCTComponentViewProtocol {
+public:
+    static std::shared_ptr<RCTLegacyViewManagerInteropComponentView> create();
+
+    // The hit test of the class, for all its instances (and those of subclasses that keep
+    // it): code that would replace the class's method at run time replaces this one, holding
+    // on to the one it replaced. It starts as the standard hit test; none puts that back.
+    // Main thread.
+    using HitTestImplementation = std::function<std::shared_ptr<UIView>(
+        RCTLegacyViewManagerInteropComponentView& view, CGPoint point, const UIEventPtr& event)>;
+    static HitTestImplementation hitTestImplementation();
+    static void setHitTestImplementation(HitTestImplementation implementation);
+
+    std::shared_ptr<UIView> hitTest(CGPoint point, const UIEventPtr& event) override;
+
+protected:
+    friend struct CreateAccess;
+    RCTLegacyViewManagerInteropComponentView() = default;
+};
+
 // The component-view interface of a mounted view, if it has one.
 RCTComponentViewProtocol* RCTComponentViewOf(const std::shared_ptr<UIView>& view);
