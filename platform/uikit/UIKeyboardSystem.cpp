@@ -1,6 +1,7 @@
 #include "platform/uikit/UIKeyboardSystem.h"
 
 #include "platform/foundation/NSThread.h"
+#include "platform/uikit/UIAppearance.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIInputView.h"
 #include "platform/uikit/UIScreen.h"
@@ -13,6 +14,27 @@ namespace {
 constexpr UIWindowLevel kKeyboardWindowLevel = 10000000;
 // The keyboard's own animation curve (not one of the named curves).
 constexpr int kKeyboardAnimationCurve = 7;
+
+// Covers the screen but takes only the touches on what it shows, the keyboard and its
+// accessory: the rest of the screen stays the application's while the keyboard is up.
+class UIKeyboardSystemWindow : public UIWindow {
+public:
+    static std::shared_ptr<UIKeyboardSystemWindow> create(CGRect frame) {
+        auto window = createShared<UIKeyboardSystemWindow>();
+        UIWindow::appearance().applyTo(*window);
+        window->setFrame(frame);
+        window->updateSafeAreaInsets();
+        return window;
+    }
+    std::shared_ptr<UIView> hitTest(CGPoint point, const UIEventPtr& event) override {
+        auto hit = UIWindow::hitTest(point, event);
+        return hit.get() == this ? nullptr : hit;
+    }
+
+protected:
+    friend struct ::CreateAccess;
+    UIKeyboardSystemWindow() = default;
+};
 
 ScriptValue rectValue(CGRect rect) {
     return {
@@ -63,7 +85,7 @@ void UIKeyboardSystem::ensureWindow() {
     if (window_)
         return;
     CGRect screen = UIScreen::mainScreen()->bounds();
-    window_ = UIWindow::create(screen);
+    window_ = UIKeyboardSystemWindow::create(screen);
     window_->setRuntimeClassName("UIRemoteKeyboardWindow");
     window_->setWindowLevel(kKeyboardWindowLevel);
     hostView_ = UIView::create(CGRectMake(0, screen.size.height, screen.size.width, 0));

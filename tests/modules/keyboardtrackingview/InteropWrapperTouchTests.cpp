@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "modules/keyboardtrackingview/KeyboardTrackingViewTemp.h"
 #include "platform/foundation/Clock.h"
@@ -25,7 +26,7 @@ public:
     }
 
 protected:
-    friend struct CreateAccess;
+    friend struct ::CreateAccess;
     InteropWrapperSubclassForTouches() = default;
 };
 
@@ -48,17 +49,34 @@ TrackedBar makeTrackedBar(std::shared_ptr<UIView> holder, CGRect holderFrame) {
     return {holder, tracking, button};
 }
 
+// For its lifetime another hit test is in the class's slot, as if some other code had
+// replaced it: it answers `marker` everywhere. The one before is put back afterwards.
+class MarkerHitTestForTouches {
+public:
+    MarkerHitTestForTouches() : saved_(InteropWrapper::hitTestImplementation()) {
+        InteropWrapper::setHitTestImplementation(
+            [marker = marker](InteropWrapper&, CGPoint, const UIEventPtr&) { return marker; });
+    }
+    ~MarkerHitTestForTouches() { InteropWrapper::setHitTestImplementation(saved_); }
+    MarkerHitTestForTouches(const MarkerHitTestForTouches&) = delete;
+    MarkerHitTestForTouches& operator=(const MarkerHitTestForTouches&) = delete;
+
+    const std::shared_ptr<UIView> marker = UIView::create();
+
+private:
+    InteropWrapper::HitTestImplementation saved_;
+};
+
+// The take-over is once per process and stays: each test holds whether it or an earlier test
+// of the process made it.
 class InteropWrapperTouchTest : public testing::Test {
 protected:
     void SetUp() override {
         UIApplication::resetSharedApplication();
-        // The take-over is process-wide; whatever a test puts in the class's slot goes again.
-        saved = InteropWrapper::hitTestImplementation();
         window = UIWindow::create();
         window->makeKeyAndVisible();
     }
     void TearDown() override {
-        InteropWrapper::setHitTestImplementation(saved);
         NSRunLoop::mainRunLoop().runPending();
         window.reset();
         UIApplication::resetSharedApplication();
@@ -71,24 +89,18 @@ protected:
         NSRunLoop::mainRunLoop().runPending();
         return bar;
     }
-    // Another hit test in the class's slot, as if some other code had replaced it.
-    InteropWrapper::HitTestImplementation answersMarker() const {
-        return [marker = marker](InteropWrapper&, CGPoint, const UIEventPtr&) { return marker; };
-    }
 
     PlatformSandbox sandbox;
-    InteropWrapper::HitTestImplementation saved;
     std::shared_ptr<UIWindow> window;
-    std::shared_ptr<UIView> marker = UIView::create();
 };
 
 TEST_F(InteropWrapperTouchTest, OnlyATrackingViewRightInsideTheWrapperTakesTheWrappersTouches) {
     // Made before any tracking view is set up: the take-over reaches it too.
     auto earlier = makeTrackedBar(InteropWrapper::create(), CGRectMake(0, 100, 393, 60));
-    earlier.tracking->setTransform(CGAffineTransformMakeTranslation(0, -60));
     CGPoint aboveEarlier = CGPointMake(20, -30);
+    // Above its wrapper, as if the keyboard carried it (after any layout pass of its own).
+    auto liftEarlier = [&] { earlier.tracking->setFrame(CGRectMake(0, -60, 393, 60)); };
 
-    InteropWrapper::setHitTestImplementation(answersMarker());
     struct Holder {
         const char* name;
         std::function<std::shared_ptr<UIView>()> make;
@@ -98,11 +110,12 @@ TEST_F(InteropWrapperTouchTest, OnlyATrackingViewRightInsideTheWrapperTakesTheWr
           Holder{"a component view", [] { return RCTViewComponentView::create(); }},
           Holder{"a plain view", [] { return UIView::create(); }}}) {
         SCOPED_TRACE(holder.name);
+        MarkerHitTestForTouches replaced;
         mountTrackedBar(holder.make());
-        EXPECT_EQ(earlier.holder->hitTest(aboveEarlier, nullptr), marker)
-            << "the class's hit test was replaced";
+        liftEarlier();
+        EXPECT_EQ(earlier.holder->hitTest(aboveEarlier, nullptr), replaced.marker)
+            << "the class's hit test was taken over";
     }
-    InteropWrapper::setHitTestImplementation(saved);
 
     // The keyboard comes up and carries the bar with it, out of its wrapper's bounds.
     auto bar = mountTrackedBar(InteropWrapper::create());
@@ -120,23 +133,25 @@ TEST_F(InteropWrapperTouchTest, OnlyATrackingViewRightInsideTheWrapperTakesTheWr
     EXPECT_TRUE(driver.tapView(bar.button));
     EXPECT_EQ(driver.touchedView(), bar.button);
     EXPECT_EQ(taps, 1);
+    liftEarlier();
     EXPECT_EQ(earlier.holder->hitTest(aboveEarlier, nullptr), earlier.button);
 }
 
 TEST_F(InteropWrapperTouchTest, AWrapperWhoseFirstSubviewIsNoTrackingViewAnswersAsBefore) {
     mountTrackedBar(InteropWrapper::create());
     // Each wrapper is 393 x 60 at the origin; a tracking view in it sits 60 points above it.
+    enum class Answer { Wrapper, Plain, Button, None };
     struct Case {
         const char* name;
         bool plainFirst;
         bool tracking;
         CGPoint point;
-        const char* expected;  // "plain", "button", "wrapper" or "none"
+        Answer expected;
     };
-    for (const Case& c : {Case{"nothing inside", false, false, {20, 20}, "wrapper"},
-                          Case{"a plain view first", true, true, {20, 20}, "plain"},
-                          Case{"a plain view first, touched above", true, true, {20, -40}, "none"},
-                          Case{"the tracking view first", false, true, {20, -40}, "button"}}) {
+    for (const Case& c : {Case{"nothing inside", false, false, {20, 20}, Answer::Wrapper},
+                          Case{"a plain view first", true, true, {20, 20}, Answer::Plain},
+                          Case{"a plain view first, touched above", true, true, {20, -40}, Answer::None},
+                          Case{"the tracking view first", false, true, {20, -40}, Answer::Button}}) {
         SCOPED_TRACE(c.name);
         auto wrapper = InteropWrapper::create();
         wrapper->setFrame(CGRectMake(0, 0, 393, 60));
@@ -146,23 +161,24 @@ TEST_F(InteropWrapperTouchTest, AWrapperWhoseFirstSubviewIsNoTrackingViewAnswers
         std::shared_ptr<UIView> button;
         if (c.tracking) {
             auto bar = makeTrackedBar(wrapper, wrapper->frame());
-            bar.tracking->setTransform(CGAffineTransformMakeTranslation(0, -60));
+            bar.tracking->setFrame(CGRectMake(0, -60, 393, 60));
             button = bar.button;
         }
-        std::shared_ptr<UIView> expected = std::string(c.expected) == "plain"     ? plain
-                                           : std::string(c.expected) == "button"  ? button
-                                           : std::string(c.expected) == "wrapper" ? wrapper
-                                                                                  : nullptr;
-        EXPECT_EQ(wrapper->hitTest(c.point, nullptr), expected);
+        std::map<Answer, std::shared_ptr<UIView>> answers{{Answer::Wrapper, wrapper},
+                                                          {Answer::Plain, plain},
+                                                          {Answer::Button, button},
+                                                          {Answer::None, nullptr}};
+        EXPECT_EQ(wrapper->hitTest(c.point, nullptr), answers[c.expected]);
     }
 }
 
 TEST_F(InteropWrapperTouchTest, ALaterTrackingViewLeavesTheClasssHitTestAlone) {
     mountTrackedBar(InteropWrapper::create());
-    InteropWrapper::setHitTestImplementation(answersMarker());
+    MarkerHitTestForTouches replaced;
     auto later = mountTrackedBar(InteropWrapper::create());
     later.tracking->initializeAccessoryViewsAndHandleInsets();
-    EXPECT_EQ(later.holder->hitTest(CGPointMake(20, 20), nullptr), marker) << "taken over a second time";
+    EXPECT_EQ(later.holder->hitTest(CGPointMake(20, 20), nullptr), replaced.marker)
+        << "taken over a second time";
 }
 
 }  // namespace
