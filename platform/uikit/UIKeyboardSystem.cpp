@@ -1,7 +1,6 @@
 #include "platform/uikit/UIKeyboardSystem.h"
 
 #include "platform/foundation/NSThread.h"
-#include "platform/uikit/UIAppearance.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIInputView.h"
 #include "platform/uikit/UIScreen.h"
@@ -21,9 +20,7 @@ class UIKeyboardSystemWindow : public UIWindow {
 public:
     static std::shared_ptr<UIKeyboardSystemWindow> create(CGRect frame) {
         auto window = createShared<UIKeyboardSystemWindow>();
-        UIWindow::appearance().applyTo(*window);
-        window->setFrame(frame);
-        window->updateSafeAreaInsets();
+        window->setUpWindow(frame);
         return window;
     }
     std::shared_ptr<UIView> hitTest(CGPoint point, const UIEventPtr& event) override {

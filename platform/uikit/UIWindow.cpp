@@ -48,10 +48,14 @@ UIAppearanceProxy& UIWindow::appearance() {
 
 std::shared_ptr<UIWindow> UIWindow::create(CGRect frame) {
     auto window = createShared<UIWindow>();
-    appearance().applyTo(*window);
-    window->setFrame(frame);
-    window->updateSafeAreaInsets();
+    window->setUpWindow(frame);
     return window;
+}
+
+void UIWindow::setUpWindow(CGRect frame) {
+    appearance().applyTo(*this);
+    setFrame(frame);
+    updateSafeAreaInsets();
 }
 
 std::shared_ptr<UIScreen> UIWindow::screen() const {

@@ -73,6 +73,8 @@ public:
 protected:
     friend struct CreateAccess;
     UIWindow();
+    // What create does after construction; a subclass's create does it too.
+    void setUpWindow(CGRect frame);
     UIEdgeInsets rootSafeAreaInsets() const override;
 
 private:

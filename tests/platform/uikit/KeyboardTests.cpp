@@ -8,6 +8,7 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/uikit/UIApplication.h"
+#include "platform/uikit/UIGestureDriver.h"
 #include "platform/uikit/UIKeyboardSystem.h"
 #include "platform/uikit/UITextField.h"
 #include "platform/uikit/UITextView.h"
@@ -114,6 +115,30 @@ TEST_F(KeyboardTest, FocusMovingBetweenInputsKeepsTheKeyboardUp) {
     EXPECT_TRUE(window->endEditing(false));
     EXPECT_FALSE(second->isFirstResponder());
     EXPECT_EQ(take().size(), 2u) << "will change frame and will hide";
+}
+
+TEST_F(KeyboardTest, TheKeyboardTakesOnlyTheTouchesOnItAndItsAccessory) {
+    auto field = UITextField::create({0, 100, 200, 40});
+    auto accessory = UIView::create({0, 0, 0, 44});
+    field->setInputAccessoryView(accessory);
+    window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    PlatformClock::advance(0.25);
+    auto& keyboard = UIKeyboardSystem::shared();
+    ASSERT_EQ(keyboard.keyboardFrame(), CGRectMake(0, 508, 393, 344));
+
+    // Touches above the keyboard reach the app's window behind the keyboard's.
+    UIGestureDriver screen;
+    struct Case {
+        CGFloat y;
+        std::shared_ptr<UIView> touched;
+    };
+    for (const Case& c : {Case{120, field}, Case{400, window}, Case{520, accessory},
+                          Case{800, keyboard.hostView()->subviews().back()}}) {
+        SCOPED_TRACE(c.y);
+        EXPECT_TRUE(screen.tap({20, c.y}));
+        EXPECT_EQ(screen.touchedView(), c.touched);
+    }
 }
 
 TEST_F(KeyboardTest, ActionsWithoutTargetReachTheFirstResponder) {
