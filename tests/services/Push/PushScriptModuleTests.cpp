@@ -280,6 +280,8 @@ TEST_F(PushScriptModuleTest, LocalNotificationsArePostedCancelledAndListedAsTheS
     run("push.postLocalNotification({title: 'Later', fireDate: '2999-01-01T08:00:00.000+01:00'}, 8);"
         "push.postLocalNotification({title: 'Later too', fireDate: 32503680000000}, 9);"
         "push.postLocalNotification({title: 'Other'}, 10.5)");
+    // The one without a date stays pending until the center delivers it, on another thread.
+    takeEvents(1);
     std::vector<std::string> pending;
     for (const auto& request : center->pendingNotificationRequests()) pending.push_back(request->identifier);
     EXPECT_EQ(pending, (std::vector<std::string>{"8", "9"}));
@@ -293,7 +295,6 @@ TEST_F(PushScriptModuleTest, LocalNotificationsArePostedCancelledAndListedAsTheS
     run("push.cancelAllLocalNotifications()");
     EXPECT_TRUE(center->pendingNotificationRequests().empty());
     run("push.finishPresentingNotification('10.5', {})");
-    takeEvents(1);
     run("push.removeAllDeliveredNotifications()");
     EXPECT_TRUE(center->deliveredNotifications().empty());
 }
@@ -337,6 +338,8 @@ TEST_F(PushScriptModuleTest, VoIPRegistrationReportsItsTokenAndHandsPushesOverWi
     EXPECT_EQ(onlyEvent("pushKitRegistered"), ScriptValue({{"pushKitToken", "000fa0"}}));
     run("push.registerPushKit()");  // a second registration replaces the first
     takeEvents(1);
+    // The replaced registry goes once the last block of its queue lets go of it.
+    NSRunLoop::mainRunLoop().runUntil([] { return PKPushRegistry::liveRegistrationCount() == 1; }, 10);
     EXPECT_EQ(PKPushRegistry::liveRegistrationCount(), 1);
 
     EXPECT_EQ(
