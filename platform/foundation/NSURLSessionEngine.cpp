@@ -67,12 +67,6 @@ NSErrorPtr errorForCurlResult(CURLcode result, const std::string& url) {
     return NSURLErrorWithCode(code, curl_easy_strerror(result), url);
 }
 
-NSErrorPtr cancelledError(const NSURLSessionTaskPtr& task) {
-    auto request = task->currentRequest();
-    return NSURLErrorWithCode(NSURLErrorCancelled, "cancelled",
-                              request.URL() ? request.URL()->absoluteString() : "");
-}
-
 std::string urlText(const NSURLRequest& request) {
     return request.URL() ? request.URL()->absoluteString() : std::string();
 }
@@ -242,10 +236,13 @@ NSURLSessionEngine::~NSURLSessionEngine() {
         close(wakeFd_);
 }
 
-void NSURLSessionEngine::post(std::function<void()> block) {
+bool NSURLSessionEngine::post(std::function<void()> block) {
     bool wake;
     {
         std::lock_guard lock(mutex_);
+        // Nothing would ever run it, and what it holds would stay held.
+        if (ended_)
+            return false;
         // The session's own thread looks at its queue before it waits again, and a queue
         // that was not empty has had its wake-up already: a wake-up costs a system call
         // here and a needless turn of the loop there.
@@ -254,6 +251,7 @@ void NSURLSessionEngine::post(std::function<void()> block) {
     }
     if (wake)
         wakeUp();
+    return true;
 }
 
 void NSURLSessionEngine::wakeUp() {
@@ -307,8 +305,10 @@ void NSURLSessionEngine::run() {
         for (auto& command : commands) command();
         if (invalidated_ && tasks_.empty()) {
             std::lock_guard lock(mutex_);
-            if (commands_.empty())
+            if (commands_.empty()) {
+                ended_ = true;
                 break;
+            }
             continue;
         }
         int running = 0;
@@ -686,7 +686,7 @@ void NSURLSessionEngine::cancelTask(const NSURLSessionTaskPtr& task) {
     // A task cancelled before it started ends the same way, once.
     if (!task->load_)
         task->load_ = std::make_unique<NSURLSessionTaskLoad>();
-    complete(task, cancelledError(task));
+    complete(task, task->cancelledError());
 }
 
 void NSURLSessionEngine::complete(const NSURLSessionTaskPtr& task, const NSErrorPtr& error) {

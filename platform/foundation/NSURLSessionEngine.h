@@ -46,8 +46,9 @@ struct NSURLSessionEngine : std::enable_shared_from_this<NSURLSessionEngine> {
     static std::shared_ptr<NSURLSessionEngine> start(const std::shared_ptr<NSURLSession>& session);
     ~NSURLSessionEngine();
 
-    // Any thread: runs the block on the session's thread, in order.
-    void post(std::function<void()> block);
+    // Any thread: runs the block on the session's thread, in order. NO, and the block is
+    // dropped, once the session has ended.
+    bool post(std::function<void()> block);
     void invalidate(bool cancelTasks);
 
     // Session thread.
@@ -94,6 +95,7 @@ private:
     std::thread::id threadId_;  // the session's thread, once it runs
     int wakeFd_ = -1;
     bool invalidated_ = false;
+    bool ended_ = false;                   // the thread has left its loop; guarded by mutex_
     std::set<NSURLSessionTaskPtr> tasks_;  // resumed and not yet completed
     std::map<CURL*, NSURLSessionTaskPtr> transfers_;
 };

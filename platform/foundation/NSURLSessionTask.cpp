@@ -1,6 +1,7 @@
 #include "platform/foundation/NSURLSessionTask.h"
 
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLSessionEngine.h"
 
 NSURLSessionTask::NSURLSessionTask(std::shared_ptr<NSURLSessionEngine> engine, unsigned long identifier,
@@ -60,10 +61,25 @@ void NSURLSessionTask::resume() {
     // The run loop counts the task as work from here, not only once the session's thread
     // starts it: a fence between the two would otherwise find nothing in flight.
     NSRunLoop::mainRunLoop().retainKeepAlive();
-    engine->post([engine, task = self<NSURLSessionTask>()] {
+    bool posted = engine->post([engine, task = self<NSURLSessionTask>()] {
         engine->startTask(task);
         NSRunLoop::mainRunLoop().releaseKeepAlive();
     });
+    if (posted)
+        return;
+    // The session has ended: no delegate is left to hear of the task, which ends as it
+    // would had the session cancelled it.
+    NSRunLoop::mainRunLoop().releaseKeepAlive();
+    auto error = cancelledError();
+    std::lock_guard lock(mutex_);
+    state_ = NSURLSessionTaskState::Completed;
+    error_ = std::move(error);
+}
+
+NSErrorPtr NSURLSessionTask::cancelledError() const {
+    auto request = currentRequest();
+    return NSURLErrorWithCode(NSURLErrorCancelled, "cancelled",
+                              request.URL() ? request.URL()->absoluteString() : "");
 }
 
 void NSURLSessionTask::cancel() {

@@ -47,6 +47,8 @@ private:
     friend struct NSURLSessionEngine;
     NSURLSessionTask(std::shared_ptr<NSURLSessionEngine> engine, unsigned long identifier,
                      NSURLRequest request, CompletionHandler completionHandler);
+    // NSURLErrorCancelled for the current request.
+    NSErrorPtr cancelledError() const;
 
     std::weak_ptr<NSURLSessionEngine> engine_;
     const unsigned long identifier_;

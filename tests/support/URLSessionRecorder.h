@@ -49,6 +49,17 @@ public:
         changed_.notify_all();
     }
 
+    void URLSessionDidBecomeInvalidWithError(const std::shared_ptr<NSURLSession>&,
+                                             const NSErrorPtr&) override {
+        std::lock_guard lock(mutex_);
+        invalidated_ = true;
+        changed_.notify_all();
+    }
+    bool waitForInvalidation() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return invalidated_; });
+    }
+
     bool waitForCompletions(int count = 1) {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return completions >= count; });
@@ -85,4 +96,5 @@ private:
     std::condition_variable changed_;
     std::vector<std::string> events_;
     std::set<std::thread::id> threads_;
+    bool invalidated_ = false;
 };

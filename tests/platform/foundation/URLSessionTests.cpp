@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/foundation/NSHTTPCookieStorage.h"
+#include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLProtocol.h"
 #include "platform/foundation/NSURLSession.h"
@@ -219,6 +220,29 @@ TEST_F(URLSessionFixture, TheFirstProtocolClassThatTakesARequestLoadsIt) {
 
     load(request("http://a.maker.test/echo"));
     EXPECT_EQ(server.requestCount(), 2u) << "an unmarked request is not the protocol's";
+}
+
+TEST(URLSessionEnd, ATaskResumedAfterItsSessionEndedEndsCancelledAndHoldsNothing) {
+    PlatformSandbox sandbox;
+    auto recorder = std::make_shared<URLSessionRecorder>();
+    auto session = NSURLSession::sessionWithConfiguration(
+        NSURLSessionConfiguration::ephemeralSessionConfiguration(), recorder);
+    auto task = session->dataTaskWithURL(NSURL::URLWithString("http://a.maker.test/echo"));
+    session->finishTasksAndInvalidate();
+    ASSERT_TRUE(recorder->waitForInvalidation());
+
+    task->resume();
+    EXPECT_EQ(task->state(), NSURLSessionTaskState::Completed);
+    ASSERT_TRUE(task->error());
+    EXPECT_EQ(task->error()->code(), NSURLErrorCancelled);
+    // The run loop has no work left to wait for.
+    EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntilIdle(1));
+    EXPECT_EQ(recorder->completions, 0) << "the ended session's delegate hears nothing";
+    // Work handed to the ended session is dropped, not kept forever.
+    std::weak_ptr<NSURLSessionTask> weakTask = task;
+    session->performOnDelegateQueue([task] {});
+    task.reset();
+    EXPECT_TRUE(weakTask.expired());
 }
 
 TEST(URLSessionTLS, TrustedCertificatesAreAcceptedAndOthersRefused) {
