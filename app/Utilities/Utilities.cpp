@@ -94,23 +94,17 @@ void Utilities::getEntitlementsInfo(RCTPromiseResolveBlock resolve, RCTPromiseRe
 
 void Utilities::cropToRoundedImage(std::string imageURL, ScriptMap options, RCTPromiseResolveBlock resolve,
                                    RCTPromiseRejectBlock reject) {
-    using namespace ImageRounderUtils;
-    std::string label = ImageRounderErrorDomain() + ".CropToRoundedImageQueue";
+    std::string label = ImageRounderUtils::ImageRounderErrorDomain() + ".CropToRoundedImageQueue";
     dispatch_queue_t queue = dispatch_queue_create(label.c_str());
     dispatch_async(queue, [queue, imageURL, options, resolve, reject] {
-        auto image = downloadOriginalImage(imageURL);
-        if (!image) {
-            ImageRounderPromise::rejectDownloadFailed(reject, imageURL);
+        auto request = ImageRounderPromise::readRequest(imageURL, options, reject);
+        if (!request)
             return;
-        }
-        CGSize size = getImageTargetSizeFromImage(image, options);
-        CGFloat borderWidth = getImageTargetBorderWidthFromOptions(options);
-        auto borderColor = getImageTargetBorderColorFromOptions(options);
-        std::string fileName = getImageTargetFileNameFromOptions(options);
-        dispatch_async(dispatch_get_main_queue(), [=] {
-            auto rounded = roundImage(image, size, borderWidth, borderColor);
-            dispatch_async(
-                queue, [=] { ImageRounderPromise::saveAndSettle(rounded, size, fileName, resolve, reject); });
+        dispatch_async(dispatch_get_main_queue(), [queue, request = *request, resolve, reject] {
+            auto rounded = request.round();
+            dispatch_async(queue, [=] {
+                ImageRounderPromise::saveAndSettle(rounded, request.size, request.fileName, resolve, reject);
+            });
         });
     });
 }

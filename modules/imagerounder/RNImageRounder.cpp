@@ -25,19 +25,11 @@ dispatch_queue_t RNImageRounder::methodQueue() {
 
 void RNImageRounder::cropToRoundedImage(std::string imageURL, ScriptMap options,
                                         RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
-    using namespace ImageRounderUtils;
-    auto image = downloadOriginalImage(imageURL);
-    if (!image) {
-        ImageRounderPromise::rejectDownloadFailed(reject, imageURL);
+    auto request = ImageRounderPromise::readRequest(imageURL, options, reject);
+    if (!request)
         return;
-    }
-    CGSize size = getImageTargetSizeFromImage(image, options);
-    CGFloat borderWidth = getImageTargetBorderWidthFromOptions(options);
-    auto borderColor = getImageTargetBorderColorFromOptions(options);
-    std::string fileName = getImageTargetFileNameFromOptions(options);
-
-    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH), [=] {
-        ImageRounderPromise::saveAndSettle(roundImage(image, size, borderWidth, borderColor), size, fileName,
-                                           resolve, reject);
+    dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_HIGH), [request = *request, resolve,
+                                                                             reject] {
+        ImageRounderPromise::saveAndSettle(request.round(), request.size, request.fileName, resolve, reject);
     });
 }

@@ -29,15 +29,21 @@ void NSLogLine(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+std::string NSStringFromFormatArguments(const char* format, va_list arguments) {
+    va_list copy;
+    va_copy(copy, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    return text;
+}
+
 void NSLog(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string line(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
+    std::string line = NSStringFromFormatArguments(format, args);
     va_end(args);
     NSLogLine(line);
 }
@@ -62,7 +68,9 @@ NSLogCapture::NSLogCapture() : state_(std::make_shared<State>()) {
     });
 }
 
-NSLogCapture::~NSLogCapture() { NSLogSetSink(std::move(previous_)); }
+NSLogCapture::~NSLogCapture() {
+    NSLogSetSink(std::move(previous_));
+}
 
 std::vector<std::string> NSLogCapture::lines() const {
     std::lock_guard lock(state_->mutex);
@@ -72,7 +80,8 @@ std::vector<std::string> NSLogCapture::lines() const {
 bool NSLogCapture::contains(const std::string& fragment) const {
     std::lock_guard lock(state_->mutex);
     for (const auto& line : state_->lines) {
-        if (line.find(fragment) != std::string::npos) return true;
+        if (line.find(fragment) != std::string::npos)
+            return true;
     }
     return false;
 }

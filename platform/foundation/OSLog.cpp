@@ -1,7 +1,6 @@
 #include "platform/foundation/OSLog.h"
 
 #include <cstdarg>
-#include <vector>
 
 #include "platform/foundation/NSLog.h"
 
@@ -34,14 +33,7 @@ void os_log_with_type(const os_log_t& log, os_log_type_t type, const char* forma
         return;
     va_list arguments;
     va_start(arguments, format);
-    va_list copy;
-    va_copy(copy, arguments);
-    int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::vector<char> text(length > 0 ? static_cast<size_t>(length) + 1 : 1, '\0');
-    if (length > 0)
-        std::vsnprintf(text.data(), text.size(), format, arguments);
+    std::string text = NSStringFromFormatArguments(format, arguments);
     va_end(arguments);
-    NSLogLine("[" + log->subsystem + ":" + log->category + "] " + os_log_type_name(type) + ": " +
-              text.data());
+    NSLogLine("[" + log->subsystem + ":" + log->category + "] " + os_log_type_name(type) + ": " + text);
 }

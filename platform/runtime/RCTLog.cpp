@@ -2,9 +2,7 @@
 
 #include <atomic>
 #include <cstdarg>
-#include <cstdio>
 #include <mutex>
-#include <vector>
 
 #include "platform/foundation/NSLog.h"
 
@@ -92,16 +90,7 @@ void RCTLogNative(RCTLogLevel level, const char* file, int line, const char* for
         return;
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    int size = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string message;
-    if (size > 0) {
-        std::vector<char> buffer(static_cast<size_t>(size) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        message.assign(buffer.data(), static_cast<size_t>(size));
-    }
+    std::string message = NSStringFromFormatArguments(format, args);
     va_end(args);
     RCTGetLogFunction()(level, RCTLogSource::Native, file ? file : "", line, message);
 }

@@ -19,15 +19,29 @@ namespace {
 
 class UtilitiesDelegate : public UIApplicationDelegate {};
 
+// A fresh application whose delegate has a window of its own.
+class UtilitiesWindows : public testing::Test {
+protected:
+    void SetUp() override {
+        UIApplication::resetSharedApplication();
+        application = UIApplication::sharedApplication();
+        delegateWindow = UIWindow::create();
+        delegate->setWindow(delegateWindow);
+        application->setDelegate(delegate);
+    }
+    void TearDown() override {
+        application->setDelegate(nullptr);
+        UIApplication::resetSharedApplication();
+    }
+
+    std::shared_ptr<UIApplication> application;
+    std::shared_ptr<UtilitiesDelegate> delegate = std::make_shared<UtilitiesDelegate>();
+    std::shared_ptr<UIWindow> delegateWindow;
+};
+
 }  // namespace
 
-TEST(Utilities, TheActiveWindowIsTheKeyOneWhileActiveElseTheDelegates) {
-    UIApplication::resetSharedApplication();
-    auto application = UIApplication::sharedApplication();
-    auto delegate = std::make_shared<UtilitiesDelegate>();
-    auto delegateWindow = UIWindow::create();
-    delegate->setWindow(delegateWindow);
-    application->setDelegate(delegate);
+TEST_F(UtilitiesWindows, TheActiveWindowIsTheKeyOneWhileActiveElseTheDelegates) {
     application->setApplicationState(UIApplicationState::Active);
 
     EXPECT_EQ(Utilities::activeWindow(), delegateWindow) << "no window shown";
@@ -50,8 +64,6 @@ TEST(Utilities, TheActiveWindowIsTheKeyOneWhileActiveElseTheDelegates) {
     auto onTop = std::make_shared<UIViewController>();
     presented->presentViewController(onTop, false, nullptr);
     EXPECT_EQ(Utilities::topPresentedViewController(), onTop);
-    application->setDelegate(nullptr);
-    UIApplication::resetSharedApplication();
 }
 
 TEST(Utilities, TheStartTimeIsZeroUntilSaved) {
@@ -62,13 +74,7 @@ TEST(Utilities, TheStartTimeIsZeroUntilSaved) {
     EXPECT_LE(Utilities::appStartTime(), NSDate::date().timeIntervalSince1970());
 }
 
-TEST(Utilities, TheActiveWindowComesFromTheFirstForegroundActiveScene) {
-    UIApplication::resetSharedApplication();
-    auto application = UIApplication::sharedApplication();
-    auto delegate = std::make_shared<UtilitiesDelegate>();
-    auto delegateWindow = UIWindow::create();
-    delegate->setWindow(delegateWindow);
-    application->setDelegate(delegate);
+TEST_F(UtilitiesWindows, TheActiveWindowComesFromTheFirstForegroundActiveScene) {
     application->setApplicationState(UIApplicationState::Background);
 
     auto mainWindow = UIWindow::create();
@@ -102,8 +108,6 @@ TEST(Utilities, TheActiveWindowComesFromTheFirstForegroundActiveScene) {
     delegate->setWindow(nullptr);
     EXPECT_EQ(Utilities::activeWindow(), nullptr);
     EXPECT_EQ(Utilities::activeWindowScene(), nullptr);
-    application->setDelegate(nullptr);
-    UIApplication::resetSharedApplication();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "modules/imagerounder/Utils/ImageRounderPromise.h"
 
 #include "modules/imagerounder/Utils/ImageRounderUtils.h"
+#include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIImage.h"
 
 namespace {
@@ -18,9 +19,21 @@ const char* imageRounderRejectionCode(const NSErrorPtr& error) {
 
 }  // namespace
 
-void ImageRounderPromise::rejectDownloadFailed(const RCTPromiseRejectBlock& reject,
-                                               const std::string& imageURL) {
-    reject("image_download_failed", "Could not read an image at '" + imageURL + "'", nullptr);
+std::shared_ptr<UIImage> ImageRounderPromise::RoundingRequest::round() const {
+    return ImageRounderUtils::roundImage(image, size, borderWidth, borderColor);
+}
+
+std::optional<ImageRounderPromise::RoundingRequest> ImageRounderPromise::readRequest(
+    const std::string& imageURL, const ScriptValue& options, const RCTPromiseRejectBlock& reject) {
+    using namespace ImageRounderUtils;
+    auto image = downloadOriginalImage(imageURL);
+    if (!image) {
+        reject("image_download_failed", "Could not read an image at '" + imageURL + "'", nullptr);
+        return std::nullopt;
+    }
+    return RoundingRequest{
+        image, getImageTargetSizeFromImage(image, options), getImageTargetBorderWidthFromOptions(options),
+        getImageTargetBorderColorFromOptions(options), getImageTargetFileNameFromOptions(options)};
 }
 
 void ImageRounderPromise::saveAndSettle(const std::shared_ptr<UIImage>& rounded, CGSize size,

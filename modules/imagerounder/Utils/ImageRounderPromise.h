@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/quartz/CGGeometry.h"
 #include "platform/runtime/RCTBridgeModule.h"
 
+class UIColor;
 class UIImage;
 
 // How the scripts' rounding calls settle, the same for every module that rounds images:
@@ -14,7 +16,20 @@ class UIImage;
 // name that leaves it), "file_write_failed"; else the written PNG's full path.
 namespace ImageRounderPromise {
 
-void rejectDownloadFailed(const RCTPromiseRejectBlock& reject, const std::string& imageURL);
+// What a rounding call asks for: the image read from its URL and the options' values.
+struct RoundingRequest {
+    std::shared_ptr<UIImage> image;
+    CGSize size;
+    CGFloat borderWidth;
+    std::shared_ptr<UIColor> borderColor;
+    std::string fileName;
+
+    std::shared_ptr<UIImage> round() const;
+};
+
+// Reads the image and the options; when the image cannot be read, rejects and answers nil.
+std::optional<RoundingRequest> readRequest(const std::string& imageURL, const ScriptValue& options,
+                                           const RCTPromiseRejectBlock& reject);
 // `rounded` is what rounding to `size` gave (nil: it failed); scales it to the device and
 // saves it under the file name.
 void saveAndSettle(const std::shared_ptr<UIImage>& rounded, CGSize size, const std::string& fileName,
