@@ -2,7 +2,8 @@
 // only protocol is CustomURLProtocol: headers, cookies, the demultiplexed inner session,
 // the relay back), beside the same GET made with plain libcurl on a reused handle, both to
 // a local server in this process, interleaved in the same iterations. "ratio" is ours
-// over plain libcurl's.
+// over plain libcurl's. The same GET through a session with no protocol shows what the
+// session's own thread hand-offs cost before the interception adds its own.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -111,11 +112,11 @@ double interceptionSecondsFor(Work&& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_InterceptedRequestBesidePlainCurl(benchmark::State& state) {
+// The configuration is asked for once the world has installed the interception.
+void requestBesidePlainCurl(benchmark::State& state, NSURLSessionConfiguration (*configuration)()) {
     static InterceptionBenchWorld world;
     auto waiter = std::make_shared<InterceptionBenchWaiter>();
-    auto session = NSURLSession::sessionWithConfiguration(
-        NSURLSessionConfiguration::defaultSessionConfiguration(), waiter);
+    auto session = NSURLSession::sessionWithConfiguration(configuration(), waiter);
     std::string url = state.range(0) ? "http://app.maker.test/echo" : "http://app.maker.test/plain";
     NSURLRequest request(NSURL::URLWithString(url));
 
@@ -150,13 +151,25 @@ void BM_InterceptedRequestBesidePlainCurl(benchmark::State& state) {
     session->finishTasksAndInvalidate();
     setBesideCounters(state, oursTotal, curlTotal, "curl", "us");
 }
-BENCHMARK(BM_InterceptedRequestBesidePlainCurl)
-    ->ArgName("compressed")
-    ->Arg(1)
-    ->Arg(0)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(2.0);
+
+void BM_InterceptedRequestBesidePlainCurl(benchmark::State& state) {
+    requestBesidePlainCurl(state, &NSURLSessionConfiguration::defaultSessionConfiguration);
+}
+
+void BM_SessionRequestBesidePlainCurl(benchmark::State& state) {
+    requestBesidePlainCurl(state, &NSURLSessionConfiguration::platformDefaultSessionConfiguration);
+}
+
+void besidePlainCurlArguments(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("compressed")
+        ->Arg(1)
+        ->Arg(0)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(2.0);
+}
+BENCHMARK(BM_InterceptedRequestBesidePlainCurl)->Apply(besidePlainCurlArguments);
+BENCHMARK(BM_SessionRequestBesidePlainCurl)->Apply(besidePlainCurlArguments);
 
 }  // namespace
 
