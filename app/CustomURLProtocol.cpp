@@ -9,18 +9,14 @@
 #include "app/RequestRedaction.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSUUID.h"
 #include "services/Widgets/AppsSharedDataManager.h"
 
 namespace {
 
-std::string lowerCasedHost(const std::string& text) {
-    std::string lowered = text;
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return lowered;
-}
+using NSStringExtensionMethods::lowercaseString;
 
 std::string requestHost(const NSURLRequest& request) {
     auto host = request.URL() ? request.URL()->host() : std::nullopt;
@@ -38,7 +34,7 @@ bool matchesEveryHost(const NSURLRequest&) {
 
 // The token goes to the maker's own servers only, and never in clear text.
 bool matchesMakerSubdomainOverHTTPS(const NSURLRequest& request) {
-    return lowerCasedHost(requestScheme(request)) == "https" &&
+    return lowercaseString(requestScheme(request)) == "https" &&
            CustomURLProtocol::isMakerSubdomain(requestHost(request));
 }
 
@@ -95,8 +91,8 @@ bool CustomURLProtocol::isMakerSubdomain(const std::string& host) {
     auto domain = InfoPlistReader::sharedInstance().getZentoDomain();
     if (!domain || domain->empty())
         return false;
-    std::string suffix = "." + lowerCasedHost(*domain);
-    std::string lowered = lowerCasedHost(host);
+    std::string suffix = "." + lowercaseString(*domain);
+    std::string lowered = lowercaseString(host);
     return lowered.size() > suffix.size() &&
            lowered.compare(lowered.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -109,7 +105,7 @@ bool CustomURLProtocol::canInitWithRequest(const NSURLRequest& request) {
         return false;
     if (host == InfoPlistReader::sharedInstance().getZentoFileHost() && request.HTTPMethod() == "POST")
         return false;
-    std::string scheme = lowerCasedHost(requestScheme(request));
+    std::string scheme = lowercaseString(requestScheme(request));
     if (scheme != "http" && scheme != "https")
         return false;
     if (requestScheme(request) == "http")
@@ -281,8 +277,8 @@ void CustomURLProtocol::URLSessionTaskWillPerformHTTPRedirection(
     const NSHTTPURLResponsePtr& response, const NSURLRequest& request,
     std::function<void(std::optional<NSURLRequest>)> handler) {
     auto previous = task->currentRequest();
-    bool sameOrigin = lowerCasedHost(requestHost(previous)) == lowerCasedHost(requestHost(request)) &&
-                      lowerCasedHost(requestScheme(previous)) == lowerCasedHost(requestScheme(request));
+    bool sameOrigin = lowercaseString(requestHost(previous)) == lowercaseString(requestHost(request)) &&
+                      lowercaseString(requestScheme(previous)) == lowercaseString(requestScheme(request));
     if (sameOrigin)
         return handler(request);
     // What was added for the old host is not the new host's: its cookies and token are
@@ -314,7 +310,7 @@ void CustomURLProtocol::URLSessionTaskDidCompleteWithError(const std::shared_ptr
                                                            const NSErrorPtr& error) {
     if (!error)
         return client()->URLProtocolDidFinishLoading(self<CustomURLProtocol>());
-    if (error->domain() == NSURLErrorDomain && error->code() == NSURLErrorCancelled)
+    if (NSURLErrorIsCancelled(error))
         return;
     client()->URLProtocolDidFailWithError(self<CustomURLProtocol>(), error);
 }

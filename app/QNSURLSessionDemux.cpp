@@ -171,12 +171,8 @@ void QNSURLSessionDemux::URLSessionTaskDidCompleteWithError(const std::shared_pt
             // A task the delegate cancelled ends as cancelled, even when its answer came
             // after the session had loaded everything.
             auto reported = error;
-            if (info.cancelledByAnswer() &&
-                !(error && error->domain() == NSURLErrorDomain && error->code() == NSURLErrorCancelled))
-                reported = NSURLErrorWithCode(NSURLErrorCancelled, "cancelled",
-                                              task->currentRequest().URL()
-                                                  ? task->currentRequest().URL()->absoluteString()
-                                                  : std::string());
+            if (info.cancelledByAnswer() && !NSURLErrorIsCancelled(error))
+                reported = task->cancelledError();
             if (auto delegate = info.delegate())
                 delegate->URLSessionTaskDidCompleteWithError(session, task, reported);
             info.invalidate();

@@ -12,6 +12,7 @@
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/foundation/ScriptValue.h"
 
@@ -123,9 +124,7 @@ bool copyOpenedFile(const NSURLPtr& url, const NSURLPtr& copyURL, bool accessGra
 }  // namespace
 
 std::optional<std::string> FileURLHandler::uniformTypeForExtension(const std::string& extension) {
-    std::string lower = extension;
-    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    auto found = uniformTypesByExtension().find(lower);
+    auto found = uniformTypesByExtension().find(NSStringExtensionMethods::lowercaseString(extension));
     if (found == uniformTypesByExtension().end())
         return std::nullopt;
     return found->second;

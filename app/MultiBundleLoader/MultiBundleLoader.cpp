@@ -13,6 +13,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSString+NSPathUtilities.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/runtime/RCTUtils.h"
 
 namespace {
@@ -38,10 +39,7 @@ bool endsWith(const std::string& text, const std::string& suffix) {
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string lowercased(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
+using NSStringExtensionMethods::lowercaseString;
 
 bool isDevelopmentBuild() {
     return InfoPlistReader::isDevBundleIdentifier(NSBundle::mainBundle()->bundleIdentifier()) ||
@@ -126,7 +124,7 @@ std::string MultiBundleLoader::downloadedBundlesDirPath() {
 std::vector<std::string> MultiBundleLoader::getAvailableBundles(const std::vector<std::string>& paths) {
     std::vector<std::string> kept;
     for (const auto& path : paths) {
-        auto name = lowercased(NSPathUtilities::lastPathComponent(path));
+        auto name = lowercaseString(NSPathUtilities::lastPathComponent(path));
         if (endsWith(name, ".bundle") || endsWith(name, ".jsbundle") || endsWith(name, ".js"))
             kept.push_back(path);
     }

@@ -4,6 +4,7 @@
 
 #include "app/InfoPlistReader.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/usernotifications/UNUserNotificationCenter.h"
 
@@ -30,10 +31,7 @@ std::optional<std::string> userInfoText(const UNNotificationResponsePtr& respons
     return found->get<std::string>();
 }
 
-std::string lowercasedHost(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
+using NSStringExtensionMethods::lowercaseString;
 
 }  // namespace
 
@@ -52,12 +50,12 @@ bool RichNotificationsHandler::isValidResponse(const UNNotificationResponsePtr& 
 bool RichNotificationsHandler::isAllowedQuickActionURL(const std::string& text) {
     auto domain = InfoPlistReader::sharedInstance().getZentoDomain();
     auto url = NSURL::URLWithString(text);
-    if (!domain || domain->empty() || !url || lowercasedHost(url->scheme().value_or("")) != "https")
+    if (!domain || domain->empty() || !url || lowercaseString(url->scheme().value_or("")) != "https")
         return false;
     auto host = url->host();
     if (!host || url->parts().user)
         return false;
-    std::string h = lowercasedHost(*host), d = lowercasedHost(*domain);
+    std::string h = lowercaseString(*host), d = lowercaseString(*domain);
     return h == d || (h.size() > d.size() && h.compare(h.size() - d.size(), d.size(), d) == 0 &&
                       h[h.size() - d.size() - 1] == '.');
 }

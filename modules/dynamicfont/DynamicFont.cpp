@@ -5,6 +5,7 @@
 
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/uikit/CGFont.h"
 #include "platform/uikit/UIFont.h"
 
@@ -12,9 +13,7 @@ namespace {
 
 // The payload of a "data:" URL (after its first comma), else the text itself.
 std::string fontPayload(const std::string& data) {
-    std::string scheme = data.substr(0, 5);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string scheme = NSStringExtensionMethods::lowercaseString(data.substr(0, 5));
     if (data.size() < 5 || scheme != "data:")
         return data;
     auto comma = data.find(',');

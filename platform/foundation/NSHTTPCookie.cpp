@@ -9,13 +9,11 @@
 #include <limits>
 
 #include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 
 namespace {
 
-std::string lowerCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
+using NSStringExtensionMethods::lowercaseString;
 
 std::string trimmedWhitespace(const std::string& text) {
     size_t begin = text.find_first_not_of(" \t");
@@ -86,7 +84,7 @@ NSHTTPCookiePtr NSHTTPCookie::cookieWithProperties(const nlohmann::json& propert
         if (found->is_boolean())
             return found->get<bool>();
         if (found->is_string())
-            return lowerCased(found->get<std::string>()) == "true" || found->get<std::string>() == "1";
+            return lowercaseString(found->get<std::string>()) == "true" || found->get<std::string>() == "1";
         return found->is_number() && found->get<double>() != 0;
     };
     Fields fields;
@@ -97,13 +95,13 @@ NSHTTPCookiePtr NSHTTPCookie::cookieWithProperties(const nlohmann::json& propert
     fields.name = *name;
     fields.value = *value;
     if (auto domain = text(NSHTTPCookieDomain); domain && !domain->empty()) {
-        fields.domain = lowerCased(*domain);
+        fields.domain = lowercaseString(*domain);
     } else if (auto origin = text(NSHTTPCookieOriginURL)) {
         auto url = NSURL::URLWithString(*origin);
         auto host = url ? url->host() : std::nullopt;
         if (!host || host->empty())
             return nullptr;
-        fields.domain = lowerCased(*host);
+        fields.domain = lowercaseString(*host);
     } else {
         return nullptr;
     }
@@ -129,7 +127,7 @@ NSHTTPCookiePtr NSHTTPCookie::cookieWithSetCookieString(const std::string& line,
     auto host = url ? url->host() : std::nullopt;
     if (!host || host->empty())
         return nullptr;
-    std::string requestHost = lowerCased(*host);
+    std::string requestHost = lowercaseString(*host);
     size_t semicolon = line.find(';');
     std::string pair = line.substr(0, semicolon);
     size_t equals = pair.find('=');
@@ -151,7 +149,7 @@ NSHTTPCookiePtr NSHTTPCookie::cookieWithSetCookieString(const std::string& line,
             line.substr(semicolon + 1, next == std::string::npos ? std::string::npos : next - semicolon - 1);
         semicolon = next;
         size_t split = attribute.find('=');
-        std::string attributeName = lowerCased(trimmedWhitespace(attribute.substr(0, split)));
+        std::string attributeName = lowercaseString(trimmedWhitespace(attribute.substr(0, split)));
         std::string attributeValue =
             split == std::string::npos ? std::string() : trimmedWhitespace(attribute.substr(split + 1));
         if (attributeName == "expires") {
@@ -171,7 +169,7 @@ NSHTTPCookiePtr NSHTTPCookie::cookieWithSetCookieString(const std::string& line,
                 continue;
             if (attributeValue[0] == '.')
                 attributeValue.erase(0, 1);
-            domain = lowerCased(attributeValue);
+            domain = lowercaseString(attributeValue);
         } else if (attributeName == "path") {
             path = attributeValue.empty() || attributeValue[0] != '/' ? std::optional<std::string>()
                                                                       : attributeValue;
@@ -222,17 +220,17 @@ bool NSHTTPCookie::matchesURL(const NSURL& url) const {
     auto host = url.host();
     if (!host || host->empty())
         return false;
-    std::string requestHost = lowerCased(*host);
+    std::string requestHost = lowercaseString(*host);
     bool domainMatches = isHostOnly() ? requestHost == fields_.domain
                                       : NSHTTPCookieDomainMatches(requestHost, fields_.domain.substr(1));
     if (!domainMatches || !NSHTTPCookiePathMatches(requestPath(url), fields_.path))
         return false;
-    return !fields_.secure || lowerCased(url.scheme().value_or("")) == "https";
+    return !fields_.secure || lowercaseString(url.scheme().value_or("")) == "https";
 }
 
 bool NSHTTPCookie::isSameSlot(const NSHTTPCookie& other) const {
     return fields_.name == other.fields_.name &&
-           lowerCased(fields_.domain) == lowerCased(other.fields_.domain) &&
+           lowercaseString(fields_.domain) == lowercaseString(other.fields_.domain) &&
            fields_.path == other.fields_.path;
 }
 

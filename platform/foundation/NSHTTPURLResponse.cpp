@@ -1,5 +1,7 @@
 #include "platform/foundation/NSHTTPURLResponse.h"
 
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -29,9 +31,7 @@ std::optional<std::string> NSHTTPURLResponse::MIMEType() const {
     std::string media = type->substr(0, type->find(';'));
     media.erase(std::remove_if(media.begin(), media.end(), [](unsigned char c) { return std::isspace(c); }),
                 media.end());
-    std::transform(media.begin(), media.end(), media.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return media;
+    return NSStringExtensionMethods::lowercaseString(std::move(media));
 }
 
 long long NSHTTPURLResponse::expectedContentLength() const {

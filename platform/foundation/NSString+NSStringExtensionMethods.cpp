@@ -55,4 +55,14 @@ double doubleValue(const std::string& text) {
     return value;
 }
 
+std::string lowercaseString(std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string uppercaseString(std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
 }  // namespace NSStringExtensionMethods

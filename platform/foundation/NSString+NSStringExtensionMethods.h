@@ -3,7 +3,7 @@
 #include <string>
 
 // NSString's readers of numbers and flags in text, shared by the Info.plist and the user
-// defaults. Each skips leading white space first.
+// defaults (each skips leading white space first), and its case changes.
 
 namespace NSStringExtensionMethods {
 
@@ -14,5 +14,9 @@ bool boolValue(const std::string& text);
 long integerValue(const std::string& text);
 // The number the text starts with (after an optional sign); 0 when it starts with none.
 double doubleValue(const std::string& text);
+
+// The text with its ASCII letters in lower (upper) case; other bytes stay as they are.
+std::string lowercaseString(std::string text);
+std::string uppercaseString(std::string text);
 
 }  // namespace NSStringExtensionMethods

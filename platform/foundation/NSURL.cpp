@@ -13,6 +13,7 @@
 #include "platform/foundation/NSCharacterSet.h"
 #include "platform/foundation/NSFileManager+Ubiquity.h"
 #include "platform/foundation/NSString+NSPathUtilities.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/foundation/NSString+NSURLUtilities.h"
 
 namespace {
@@ -105,10 +106,7 @@ std::string NSURL::pathExtension() const {
 bool NSURL::isFileURL() const {
     if (!parts_.scheme || parts_.scheme->size() != 4)
         return false;
-    std::string lower;
-    for (char c : *parts_.scheme)
-        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    return lower == "file";
+    return NSStringExtensionMethods::lowercaseString(*parts_.scheme) == "file";
 }
 
 bool NSURL::hasDirectoryPath() const {

@@ -6,3 +6,7 @@ NSErrorPtr NSURLErrorWithCode(long code, const std::string& description, const s
         userInfo[NSURLErrorFailingURLStringErrorKey] = failingURL;
     return NSError::errorWithDomain(NSURLErrorDomain, code, std::move(userInfo));
 }
+
+bool NSURLErrorIsCancelled(const NSErrorPtr& error) {
+    return error && error->domain() == NSURLErrorDomain && error->code() == NSURLErrorCancelled;
+}

@@ -27,3 +27,5 @@ inline const char* const NSURLErrorFailingURLStringErrorKey = "NSErrorFailingURL
 
 // An error of NSURLErrorDomain with a description and the failing URL's text.
 NSErrorPtr NSURLErrorWithCode(long code, const std::string& description, const std::string& failingURL = {});
+// YES for a cancelled load's error (NSURLErrorDomain, NSURLErrorCancelled).
+bool NSURLErrorIsCancelled(const NSErrorPtr& error);

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/NSHTTPCookie.h"
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/PlatformSettings.h"
@@ -74,8 +75,7 @@ std::string urlText(const NSURLRequest& request) {
 bool isHTTPScheme(const NSURLRequest& request) {
     if (!request.URL() || !request.URL()->scheme())
         return false;
-    std::string scheme = *request.URL()->scheme();
-    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string scheme = NSStringExtensionMethods::lowercaseString(*request.URL()->scheme());
     return scheme == "http" || scheme == "https";
 }
 

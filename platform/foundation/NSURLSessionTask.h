@@ -41,14 +41,14 @@ public:
     void resume();
     // Ends the task with NSURLErrorCancelled unless it has already ended.
     void cancel();
+    // NSURLErrorCancelled for the current request: the error a cancelled task ends with.
+    NSErrorPtr cancelledError() const;
 
 private:
     friend class NSURLSession;
     friend struct NSURLSessionEngine;
     NSURLSessionTask(std::shared_ptr<NSURLSessionEngine> engine, unsigned long identifier,
                      NSURLRequest request, CompletionHandler completionHandler);
-    // NSURLErrorCancelled for the current request.
-    NSErrorPtr cancelledError() const;
 
     std::weak_ptr<NSURLSessionEngine> engine_;
     const unsigned long identifier_;

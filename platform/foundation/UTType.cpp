@@ -1,5 +1,7 @@
 #include "platform/foundation/UTType.h"
 
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -45,9 +47,7 @@ bool UTTypeConformsTo(const std::string& type, const std::string& to) {
 }
 
 std::string UTTypeForFilenameExtension(const std::string& extension) {
-    std::string lower = extension;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    std::string lower = NSStringExtensionMethods::lowercaseString(extension);
     static const std::map<std::string, std::string> types = {
         {"jpg", "public.jpeg"},
         {"jpeg", "public.jpeg"},

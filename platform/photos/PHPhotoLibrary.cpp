@@ -11,6 +11,7 @@
 #include "platform/avfoundation/AVAsset.h"
 #include "platform/foundation/CreateShared.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/imageio/CGImageDestination.h"
 #include "platform/imageio/CGImageSource.h"
@@ -30,9 +31,7 @@ std::string lowercaseExtension(const fs::path& path) {
     std::string extension = path.extension().string();
     if (!extension.empty())
         extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return extension;
+    return NSStringExtensionMethods::lowercaseString(std::move(extension));
 }
 
 std::string uniformTypeForExtension(const std::string& extension) {

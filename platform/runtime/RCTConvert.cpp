@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/foundation/NSString+NSURLUtilities.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/RCTLog.h"
@@ -136,9 +137,7 @@ std::shared_ptr<::UIColor> UIColor(const ScriptValue& value) {
                 return colorFromARGB(((rgba & 0xFF) << 24) | (rgba >> 8));
             }
         } else {
-            std::string name;
-            for (char c : text)
-                name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+            std::string name = NSStringExtensionMethods::lowercaseString(text);
             auto& names = RCTNamedColors();
             if (auto found = names.find(name); found != names.end())
                 return colorFromARGB(found->second);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <map>
 
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/runtime/RCTLog.h"
 #include "platform/uikit/UIFont.h"
 
@@ -15,9 +16,7 @@ std::optional<CGFloat> RCTFont::weightFromString(const std::string& weight) {
     static const auto* weights = [] {
         auto* table = new std::map<std::string, CGFloat>{{"normal", UIFontWeightRegular}};
         for (const auto& step : UIFontWeightScale) {
-            std::string name = step.name;
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return std::tolower(c); });
+            std::string name = NSStringExtensionMethods::lowercaseString(step.name);
             (*table)[name] = step.weight;
             (*table)[std::to_string(step.number)] = step.weight;
         }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/foundation/NSString+NSURLUtilities.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIApplication.h"
@@ -32,8 +33,7 @@ std::optional<std::string> RCTFilePathFromURLString(const std::string& url) {
     bool hasScheme = colon != std::string::npos && (slash == std::string::npos || colon < slash) && colon > 1;
     if (!hasScheme)
         return url;
-    std::string scheme = url.substr(0, colon);
-    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string scheme = NSStringExtensionMethods::lowercaseString(url.substr(0, colon));
     if (scheme != "file")
         return std::nullopt;
     std::string rest = url.substr(colon + 1);

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/foundation/PlatformSettings.h"
 
 namespace {
@@ -14,11 +15,8 @@ std::string installedApplicationsFolder() {
     return PlatformSettings::current().containerRoot + "/Device/InstalledApplications";
 }
 
-std::string lowercased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
+using NSStringExtensionMethods::lowercaseString;
+
 }  // namespace
 
 namespace InstalledApplications {
@@ -30,7 +28,7 @@ void install(const std::string& applicationId, const std::vector<std::string>& u
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     std::string lines;
-    for (const auto& scheme : urlSchemes) lines += lowercased(scheme) + "\n";
+    for (const auto& scheme : urlSchemes) lines += lowercaseString(scheme) + "\n";
     // Atomic, so that another process never reads half a list.
     NSData::dataWithString(lines).writeToFile(folder + "/" + applicationId, true);
 }
@@ -43,7 +41,7 @@ void uninstall(const std::string& applicationId) {
 }
 
 bool handlesScheme(const std::string& scheme) {
-    std::string wanted = lowercased(scheme);
+    std::string wanted = lowercaseString(scheme);
     if (wanted.empty())
         return false;
     std::error_code error;

@@ -4,6 +4,7 @@
 
 #include "modules/media/RNMediaManagerV2.h"
 #include "modules/media/UploadItem/RNUploadUtils.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/photos/PHPhotoLibrary.h"
 
 namespace {
@@ -13,8 +14,7 @@ namespace {
 PHFetchOptions fetchOptionsFromMediaType(const std::optional<std::string>& mediaType,
                                          std::optional<double> creationDateBefore = std::nullopt) {
     PHFetchOptions options;
-    std::string type = mediaType.value_or("");
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::string type = NSStringExtensionMethods::lowercaseString(mediaType.value_or(""));
     using Op = PHFetchCondition::Operator;
     if (type == "photos") {
         options.predicate.push_back({"mediaType", Op::Equal, int(PHAssetMediaType::Image)});

@@ -9,6 +9,7 @@
 #include "modules/media/UploadItem/RNUploadUtils.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/imageio/CGImageDestination.h"
 #include "platform/uikit/UIGraphicsImageRenderer.h"
 
@@ -30,9 +31,7 @@ std::string lowercaseExtensionOf(const std::string& name) {
     std::string extension = std::filesystem::path(name).extension().string();
     if (!extension.empty())
         extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return extension;
+    return NSStringExtensionMethods::lowercaseString(std::move(extension));
 }
 
 // Whether `path` lies in an output folder of the compressions: Documents/compressed_<digits>/.

@@ -10,6 +10,7 @@
 #include "platform/foundation/CreateShared.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/foundation/NSThread.h"
 
 namespace {
@@ -135,8 +136,7 @@ void RNVideoCompression::videoDidLoad(const AVAssetPtr& video, const std::string
     std::string extension = std::filesystem::path(name).extension().string();
     if (!extension.empty())
         extension.erase(0, 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    extension = NSStringExtensionMethods::lowercaseString(std::move(extension));
     std::string fileType = AVFileTypeMPEG4;
     std::string outputExtension = "mp4";
     if (extension == "mov") {

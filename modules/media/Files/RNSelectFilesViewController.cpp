@@ -10,18 +10,14 @@
 #include "platform/foundation/CreateShared.h"
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSFileCoordinator.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 
 namespace {
-
-std::string caseFolded(std::string text, int (*fold)(int)) {
-    std::transform(text.begin(), text.end(), text.begin(), [fold](unsigned char c) { return char(fold(c)); });
-    return text;
-}
 
 bool hasMediaExtension(const NSURL& url) {
     static const std::set<std::string> media = {"mp4",  "mov",  "avi", "mp3",  "m4a", "aac", "wav",
                                                 "aiff", "flac", "ogg", "opus", "caf", "wma"};
-    return media.count(caseFolded(url.pathExtension(), ::tolower)) > 0;
+    return media.count(NSStringExtensionMethods::lowercaseString(url.pathExtension())) > 0;
 }
 
 }  // namespace
@@ -52,7 +48,7 @@ std::vector<std::string> RNSelectFilesViewController::documentTypesForFilters(co
     if (filters.is_array()) {
         for (const auto& filter : filters) {
             if (filter.is_string())
-                named.insert(caseFolded(filter.get<std::string>(), ::toupper));
+                named.insert(NSStringExtensionMethods::uppercaseString(filter.get<std::string>()));
         }
     }
     std::vector<std::string> types;
