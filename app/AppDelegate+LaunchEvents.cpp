@@ -71,6 +71,13 @@ AppDelegate::~AppDelegate() {
 
 UIApplicationLaunchOptions AppDelegate::takeLaunchTimeFileURL(
     const UIApplicationLaunchOptions& launchOptions) {
+    // The flags belong to one launch's file: a process that died while copying one left
+    // them in the persistent defaults, where they would answer every later initial-URL
+    // question with null (or with that old file's link).
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    for (const char* key : {kFileURLProcessingInProgress, kGetInitialURLCalled, kPendingInitialDeepLink})
+        defaults->removeObjectForKey(key);
+    defaults->synchronize();
     UIApplicationLaunchOptions passedOn = launchOptions.is_object() ? launchOptions : ScriptValue::object();
     auto found = passedOn.find(UIApplicationLaunchOptionsURLKey);
     if (found == passedOn.end() || !found->is_string())

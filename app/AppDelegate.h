@@ -121,7 +121,8 @@ public:
     const std::vector<std::string>& launchSteps() const { return launchSteps_; }
 
 private:
-    // Takes a launch-time file URL out of the options; answers the options to pass on.
+    // Clears the launch-time flags an earlier process left, then takes a launch-time file URL
+    // out of the options; answers the options to pass on.
     UIApplicationLaunchOptions takeLaunchTimeFileURL(const UIApplicationLaunchOptions& launchOptions);
     void registerBundleDidLoadObserver();
     void registerNotificationCenterDelegates();

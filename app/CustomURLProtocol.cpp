@@ -276,6 +276,9 @@ void CustomURLProtocol::URLSessionTaskWillPerformHTTPRedirection(
     const std::shared_ptr<NSURLSession>& session, const std::shared_ptr<NSURLSessionTask>& task,
     const NSHTTPURLResponsePtr& response, const NSURLRequest& request,
     std::function<void(std::optional<NSURLRequest>)> handler) {
+    // Its own session's delegate would refuse the hop; this session must not make it either.
+    if (NSURLProtocol::propertyForKey(kFollowsNoRedirectsProperty, this->request()))
+        return handler(std::nullopt);
     auto previous = task->currentRequest();
     bool sameOrigin = lowercaseString(requestHost(previous)) == lowercaseString(requestHost(request)) &&
                       lowercaseString(requestScheme(previous)) == lowercaseString(requestScheme(request));

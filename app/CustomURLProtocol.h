@@ -20,6 +20,8 @@
 class CustomURLProtocol : public NSURLProtocol, public NSURLSessionDataDelegate {
 public:
     static constexpr const char* kMarkerProperty = "CustomURLProtocol";
+    // Set on a request whose sender follows no redirect: a redirect is then its answer.
+    static constexpr const char* kFollowsNoRedirectsProperty = "CustomURLProtocolFollowsNoRedirects";
     static constexpr const char* kXSRFCookieName = "XSRF-TOKEN";
     static constexpr const char* kBrowserSessionCookieName = "_zento_browser_sess";
 

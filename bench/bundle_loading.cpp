@@ -94,7 +94,7 @@ private:
             packagedPaths.push_back(packaged.string());
             auto downloaded = downloads / ("module" + std::to_string(i) + "@1.1.0@index.bundle");
             std::ofstream(downloaded) << source;
-            std::ofstream(downloaded.string() + ".sig") << key.signatureBase64(source);
+            key.sign(downloaded.string());
         }
         auto url = NSURL::fileURLWithPath((root / "index.js").string());
         host = RCTHost::create([url] { return url; });

@@ -6,5 +6,6 @@ foreach(src IN LISTS bench_sources)
   add_executable(bench_${bench} ${src})
   target_link_libraries(bench_${bench} PRIVATE app benchmark::benchmark PkgConfig::HTTPLIB)
   cvx_precompile(bench_${bench} library)
-  target_compile_definitions(bench_${bench} PRIVATE CVX_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  target_compile_definitions(bench_${bench} PRIVATE CVX_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    CVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endforeach()

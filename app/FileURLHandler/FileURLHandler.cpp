@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <system_error>
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSData.h"
@@ -60,10 +62,54 @@ const std::map<std::string, std::string>& uniformTypesByExtension() {
     return *table;
 }
 
+// The longest file name the file systems take, in bytes.
+constexpr size_t kMaximumFileNameLength = 255;
+// An extension longer than this is no type's: it is cut with the rest of a long name.
+constexpr size_t kLongestKeptExtension = 16;
+
+// At most `length` bytes of UTF-8 text, never ending inside a character.
+std::string utf8Prefix(const std::string& text, size_t length) {
+    if (text.size() <= length)
+        return text;
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    return text.substr(0, length);
+}
+
+// <tmp>/<name>_<seconds>; a name too long for that is shortened in its middle, keeping its
+// extension, so that the copy can be made at all.
 std::string temporaryCopyPath(const std::string& lastPathComponent) {
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%f", NSDate::date().timeIntervalSince1970());
-    return NSTemporaryDirectory() + lastPathComponent + "_" + seconds;
+    std::string suffix = std::string("_") + seconds;
+    std::string name = lastPathComponent;
+    size_t room = kMaximumFileNameLength - suffix.size();
+    if (name.size() > room) {
+        size_t dot = name.rfind('.');
+        std::string extension =
+            dot != std::string::npos && dot > 0 && name.size() - dot <= kLongestKeptExtension
+                ? name.substr(dot)
+                : std::string();
+        name =
+            utf8Prefix(name.substr(0, name.size() - extension.size()), room - extension.size()) + extension;
+    }
+    return NSTemporaryDirectory() + name + suffix;
+}
+
+// A regular file itself: not a folder (which a copy would take whole) and not a link
+// (which a copy would keep, pointing wherever it points).
+bool isRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular;
+}
+
+// Removes what a copy left in tmp (a partial file, or one no link was made for); never
+// the opened file itself, nor anything outside tmp.
+void discardCopy(const NSURLPtr& copyURL, const NSURLPtr& originalURL) {
+    const std::string& path = copyURL->path();
+    if (path == originalURL->path() || path.rfind(NSTemporaryDirectory(), 0) != 0)
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
 }
 
 // A cloud item's content may not be on the device yet: ask for it, without waiting.
@@ -146,9 +192,13 @@ void FileURLHandler::handleFileURL(const NSURLPtr& url) {
     dispatch_async(dispatch_get_global_queue(DISPATCH_QUEUE_PRIORITY_DEFAULT),
                    [weak, url, copyURL, accessGranted] {
                        startCloudDownloadIfNeeded(url);
-                       bool copied = url->isFileURL() && copyOpenedFile(url, copyURL, accessGranted) &&
-                                     NSFileManager::defaultManager()->fileExistsAtPath(copyURL->path()) &&
-                                     copyURL->path() != url->path();
+                       // A file of no known type gets no link: it is not copied either.
+                       bool copied = url->isFileURL() && isRegularFile(url->path()) &&
+                                     uniformTypeForExtension(url->pathExtension()) &&
+                                     copyOpenedFile(url, copyURL, accessGranted) &&
+                                     isRegularFile(copyURL->path()) && copyURL->path() != url->path();
+                       if (!copied)
+                           discardCopy(copyURL, url);
                        dispatch_async(dispatch_get_main_queue(), [weak, url, copyURL, copied, accessGranted] {
                            auto handler = weak.lock();
                            if (copied && handler)
@@ -174,8 +224,10 @@ void FileURLHandler::processFileSuccess(const NSURLPtr& copyURL, const NSURLPtr&
     if (copyURL->path().rfind(NSTemporaryDirectory(), 0) != 0)
         return fail();
     auto uniformType = uniformTypeForExtension(originalURL->pathExtension());
-    if (!uniformType)
+    if (!uniformType) {
+        discardCopy(copyURL, originalURL);
         return fail();
+    }
     if (auto delegate = this->delegate())
         delegate->fileURLHandlerDidProcessFile(originalURL, deepLinkForCopy(copyURL, *uniformType));
 }

@@ -23,6 +23,9 @@ public:
 // first, without waiting), then, on the main queue, the access is given back and the link
 // carries {"uri": the copy's file URL, "uti": the type of the opened file's extension,
 // "action": "VIEW"} as compact JSON in standard base64.
+// Only a regular file of a known type is copied: a folder or a link is refused, and a
+// name too long for the copy's is shortened keeping its extension. A copy that fails or
+// gets no link is removed from tmp.
 class FileURLHandler : public NSObject {
 public:
     std::shared_ptr<FileURLHandlerDelegate> delegate() const { return delegate_.lock(); }

@@ -11,8 +11,13 @@ constexpr size_t kEd25519PublicKeyLength = 32;
 constexpr size_t kEd25519SignatureLength = 64;
 }  // namespace
 
-std::optional<std::string> BundleSignature::verify(std::string_view bytes, const std::string& signatureBase64,
+std::optional<std::string> BundleSignature::verify(const std::string& fileName, std::string_view bytes,
+                                                   const std::string& signatureBase64,
                                                    const std::string& publicKeyBase64) {
+    // The name ends at the first line break: a name holding one could shift bytes between
+    // the two parts.
+    if (fileName.find('\n') != std::string::npos)
+        return "the file name holds a line break";
     auto key = NSData::initWithBase64EncodedString(publicKeyBase64);
     if (!key || key->length() != kEd25519PublicKeyLength)
         return "the public key is not 32 bytes of base64";
@@ -27,9 +32,11 @@ std::optional<std::string> BundleSignature::verify(std::string_view bytes, const
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
         return "the verifier could not be set up";
+    std::string message = fileName + "\n";
+    message.append(bytes);
     int verified = EVP_DigestVerify(context.get(), signature->bytes().data(), signature->length(),
-                                    reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+                                    reinterpret_cast<const unsigned char*>(message.data()), message.size());
     if (verified != 1)
-        return "the signature does not match the bundle";
+        return "the signature does not match the bundle and its name";
     return std::nullopt;
 }

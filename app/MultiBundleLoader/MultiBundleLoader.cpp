@@ -1,7 +1,9 @@
 #include "app/MultiBundleLoader/MultiBundleLoader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <regex>
 #include <system_error>
 
 #include "app/InfoPlistReader.h"
@@ -48,6 +50,56 @@ bool isDevelopmentBuild() {
 
 std::string joinPath(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
+}
+
+// Every folder from the app's home down to `folder` is a folder itself, not a link to one:
+// a linked folder would let whatever it points at stand in for the app's own downloads.
+bool isRealFolderUnderHome(const std::string& folder) {
+    namespace fs = std::filesystem;
+    fs::path home = fs::path(NSHomeDirectory()).lexically_normal();
+    fs::path relative = fs::path(folder).lexically_normal().lexically_relative(home);
+    if (relative.empty() || *relative.begin() == "..")
+        return false;
+    fs::path current = home;
+    for (const auto& part : relative) {
+        if (part == "." || part.empty())
+            continue;
+        current /= part;
+        std::error_code error;
+        if (fs::symlink_status(current, error).type() != fs::file_type::directory)
+            return false;
+    }
+    return true;
+}
+
+// A folder's well-named entries by module, highest version first.
+std::map<std::string, std::vector<std::string>> entriesByModule(const std::vector<std::string>& entries) {
+    std::map<std::string, std::vector<std::string>> map;
+    for (const auto& entry : entries) {
+        if (MultiBundleLoader::isDownloadName(entry))
+            map[MultiBundleLoader::extractCoreModuleName(entry)].push_back(entry);
+    }
+    for (auto& [module, names] : map) {
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return NSStringSemVer::isGreaterThan(MultiBundleLoader::extractVersion(a),
+                                                 MultiBundleLoader::extractVersion(b));
+        });
+    }
+    return map;
+}
+
+// The entries of a folder that is real all the way down from the app's home; none
+// otherwise, with a log line.
+std::vector<std::string> listRealFolder(const std::string& folder) {
+    bool isDirectory = false;
+    if (!NSFileManager::defaultManager()->fileExistsAtPath(folder, &isDirectory))
+        return {};
+    if (!isRealFolderUnderHome(folder)) {
+        NSLog("MultiBundleLoader: %s is not used: a folder on its way is a link or not a folder",
+              folder.c_str());
+        return {};
+    }
+    return MultiBundleLoader::getDownloadedBundlesFromPath(folder);
 }
 
 }  // namespace
@@ -165,23 +217,19 @@ std::map<std::string, std::string> MultiBundleLoader::buildAssetBundleMap(
     return map;
 }
 
-std::map<std::string, std::string> MultiBundleLoader::buildDownloadedBundleMap(
-    const std::vector<std::string>& entries) {
-    std::map<std::string, std::string> map;
-    for (const auto& entry : entries) {
-        // A signature sorts after its bundle and names the same module: it must not take
-        // the bundle's place.
-        if (endsWith(entry, kSignatureSuffix))
-            continue;
-        map[extractCoreModuleName(entry)] = entry;
-    }
-    return map;
+bool MultiBundleLoader::isDownloadName(const std::string& entry) {
+    static const std::regex pattern(R"([A-Za-z0-9_.-]+@[0-9]+(\.[0-9]+){2,}@index\.bundle)");
+    return std::regex_match(entry, pattern);
 }
 
-std::map<std::string, std::string> MultiBundleLoader::buildDevBundleMap(
+std::map<std::string, std::vector<std::string>> MultiBundleLoader::buildDownloadedBundleMap(
+    const std::vector<std::string>& entries) {
+    return entriesByModule(entries);
+}
+
+std::map<std::string, std::vector<std::string>> MultiBundleLoader::buildDevBundleMap(
     const std::string& downloadedBundlesDirPath) {
-    return buildDownloadedBundleMap(
-        getDownloadedBundlesFromPath(joinPath(downloadedBundlesDirPath, kDeveloperFolder)));
+    return entriesByModule(listRealFolder(joinPath(downloadedBundlesDirPath, kDeveloperFolder)));
 }
 
 std::string MultiBundleLoader::selectBestBundleForModule(const std::string& moduleName,
@@ -207,52 +255,52 @@ void MultiBundleLoader::loadModuleBundles() {
         chosen_.clear();
     }
     std::string downloadsDir = downloadedBundlesDirPath();
+    std::string devDir = joinPath(downloadsDir, kDeveloperFolder);
     auto assetMap = buildAssetBundleMap(assetBundles());
-    auto downloadedMap = buildDownloadedBundleMap(getDownloadedBundlesFromPath(downloadsDir));
+    auto downloadedMap = buildDownloadedBundleMap(listRealFolder(downloadsDir));
     // Developer copies replace any version unchecked: production builds never look.
     bool development = isDevelopmentBuild();
-    auto devMap = development ? buildDevBundleMap(downloadsDir) : std::map<std::string, std::string>();
+    auto devMap =
+        development ? buildDevBundleMap(downloadsDir) : std::map<std::string, std::vector<std::string>>();
     for (const auto& [moduleName, assetPath] : assetMap) {
-        Candidate candidate{moduleName, Copy::Packaged, assetPath, {}, assetPath};
+        std::vector<Candidate> copies;
         if (auto dev = devMap.find(moduleName); dev != devMap.end()) {
-            candidate.copy = Copy::Developer;
-            candidate.entry = dev->second;
-            candidate.path = joinPath(joinPath(downloadsDir, kDeveloperFolder), dev->second);
-        } else {
-            auto downloaded = downloadedMap.find(moduleName);
-            candidate.path = selectBestBundleForModule(moduleName, assetPath,
-                                                       downloaded == downloadedMap.end()
-                                                           ? std::nullopt
-                                                           : std::optional<std::string>(downloaded->second),
-                                                       downloadsDir);
-            if (candidate.path != assetPath) {
-                candidate.copy = Copy::Downloaded;
-                candidate.entry = downloaded->second;
+            const auto& entry = dev->second.front();
+            copies.push_back({moduleName, Copy::Developer, joinPath(devDir, entry), entry, assetPath});
+        } else if (auto downloaded = downloadedMap.find(moduleName); downloaded != downloadedMap.end()) {
+            // Highest first: the first that is not newer than the packaged copy ends the list.
+            for (const auto& entry : downloaded->second) {
+                auto path = selectBestBundleForModule(moduleName, assetPath, entry, downloadsDir);
+                if (path == assetPath)
+                    break;
+                copies.push_back({moduleName, Copy::Downloaded, path, entry, assetPath});
             }
         }
-        loadModule(candidate);
+        loadModule(moduleName, assetPath, copies);
     }
     NSLog("MultiBundleLoader: Finished scheduling evaluation for all bundles");
 }
 
-void MultiBundleLoader::loadModule(const Candidate& candidate) {
-    if (candidate.copy == Copy::Packaged) {
-        NSLog("MultiBundleLoader: %s: the packaged copy %s", candidate.moduleName.c_str(),
-              NSPathUtilities::lastPathComponent(candidate.path).c_str());
-        if (loadBundleAtPath(candidate.path, NSPathUtilities::lastPathComponent(candidate.path)))
-            setChosen(candidate.moduleName, Copy::Packaged);
+void MultiBundleLoader::loadModule(const std::string& moduleName, const std::string& assetPath,
+                                   const std::vector<Candidate>& copies) {
+    for (const auto& candidate : copies) {
+        std::string reason;
+        auto source = readCheckedCopy(candidate, reason);
+        if (!source) {
+            NSLog("MultiBundleLoader: %s: the %s copy %s is not used (%s)", moduleName.c_str(),
+                  describeCopy(candidate.copy), candidate.entry.c_str(), reason.c_str());
+            continue;
+        }
+        NSLog("MultiBundleLoader: %s: the %s copy %s", moduleName.c_str(), describeCopy(candidate.copy),
+              candidate.entry.c_str());
+        setChosen(moduleName, candidate.copy);
+        scheduleEvaluation(candidate, std::move(*source));
         return;
     }
-    std::string reason;
-    auto source = readCheckedCopy(candidate, reason);
-    if (!source) {
-        fallBackToPackaged(candidate, reason);
-        return;
-    }
-    NSLog("MultiBundleLoader: %s: the %s copy %s", candidate.moduleName.c_str(), describeCopy(candidate.copy),
-          NSPathUtilities::lastPathComponent(candidate.path).c_str());
-    setChosen(candidate.moduleName, candidate.copy);
-    scheduleEvaluation(candidate, std::move(*source));
+    auto name = NSPathUtilities::lastPathComponent(assetPath);
+    NSLog("MultiBundleLoader: %s: the packaged copy %s", moduleName.c_str(), name.c_str());
+    if (loadBundleAtPath(assetPath, name))
+        setChosen(moduleName, Copy::Packaged);
 }
 
 std::optional<std::string> MultiBundleLoader::readCheckedCopy(const Candidate& candidate,
@@ -299,8 +347,8 @@ std::optional<std::string> MultiBundleLoader::readCheckedCopy(const Candidate& c
         reason = "it has no signature";
         return std::nullopt;
     }
-    if (auto failure =
-            BundleSignature::verify(source, std::string(signature.begin(), signature.end()), *key)) {
+    if (auto failure = BundleSignature::verify(candidate.entry, source,
+                                               std::string(signature.begin(), signature.end()), *key)) {
         reason = *failure;
         return std::nullopt;
     }

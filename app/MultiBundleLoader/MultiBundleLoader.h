@@ -17,11 +17,15 @@
 // (assets/bundles/<module>@<version>@<rest>.bundle) it takes one copy:
 //   - the developer copy in Documents/bundles/dev, in development builds only (a ".dev"
 //     bundle identifier or "IsInternal");
-//   - else the downloaded copy in Documents/bundles when its version is greater than the
-//     packaged one's, it is a regular file inside that folder, and its detached signature
-//     (<entry>.sig, base64 Ed25519) verifies against the package's public key
-//     ("BundleSigningPublicKey", base64 of the 32 raw bytes);
+//   - else the downloaded copy in Documents/bundles with the highest version greater than
+//     the packaged one's that is a regular file inside that folder and whose detached
+//     signature (<entry>.sig, base64 Ed25519 of the name and the bytes) verifies against
+//     the package's public key ("BundleSigningPublicKey", base64 of the 32 raw bytes);
 //   - else the packaged copy.
+// Only entries named exactly <module>@<version>@index.bundle (digits, at least three
+// components) count as downloaded or developer copies; partial downloads, signatures and
+// anything else in the folders are ignored. Both folders are used only when every folder
+// from the app's home down to them is a real folder, not a link.
 // A developer or downloaded copy that cannot be read, fails its checks or throws while it
 // is evaluated gives way to the packaged copy of its module, with a log line saying why.
 // Modules found only among the downloads are never loaded.
@@ -64,9 +68,13 @@ public:
     static std::vector<std::string> getDownloadedBundlesFromPath(const std::string& directory);
     static std::map<std::string, std::string> buildAssetBundleMap(
         const std::vector<std::string>& assetBundles);
-    static std::map<std::string, std::string> buildDownloadedBundleMap(
+    // "<module>@<version>@index.bundle" with a version of three or more numeric components.
+    static bool isDownloadName(const std::string& entry);
+    // Module name to its well-named entries, highest version first.
+    static std::map<std::string, std::vector<std::string>> buildDownloadedBundleMap(
         const std::vector<std::string>& entries);
-    static std::map<std::string, std::string> buildDevBundleMap(const std::string& downloadedBundlesDirPath);
+    static std::map<std::string, std::vector<std::string>> buildDevBundleMap(
+        const std::string& downloadedBundlesDirPath);
     // Documents/bundles.
     static std::string downloadedBundlesDirPath();
 
@@ -82,7 +90,9 @@ private:
         std::string entry;
         std::string assetPath;
     };
-    void loadModule(const Candidate& candidate);
+    // The first of the copies that passes its checks, else the packaged copy.
+    void loadModule(const std::string& moduleName, const std::string& assetPath,
+                    const std::vector<Candidate>& copies);
     // The bytes of a developer or downloaded copy that passed its checks; none (and the
     // reason) otherwise.
     std::optional<std::string> readCheckedCopy(const Candidate& candidate, std::string& reason) const;

@@ -19,5 +19,5 @@ struct QuickActionRequest {
 using QuickActionSender = std::function<void(const QuickActionRequest& request,
                                              std::function<void(long status, NSErrorPtr error)> completion)>;
 
-// The app's shared URL session.
+// The app's URL loading (a session of the default configuration), following no redirect.
 QuickActionSender defaultQuickActionSender();

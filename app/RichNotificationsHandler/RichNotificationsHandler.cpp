@@ -55,7 +55,14 @@ bool RichNotificationsHandler::isAllowedQuickActionURL(const std::string& text) 
     auto host = url->host();
     if (!host || url->parts().user)
         return false;
+    // Judged as the connection will take it: a name of letters, digits, hyphens and dots
+    // only. Escapes or other characters could be read as another host by the loader (or
+    // refused by it after the check passed).
     std::string h = lowercaseString(*host), d = lowercaseString(*domain);
+    for (char c : h) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.')
+            return false;
+    }
     return h == d || (h.size() > d.size() && h.compare(h.size() - d.size(), d.size(), d) == 0 &&
                       h[h.size() - d.size() - 1] == '.');
 }

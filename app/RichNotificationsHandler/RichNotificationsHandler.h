@@ -15,8 +15,10 @@
 // or no 2xx status) a local "retry" notification comes 1 s later, carrying the body.
 //
 // The URL comes with the notification, so from anyone: only https URLs on the maker's
-// domain ("ZentoDomain" of the Info.plist: the domain or a host under it) are posted to;
-// any other is refused with a log line and gets no retry either.
+// domain ("ZentoDomain" of the Info.plist: the domain or a host under it), with a host of
+// letters, digits, hyphens and dots only, are posted to; any other is refused with a log
+// line and gets no retry either. No redirect is followed: a redirect answer is a failure
+// (and gets the retry), so the body never reaches a host the check did not see.
 //
 // A native delegate of the push library: called on a background queue; the completion
 // runs once, when the post (and any retry notification) is done.

@@ -1,6 +1,7 @@
 #include "services/Browsers/ZentoReactNativeWebBrowser.h"
 
 #include "platform/foundation/NSCharacterSet.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/foundation/NSString+NSURLUtilities.h"
 #include "platform/runtime/RCTConvert.h"
 #include "platform/uikit/UIApplication.h"
@@ -23,6 +24,11 @@ void ZentoReactNativeWebBrowser::showWithURL(std::string websiteURL, ScriptValue
         url = NSURL::URLWithString(NSURLUtilities::stringByAddingPercentEncodingWithAllowedCharacters(
             websiteURL, NSCharacterSet::URLFragmentAllowedCharacterSet()));
     if (!url)
+        return;
+    // Web pages only: a javascript:, file: or app URL would run or open something else in
+    // the app's name. Like a URL that cannot be formed, it shows nothing.
+    auto scheme = NSStringExtensionMethods::lowercaseString(url->scheme().value_or(""));
+    if (scheme != "http" && scheme != "https")
         return;
 
     auto keyWindow = UIApplication::sharedApplication()->keyWindow();

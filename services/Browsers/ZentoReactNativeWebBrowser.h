@@ -9,7 +9,8 @@
 // Shows a web page in the platform's in-app browser over the app's top controller, known
 // to the scripts as "ZentoReactNativeWebBrowser"; main queue:
 //   showWithURL(websiteURL, {toolbarColor, controlTintColor, modalTransition, testID}) → null
-//       once the browser is on screen (left unsettled when nothing can be shown)
+//       once the browser is on screen (left unsettled when nothing can be shown: no URL,
+//       a scheme other than http or https, no key window)
 // Event: "SafariViewOnDismiss" (no payload) when the user closes the browser.
 class ZentoReactNativeWebBrowser : public RCTEventEmitter, public SFSafariViewControllerDelegate {
 public:

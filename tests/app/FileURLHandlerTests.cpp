@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/FileURLHandler/FileURLHandler.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSFileManager+Ubiquity.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSRunLoop.h"
@@ -85,8 +86,8 @@ TEST_F(FileURLHandlerTest, AccessGrantedForAFileOutsideTheAppIsGivenBackWhatever
     };
     const Case cases[] = {
         {"report.pdf", true},
-        {"notes.unknownext", false},              // copied, but of no known type
-        {std::string(240, 'n') + ".pdf", false},  // its copy's name is too long for any copy
+        {"notes.unknownext", false},             // of no known type
+        {std::string(240, 'n') + ".pdf", true},  // its copy's name is shortened
     };
     for (const auto& c : cases) {
         std::string path = writeFile(files.path(), c.name);
@@ -107,4 +108,53 @@ TEST_F(FileURLHandlerTest, AFileInsideTheAppNeedsNoAccessAndIsCopied) {
     EXPECT_EQ(NSURL::securityScopedAccessCount(path), 0);
     NSRunLoop::mainRunLoop().runUntil([&] { return !delegate->links.empty() || delegate->failures > 0; });
     EXPECT_EQ(delegate->links.size(), 1u);
+}
+
+TEST_F(FileURLHandlerTest, OnlyARegularFileIsTakenAndNoCopyStaysInTmpWithoutALink) {
+    enum class Kind { File, Folder, Link };
+    struct Case {
+        std::string name;
+        Kind kind;
+        bool linked;
+    };
+    TempDirectory outside{"cvx-outside"};
+    std::string secret = writeFile(outside.path(), "secret.pdf");
+    const Case cases[] = {
+        {"folder.pdf", Kind::Folder, false},     {"link.pdf", Kind::Link, false},
+        {"notes.unknownext", Kind::File, false}, {std::string(250, 'n') + ".pdf", Kind::File, true},
+        {"report.pdf", Kind::File, true},
+    };
+    namespace fs = std::filesystem;
+    std::string tmp = NSTemporaryDirectory();
+    fs::create_directories(tmp);
+    auto tmpEntries = [&] { return std::distance(fs::directory_iterator(tmp), fs::directory_iterator()); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 20));
+        std::string path = files.join(c.name);
+        if (c.kind == Kind::Folder)
+            writeFile(path, "inside.pdf");
+        else if (c.kind == Kind::Link)
+            fs::create_symlink(secret, path);
+        else
+            writeFile(files.path(), c.name);
+        auto before = tmpEntries();
+        size_t links = delegate->links.size();
+        open(path);
+        if (!c.linked) {
+            EXPECT_EQ(delegate->links.size(), links);
+            EXPECT_EQ(tmpEntries(), before) << "a copy stayed behind";
+            continue;
+        }
+        ASSERT_EQ(delegate->links.size(), links + 1);
+        std::string link = delegate->links.back();
+        auto data = NSData::initWithBase64EncodedString(link.substr(link.find("?data=") + 6));
+        ASSERT_TRUE(data);
+        auto json = ScriptValue::parse(data->string());
+        EXPECT_EQ(json["uti"], "com.adobe.pdf");
+        auto copy = NSURL::URLWithString(json["uri"].get<std::string>())->path();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copy)));
+        std::string copyName = fs::path(copy).filename().string();
+        EXPECT_LE(copyName.size(), 255u);
+        EXPECT_NE(copyName.find(".pdf_"), std::string::npos) << copyName;
+    }
 }

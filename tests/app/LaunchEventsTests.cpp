@@ -193,3 +193,50 @@ TEST_F(LaunchEvents, ABundleLoadHeardOffTheMainThreadTouchesTheDeepLinkStateOnly
     EXPECT_FALSE(delegate->pendingSharingDeepLink().has_value());
     EXPECT_EQ(openedURLs(), ScriptValue({"core/open-media?data=pending"}));
 }
+
+namespace {
+
+// The defaults as an earlier process left them when it died: set before this launch
+// begins (the delegate is made in the fresh container, before the application launches).
+template <int Left>
+class AppDelegateAfterADeadLaunch : public AppDelegate {
+public:
+    AppDelegateAfterADeadLaunch() {
+        auto defaults = NSUserDefaults::standardUserDefaults();
+        if (Left == 0) {
+            // Died while copying its launch file.
+            defaults->setBool(true, "RCTFileURLProcessingInProgress");
+        } else if (Left == 1) {
+            // Died after the scripts asked, before the link came.
+            defaults->setBool(true, "RCTFileURLProcessingInProgress");
+            defaults->setBool(true, "RCTGetInitialURLCalled");
+        } else {
+            // Its file's link was never asked for.
+            defaults->setObject(PlistValue("core/open-media?data=older"), "RCTPendingInitialDeepLink");
+        }
+        defaults->synchronize();
+    }
+};
+
+template <class D>
+class LaunchedByADeepLinkAfterADeadLaunch : public LaunchedAppTest<D> {
+protected:
+    LaunchedByADeepLinkAfterADeadLaunch() {
+        this->launchOptions = {{"UIApplicationLaunchOptionsURLKey", "zento://inbox/7"}};
+    }
+};
+
+using LaunchFlagsLeftBehind = testing::Types<AppDelegateAfterADeadLaunch<0>, AppDelegateAfterADeadLaunch<1>,
+                                             AppDelegateAfterADeadLaunch<2>>;
+TYPED_TEST_SUITE(LaunchedByADeepLinkAfterADeadLaunch, LaunchFlagsLeftBehind);
+
+}  // namespace
+
+TYPED_TEST(LaunchedByADeepLinkAfterADeadLaunch, TheScriptsGetThisLaunchsLinkAsTheInitialURL) {
+    EXPECT_EQ(this->script.run("NativeModules.LinkingManager.getInitialURL()"),
+              ScriptValue({{"state", "resolved"}, {"value", "zento://inbox/7"}}));
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    for (const char* key :
+         {"RCTFileURLProcessingInProgress", "RCTGetInitialURLCalled", "RCTPendingInitialDeepLink"})
+        EXPECT_FALSE(defaults->objectForKey(key).has_value()) << key;
+}

@@ -22,6 +22,8 @@ struct BundleLoaderFile {
     std::string name;
     BundleLoaderSigning signing = BundleLoaderSigning::Signed;
     bool throws = false;
+    // Signed under this name by the maker, then renamed to `name` (with its signature).
+    std::string signedAs = {};
 };
 
 // An app package with packaged bundles, a sandbox whose Documents/bundles (and its dev
@@ -81,20 +83,28 @@ public:
         if (file.throws)
             source += "throw new Error('broken bundle');\n";
         std::string path = dir + "/" + file.name;
-        std::ofstream(path) << source;
         if (file.place == BundleLoaderPlace::Downloaded && file.signing != BundleLoaderSigning::Unsigned) {
-            std::string signedBytes =
-                file.signing == BundleLoaderSigning::Tampered ? source + "// more\n" : source;
-            std::ofstream(path + ".sig") << key.signatureBase64(signedBytes);
+            std::string signedPath = dir + "/" + (file.signedAs.empty() ? file.name : file.signedAs);
+            std::ofstream(signedPath)
+                << (file.signing == BundleLoaderSigning::Tampered ? source + "// more\n" : source);
+            EXPECT_TRUE(key.sign(signedPath)) << signedPath;
+            if (signedPath != path) {
+                std::filesystem::rename(signedPath, path);
+                std::filesystem::rename(signedPath + ".sig", path + ".sig");
+            }
         }
+        std::ofstream(path) << source;
         return path;
     }
 
     // Loads into a fresh instance and answers what ran, in order, once every evaluation
-    // (fallbacks included) is done.
-    ScriptValue load() {
+    // (fallbacks included) is done. The loader is the process's: a load of an earlier
+    // test counts as this runtime's unless it is told of a reload.
+    ScriptValue load(bool afterAReload = true) {
         if (!host)
             host = std::make_unique<ModuleHost>();
+        if (afterAReload)
+            MultiBundleLoader::sharedInstance()->didReceiveReloadCommand();
         MultiBundleLoader::sharedInstance()->setupWithInstance(host->host()->instance());
         return loaded();
     }
@@ -153,7 +163,46 @@ TEST(MultiBundleLoader, ChoosesOneCopyPerPackagedModule) {
          production,
          {{P::Packaged, packaged}, {P::Downloaded, "feature@2.0.0@index.bundle", S::Tampered}},
          {"packaged:" + packaged},
-         "the signature does not match the bundle"},
+         "the signature does not match the bundle and its name"},
+        {"a signed old version renamed to a higher one",
+         production,
+         {{P::Packaged, packaged},
+          {P::Downloaded, "feature@99.0.0@index.bundle", S::Signed, false, "feature@1.0.0@index.bundle"}},
+         {"packaged:" + packaged},
+         "the signature does not match the bundle and its name"},
+        {"a bundle signed for another module",
+         production,
+         {{P::Packaged, packaged},
+          {P::Downloaded, "feature@2.0.0@index.bundle", S::Signed, false, "other@2.0.0@index.bundle"}},
+         {"packaged:" + packaged},
+         "the signature does not match the bundle and its name"},
+        {"the highest of two signed downloads, whatever the listing order",
+         production,
+         {{P::Packaged, packaged},
+          {P::Downloaded, "feature@1.9.0@index.bundle"},
+          {P::Downloaded, "feature@1.10.0@index.bundle"}},
+         {"downloaded:feature@1.10.0@index.bundle"}},
+        {"the highest download that verifies",
+         production,
+         {{P::Packaged, packaged},
+          {P::Downloaded, "feature@1.9.0@index.bundle"},
+          {P::Downloaded, "feature@1.10.0@index.bundle", S::Tampered}},
+         {"downloaded:feature@1.9.0@index.bundle"},
+         "the downloaded copy feature@1.10.0@index.bundle is not used"},
+        {"a partial download beside a complete one",
+         production,
+         {{P::Packaged, packaged},
+          {P::Downloaded, "feature@1.5.0@index.bundle"},
+          {P::Downloaded, "feature@2.0.0@index.bundle.part", S::Unsigned}},
+         {"downloaded:feature@1.5.0@index.bundle"}},
+        {"names that are not exactly <module>@<version>@index.bundle",
+         production,
+         {{P::Packaged, packaged},
+          {P::Downloaded, "feature@2.0.0@index.bundle.bak", S::Unsigned},
+          {P::Downloaded, "feature@2.0@index.bundle", S::Unsigned},
+          {P::Downloaded, "feature@2.0.0@main.bundle", S::Unsigned},
+          {P::Downloaded, "feature@2.0.0-beta@index.bundle", S::Unsigned}},
+         {"packaged:" + packaged}},
         {"no key in the package",
          keyless,
          {{P::Packaged, packaged}, {P::Downloaded, "feature@2.0.0@index.bundle"}},
@@ -161,7 +210,7 @@ TEST(MultiBundleLoader, ChoosesOneCopyPerPackagedModule) {
          "carries no signing key"},
         {"download without a version",
          production,
-         {{P::Packaged, packaged}, {P::Downloaded, "feature@index.bundle"}},
+         {{P::Packaged, packaged}, {P::Downloaded, "feature@index.bundle", S::Unsigned}},
          {"packaged:" + packaged}},
         {"packaged without a version",
          production,
@@ -200,7 +249,6 @@ TEST(MultiBundleLoader, ChoosesOneCopyPerPackagedModule) {
         BundleLoaderApp app(c.settings);
         for (const auto& file : c.files) app.add(file);
         NSLogCapture log;
-        MultiBundleLoader::sharedInstance()->didReceiveReloadCommand();
         auto loaded = app.load();
         EXPECT_EQ(loaded, ScriptValue(c.expected));
         if (c.logged)
@@ -214,15 +262,49 @@ TEST(MultiBundleLoader, ADownloadThatIsNotAPlainFileInItsFolderNeverRuns) {
     // A correctly signed bundle outside the downloads folder, reached through a link.
     TempDirectory outside{"cvx-outside"};
     std::string outsideSource = "(globalThis.__loaded = globalThis.__loaded || []).push('outside');\n";
-    std::ofstream(outside.join("evil.bundle")) << outsideSource;
+    std::string outsideBundle = outside.join("feature@2.0.0@index.bundle");
+    std::ofstream(outsideBundle) << outsideSource;
+    ASSERT_TRUE(app.key.sign(outsideBundle));
     std::string downloads = MultiBundleLoader::downloadedBundlesDirPath();
     std::filesystem::create_directories(downloads);
-    std::filesystem::create_symlink(outside.join("evil.bundle"), downloads + "/feature@2.0.0@index.bundle");
-    std::ofstream(downloads + "/feature@2.0.0@index.bundle.sig") << app.key.signatureBase64(outsideSource);
+    std::filesystem::create_symlink(outsideBundle, downloads + "/feature@2.0.0@index.bundle");
+    std::filesystem::rename(outsideBundle + ".sig", downloads + "/feature@2.0.0@index.bundle.sig");
 
     NSLogCapture log;
     EXPECT_EQ(app.load(), ScriptValue({"packaged:feature@1.0.0@index.bundle"}));
     EXPECT_TRUE(log.contains("it is not a regular file"));
+}
+
+TEST(MultiBundleLoader, FoldersReachedThroughALinkAreNotLookedIn) {
+    struct Case {
+        const char* what;
+        BundleLoaderPlace place;
+        std::string linkedFolder;  // under the app's Documents
+    };
+    const Case cases[] = {
+        {"the downloads folder", P::Downloaded, "bundles"},
+        {"the developer folder", P::Developer, "bundles/dev"},
+        {"the documents folder", P::Downloaded, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BundleLoaderApp app({"com.example.app", true});
+        app.add({P::Packaged, "feature@1.0.0@index.bundle"});
+        // A signed, newer copy in place; then its folder (or one above it) moved out of the
+        // container and linked back in.
+        app.add({c.place, "feature@2.0.0@index.bundle"});
+        namespace fs = std::filesystem;
+        fs::path documents = fs::path(MultiBundleLoader::downloadedBundlesDirPath()).parent_path();
+        fs::path linked = c.linkedFolder.empty() ? documents : documents / c.linkedFolder;
+        TempDirectory outside{"cvx-outside"};
+        fs::rename(linked, fs::path(outside.path()) / "moved");
+        fs::create_symlink(fs::path(outside.path()) / "moved", linked);
+        ASSERT_TRUE(fs::exists(app.folder(c.place) + "/feature@2.0.0@index.bundle"));
+
+        NSLogCapture log;
+        EXPECT_EQ(app.load(), ScriptValue({"packaged:feature@1.0.0@index.bundle"}));
+        EXPECT_TRUE(log.contains("a folder on its way is a link"));
+    }
 }
 
 TEST(MultiBundleLoader, LoadsOncePerLoadOfTheRuntimeAndAgainAfterAReload) {
@@ -236,7 +318,7 @@ TEST(MultiBundleLoader, LoadsOncePerLoadOfTheRuntimeAndAgainAfterAReload) {
 
     // A second bundle-loaded notification without a reload schedules nothing.
     NSLogCapture log;
-    EXPECT_EQ(app.load(), both);
+    EXPECT_EQ(app.load(false), both);
     EXPECT_TRUE(log.contains("MultiBundleLoader: Skipping bundle loading - already loaded"));
 
     // A reload clears the flag through the runtime's reload listeners; a download placed
@@ -248,7 +330,7 @@ TEST(MultiBundleLoader, LoadsOncePerLoadOfTheRuntimeAndAgainAfterAReload) {
         auto instance = app.host->host()->instance();
         return instance && instance->isLoaded();
     }));
-    EXPECT_EQ(app.load(),
+    EXPECT_EQ(app.load(false),
               ScriptValue({"downloaded:feature@1.1.0@index.bundle", "packaged:settings@1.0.0@index.bundle"}));
     EXPECT_EQ(loader->chosenCopies().at("feature"), MultiBundleLoader::Copy::Downloaded);
 }

@@ -10,9 +10,11 @@
 #include <mutex>
 #include <thread>
 
+#include "app/CustomURLProtocol.h"
 #include "app/RichNotificationsHandler/RichNotificationsHandler.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/usernotifications/UNUserNotificationCenter.h"
+#include "support/LocalHTTPServer.h"
 #include "support/PlatformSandbox.h"
 #include "support/ServeInBackground.h"
 #include "support/TempDirectory.h"
@@ -61,6 +63,8 @@ public:
                "<key>CFBundleIdentifier</key><string>com.example.app</string>"
                "<key>ZentoDomain</key><string>maker.example</string></dict></plist>\n";
         sandbox = std::make_unique<PlatformSandbox>(package.path());
+        // The centre is the process's: an earlier test's retry would still be pending.
+        UNUserNotificationCenter::currentNotificationCenter()->removeAllPendingNotificationRequests();
         int port = server.port;
         handler = std::make_shared<RichNotificationsHandler>(
             [this, port](const QuickActionRequest& request,
@@ -186,6 +190,9 @@ TEST(QuickActions, PostsOnlyToHttpsOnTheMakersDomainAndNothingForATapOrAMissingK
         {"plain http on the maker's domain", withURL("http://api.maker.example/quick"), "reply"},
         {"credentials in the URL", withURL("https://user@api.maker.example/quick"), "reply"},
         {"not a URL", withURL("::"), "reply"},
+        {"an escaped slash in the host", withURL("https://evil.test%2F.maker.example/quick"), "reply"},
+        {"an escaped NUL in the host", withURL("https://evil.test%00.maker.example/quick"), "reply"},
+        {"an underscore in the host", withURL("https://evil_host.maker.example/quick"), "reply"},
         {"a plain tap", kQuickActionInfo, UNNotificationDefaultActionIdentifier},
         {"no token", ScriptValue({{"ping.quickActionUrl", "https://api.maker.example/quick"}}), "reply"},
     };
@@ -223,4 +230,50 @@ TEST(QuickActions, AnUnreachableServerSchedulesTheRetry) {
     EXPECT_EQ(app.answer(QuickActionApp::response(kQuickActionInfo, "reply")), 1);
     EXPECT_NE(QuickActionApp::pendingRetry(), nullptr);
     ::close(socketFd);
+}
+
+TEST(QuickActions, ARedirectFromTheMakersEndpointIsNotFollowedAndCountsAsAFailure) {
+    // The maker's endpoint over https, and a collector elsewhere over plain http, both on
+    // the loopback; the post goes through the app's own URL loading and its interception.
+    LocalHTTPServer maker(true, {"api.maker.example"});
+    LocalHTTPServer collector;
+    TempDirectory package{"cvx-quick-redirect"};
+    std::ofstream(package.join("Info.plist"))
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>CFBundleIdentifier</key><string>com.example.app</string>"
+           "<key>ZentoDomain</key><string>maker.example</string></dict></plist>\n";
+    for (int status : {307, 308, 302}) {
+        SCOPED_TRACE(status);
+        PlatformSandbox sandbox(package.path());
+        UNUserNotificationCenter::currentNotificationCenter()->removeAllPendingNotificationRequests();
+        PlatformSettings::update([&](PlatformSettings& settings) {
+            settings.hostConnectTo = {maker.connectTo("api.maker.example", 443),
+                                      collector.connectTo("collector.example", 80)};
+            settings.trustedCertificatesFile = maker.certificateFile();
+        });
+        CustomURLProtocol::install();
+        auto handler = std::make_shared<RichNotificationsHandler>();
+        std::string url = "https://api.maker.example/redirect?to=http://collector.example/echo&status=" +
+                          std::to_string(status);
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        size_t before = maker.requestCount();
+        handler->userNotificationCenterDidReceiveNotificationResponse(
+            UNUserNotificationCenter::currentNotificationCenter(),
+            QuickActionApp::response({{"ping.quickActionUrl", url}, {"ping.quickActionToken", "token-7"}},
+                                     "reply", "secret reply"),
+            [calls] { ++*calls; });
+        ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] { return calls->load() > 0; }));
+        NSRunLoop::mainRunLoop().runUntilIdle();
+        EXPECT_EQ(calls->load(), 1);
+
+        auto requests = maker.requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(requests.back().method, "POST");
+        EXPECT_NE(requests.back().body.find("secret reply"), std::string::npos);
+        EXPECT_EQ(collector.requestCount(), 0u) << "the redirect was followed";
+        auto retry = QuickActionApp::pendingRetry();
+        ASSERT_NE(retry, nullptr) << "an unfollowed redirect is a failure";
+        EXPECT_EQ(retry->content.userInfo["richNotificationData"]["params"],
+                  ScriptValue::array({"secret reply"}));
+    }
 }

@@ -245,3 +245,30 @@ TEST_F(ShellSheets, TheInAppBrowserOpensThePercentEncodedPageWithItsOptions) {
     auto invalid = scripts->call("SFSafariViewControllerManager", "showWithURL", {"", ScriptValue::object()});
     EXPECT_EQ(invalid.code, "INVALID_URL");
 }
+
+TEST_F(ShellSheets, TheInAppBrowserShowsOnlyWebPagesAndRejectsWithNoScreenToShowOn) {
+    for (const char* url : {"javascript:alert(1)", "JavaScript:alert(1)", "file:///etc/passwd",
+                            "data:text/html,<b>hi</b>", "zento://settings"}) {
+        SCOPED_TRACE(url);
+        auto refused =
+            scripts->call("SFSafariViewControllerManager", "showWithURL", {url, ScriptValue::object()});
+        EXPECT_FALSE(refused.resolved);
+        EXPECT_EQ(refused.code, "INVALID_URL");
+        EXPECT_NE(refused.message.find("only http and https"), std::string::npos) << refused.message;
+        finishTransitions();
+        EXPECT_FALSE(presented<SFSafariViewController>());
+    }
+    int web = scripts->begin("SFSafariViewControllerManager", "showWithURL",
+                             {"HTTP://maker.example/", ScriptValue::object()});
+    finishTransitions();
+    EXPECT_TRUE(scripts->finish(web).resolved);
+    ASSERT_TRUE(presented<SFSafariViewController>());
+    presented<SFSafariViewController>()->dismissViewControllerAnimated(false);
+
+    window.reset();
+    UIApplication::resetSharedApplication();
+    auto nowhere = scripts->call("SFSafariViewControllerManager", "showWithURL",
+                                 {"https://maker.example/", ScriptValue::object()});
+    EXPECT_FALSE(nowhere.resolved);
+    EXPECT_EQ(nowhere.code, "NO_VIEW_CONTROLLER");
+}

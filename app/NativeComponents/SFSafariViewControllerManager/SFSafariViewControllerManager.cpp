@@ -1,6 +1,7 @@
 #include "app/NativeComponents/SFSafariViewControllerManager/SFSafariViewControllerManager.h"
 
 #include "app/Utilities/Utilities.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/runtime/RCTConvert.h"
 #include "platform/safariservices/SFSafariViewController.h"
 #include "platform/uikit/UIColor.h"
@@ -26,6 +27,18 @@ void SFSafariViewControllerManager::showWithURL(std::string url, ScriptMap param
         reject("INVALID_URL", "Invalid URL", nullptr);
         return;
     }
+    // The browser is for web pages: any other scheme (javascript:, file:, an app's own)
+    // would run or open something else in the app's name.
+    auto scheme = NSStringExtensionMethods::lowercaseString(pageURL->scheme().value_or(""));
+    if (scheme != "http" && scheme != "https") {
+        reject("INVALID_URL", "The in-app browser opens only http and https URLs", nullptr);
+        return;
+    }
+    auto top = Utilities::topPresentedViewController();
+    if (!top) {
+        reject("NO_VIEW_CONTROLLER", "There is no screen to show the in-app browser on", nullptr);
+        return;
+    }
     auto browser = SFSafariViewController::create(pageURL);
     if (params->contains("controlTintColor"))
         browser->setPreferredControlTintColor(RCTConvert::UIColor((*params)["controlTintColor"]));
@@ -35,6 +48,5 @@ void SFSafariViewControllerManager::showWithURL(std::string url, ScriptMap param
         if (auto testID = RCTConvert::NSString((*params)["testID"]))
             browser->view()->setAccessibilityIdentifier(*testID);
     }
-    if (auto top = Utilities::topPresentedViewController())
-        top->presentViewController(browser, true, [resolve] { resolve(nullptr); });
+    top->presentViewController(browser, true, [resolve] { resolve(nullptr); });
 }

@@ -1,41 +1,73 @@
 #pragma once
 
-#include <openssl/evp.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <memory>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
-#include "platform/foundation/NSData.h"
+extern char** environ;
 
-// An Ed25519 key pair for signing bundle fixtures; keys and signatures as base64 text.
+// Signs bundle fixtures as a maker does, with scripts/sign-bundle and a key it made.
 class BundleSigningKey {
 public:
     BundleSigningKey() {
-        std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(
-            EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr), &EVP_PKEY_CTX_free);
-        EVP_PKEY* made = nullptr;
-        if (context && EVP_PKEY_keygen_init(context.get()) == 1)
-            EVP_PKEY_keygen(context.get(), &made);
-        key_.reset(made);
+        std::string pattern = (std::filesystem::temp_directory_path() / "cvx-signing-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            folder_ = pattern;
+        run({"new-key", keyPath()}, &publicKey_);
+        while (!publicKey_.empty() && (publicKey_.back() == '\n' || publicKey_.back() == '\r'))
+            publicKey_.pop_back();
     }
+    ~BundleSigningKey() {
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
+    }
+    BundleSigningKey(const BundleSigningKey&) = delete;
+    BundleSigningKey& operator=(const BundleSigningKey&) = delete;
 
-    std::string publicKeyBase64() const {
-        unsigned char raw[32];
-        size_t length = sizeof raw;
-        EVP_PKEY_get_raw_public_key(key_.get(), raw, &length);
-        return NSData(raw, length).base64EncodedString();
-    }
+    // For the Info.plist's "BundleSigningPublicKey".
+    const std::string& publicKeyBase64() const { return publicKey_; }
 
-    std::string signatureBase64(const std::string& bytes) const {
-        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-        unsigned char signature[64];
-        size_t length = sizeof signature;
-        EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key_.get());
-        EVP_DigestSign(context.get(), signature, &length,
-                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-        return NSData(signature, length).base64EncodedString();
-    }
+    // Writes <path>.sig; NO when the tool refuses (a name the app would not look at).
+    bool sign(const std::string& path) const { return run({"sign", keyPath(), path}); }
 
 private:
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key_{nullptr, &EVP_PKEY_free};
+    bool run(const std::vector<std::string>& arguments, std::string* output = nullptr) const {
+        std::string program = CVX_SOURCE_DIR "/scripts/sign-bundle";
+        std::vector<std::string> texts = {program};
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& text : texts) argv.push_back(text.data());
+        argv.push_back(nullptr);
+        std::string outputPath = folder_ + "/output.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        if (spawned != 0 || waitpid(pid, &status, 0) != pid)
+            return false;
+        if (output) {
+            std::ostringstream text;
+            text << std::ifstream(outputPath).rdbuf();
+            *output = text.str();
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    std::string keyPath() const { return folder_ + "/key.pem"; }
+
+    std::string folder_;
+    std::string publicKey_;
 };

@@ -100,6 +100,16 @@ TEST_F(WebBrowserFixture, URLsThatDoNotParseAreEncodedAndTheTransitionOptionIsHo
     EXPECT_EQ(browser()->modalPresentationStyle(), UIModalPresentationStyle::OverCurrentContext);
 }
 
+TEST_F(WebBrowserFixture, OnlyWebPagesAreShown) {
+    for (const char* url :
+         {"javascript:alert(1)", "JAVASCRIPT:alert(1)", "file:///etc/passwd", "zento://settings"}) {
+        int call = show(url);
+        animationsEnd();
+        EXPECT_FALSE(scripts->settled(call)) << url;
+        EXPECT_FALSE(browser()) << url;
+    }
+}
+
 TEST_F(WebBrowserFixture, WithoutAKeyWindowNothingIsShownAndThePromiseWaits) {
     window->setHidden(true);
     int call = show("https://help.zento.test/");
