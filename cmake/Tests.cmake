@@ -81,3 +81,10 @@ endforeach()
 if(TARGET test_app)
   add_dependencies(test_app corvex-app)
 endif()
+
+# Every include stays inside the layers that CMakeLists.txt and the navigation role table of
+# docs/architecture.md declare; the second test plants upward includes to show the check fails.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME layers COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-layers ${CMAKE_SOURCE_DIR})
+add_test(NAME layers.check_fails_on_planted_includes
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/scripts/check_layers_test.py)

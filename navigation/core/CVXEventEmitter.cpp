@@ -1,7 +1,7 @@
 #include "navigation/core/CVXEventEmitter.h"
 
+#include "navigation/core/CVXTurboEventEmitter.h"
 #include "navigation/options/CVXUtils.h"
-#include "navigation/startup/CVXTurboEventEmitter.h"
 #include "platform/runtime/RCTHost.h"
 
 namespace {

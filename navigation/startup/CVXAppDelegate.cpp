@@ -1,7 +1,7 @@
 #include "navigation/startup/CVXAppDelegate.h"
 
 #include "navigation/animations/CVXElement.h"
-#include "navigation/startup/CVXTurboEventEmitter.h"
+#include "navigation/core/CVXTurboEventEmitter.h"
 #include "navigation/startup/CVXTurboModule.h"
 #include "navigation/startup/Corvex.h"
 #include "platform/foundation/NSException.h"

@@ -1,6 +1,6 @@
 #include "navigation/startup/CVXBridgeEventEmitter.h"
 
-#include "navigation/startup/CVXTurboEventEmitter.h"
+#include "navigation/core/CVXTurboEventEmitter.h"
 #include "platform/runtime/RCTBridge.h"
 
 std::shared_ptr<CVXTurboEventEmitter> CVXBridgeEventEmitter::scriptEmitter() const {

@@ -6,23 +6,23 @@
 
 #include "navigation/animations/AnimationObserver.h"
 #include "navigation/animations/CVXSetRootAnimator.h"
+#include "navigation/assembly/CVXViewControllerFactory.h"
 #include "navigation/core/CVXDefaultOptionsHelper.h"
 #include "navigation/core/CVXErrorHandler.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXLayoutManager.h"
-#include "navigation/core/CVXViewControllerFactory.h"
-#include "navigation/modals/CVXModalManager.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/core/UIViewController+Utils.h"
+#include "navigation/modals/CVXModalManager.h"
 #include "navigation/options/CVXNavigationOptions.h"
 #include "navigation/options/CVXRequiredOptions.h"
 #include "navigation/options/CVXUtils.h"
 #include "navigation/screens/CVXComponentViewController.h"
 #include "navigation/stack/UINavigationController+CVXCommands.h"
-#include "navigation/tabs/CVXBottomTabsController.h"
 #include "navigation/startup/CVXCommandOutcome.h"
 #include "navigation/startup/CVXCommandSteps.h"
+#include "navigation/tabs/CVXBottomTabsController.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSThread.h"
@@ -544,7 +544,8 @@ void CVXCommandsHandler::mergeOptions(const std::string& componentId, const Scri
             return;
         }
         if (auto missing = CVXBottomTabsController::missingTab(*newOptions, vc)) {
-            CVXErrorHandler::reject(rejection, CVXErrorCodeComponentNotFound, "mergeOptions failed - " + *missing);
+            CVXErrorHandler::reject(rejection, CVXErrorCodeComponentNotFound,
+                                    "mergeOptions failed - " + *missing);
             return;
         }
         CATransaction::begin();

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "navigation/animations/AnimationObserver.h"
+#include "navigation/assembly/CVXViewControllerFactory.h"
 #include "navigation/core/CVXErrorHandler.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXLayoutManager.h"
-#include "navigation/core/CVXViewControllerFactory.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/modals/CVXModalManager.h"
 #include "navigation/options/CVXConvert.h"

@@ -1,11 +1,11 @@
 #include "navigation/startup/CVXNavigationGraph.h"
 
 #include "navigation/animations/CVXSetRootAnimator.h"
+#include "navigation/assembly/CVXReactRootViewCreator.h"
+#include "navigation/assembly/CVXViewControllerFactory.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXLayoutManager.h"
 #include "navigation/core/CVXReactComponentRegistry.h"
-#include "navigation/core/CVXReactRootViewCreator.h"
-#include "navigation/core/CVXViewControllerFactory.h"
 #include "navigation/modals/CVXModalManager.h"
 #include "navigation/modals/CVXModalManagerEventHandler.h"
 #include "navigation/overlays/CVXOverlayManager.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "navigation/core/CVXEventEmitter.h"
-#include "navigation/startup/CVXTurboEventEmitter.h"
+#include "navigation/core/CVXTurboEventEmitter.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/runtime/RCTHost.h"
 #include "tests/navigation/support/ScriptHost.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "navigation/assembly/CVXReactRootViewCreator.h"
 #include "navigation/core/CVXComponentViewCreator.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXReactComponentRegistry.h"
-#include "navigation/core/CVXReactRootViewCreator.h"
 #include "navigation/core/CVXReactView.h"
 #include "navigation/options/CVXComponentOptions.h"
 #include "navigation/topbar/CVXReactButtonView.h"

@@ -5,7 +5,7 @@
 
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXReactView.h"
-#include "navigation/startup/CVXTurboEventEmitter.h"
+#include "navigation/core/CVXTurboEventEmitter.h"
 #include "navigation/topbar/CVXButtonsPresenter.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"

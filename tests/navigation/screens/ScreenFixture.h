@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "navigation/screens/CVXComponentPresenter.h"
-#include "navigation/screens/CVXComponentViewController.h"
+#include "navigation/assembly/CVXReactRootViewCreator.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXReactComponentRegistry.h"
-#include "navigation/core/CVXReactRootViewCreator.h"
 #include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/screens/CVXComponentPresenter.h"
+#include "navigation/screens/CVXComponentViewController.h"
 #include "platform/foundation/ScriptValue.h"
 #include "platform/runtime/RCTHost.h"
 #include "platform/uikit/UINavigationController.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "navigation/screens/CVXComponentViewController.h"
+#include "navigation/assembly/CVXReactRootViewCreator.h"
 #include "navigation/core/CVXReactComponentRegistry.h"
-#include "navigation/core/CVXReactRootViewCreator.h"
+#include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/screens/CVXComponentViewController.h"
 #include "navigation/stack/CVXStackController.h"
 #include "navigation/stack/CVXStackPresenter.h"
-#include "navigation/options/CVXNavigationOptions.h"
 #include "platform/foundation/ScriptValue.h"
 #include "platform/uikit/UIWindow.h"
 #include "tests/navigation/support/ScriptHost.h"

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "navigation/core/CVXComponentViewCreator.h"
-#include "navigation/topbar/CVXCustomTitleView.h"
 #include "navigation/core/CVXReactView.h"
+#include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/stack/InteractivePopGestureDelegate.h"
 #include "navigation/stack/UINavigationController+CVXCommands.h"
-#include "navigation/stack/UINavigationController+CVXOptions.h"
-#include "navigation/core/UIViewController+LayoutProtocol.h"
+#include "navigation/topbar/CVXCustomTitleView.h"
+#include "navigation/topbar/UINavigationController+CVXOptions.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIGestureRecognizer.h"

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "navigation/assembly/CVXViewControllerFactory.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXLayoutManager.h"
 #include "navigation/core/CVXReactView.h"
-#include "navigation/core/CVXViewControllerFactory.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/screens/CVXComponentViewController.h"
 #include "platform/runtime/RCTJSCHelpers.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "navigation/core/CVXEventEmitter.h"
-#include "navigation/startup/CVXTurboEventEmitter.h"
+#include "navigation/core/CVXTurboEventEmitter.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/RCTBridgeModule.h"

@@ -1,4 +1,4 @@
-#include "navigation/stack/UINavigationController+CVXOptions.h"
+#include "navigation/topbar/UINavigationController+CVXOptions.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
-#include "navigation/core/CVXReactRootViewCreator.h"
+#include "navigation/assembly/CVXReactRootViewCreator.h"
 
 #include "navigation/core/CVXEventEmitter.h"
+#include "navigation/core/CVXReactView.h"
 #include "navigation/topbar/CVXReactButtonView.h"
 #include "navigation/topbar/CVXReactTitleView.h"
-#include "navigation/core/CVXReactView.h"
 #include "platform/foundation/NSException.h"
 #include "platform/runtime/RCTHost.h"
 

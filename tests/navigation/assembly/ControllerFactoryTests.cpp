@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "navigation/assembly/CVXReactRootViewCreator.h"
+#include "navigation/assembly/CVXViewControllerFactory.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXExternalComponentStore.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXReactComponentRegistry.h"
-#include "navigation/core/CVXReactRootViewCreator.h"
-#include "navigation/core/CVXViewControllerFactory.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/options/CVXNavigationOptions.h"
 #include "navigation/screens/CVXComponentViewController.h"

@@ -1,4 +1,4 @@
-#include "navigation/core/CVXViewControllerFactory.h"
+#include "navigation/assembly/CVXViewControllerFactory.h"
 
 #include "navigation/core/CVXExternalComponentStore.h"
 #include "navigation/core/CVXLayoutInfo.h"

@@ -1,4 +1,4 @@
-#include "navigation/startup/CVXTurboEventEmitter.h"
+#include "navigation/core/CVXTurboEventEmitter.h"
 
 #include "navigation/core/CVXEventEmitter.h"
 
