@@ -11,7 +11,7 @@
 class UIFont;
 class UIView;
 
-// The view-tree description a registered component answers (docs/runtime.md):
+// The view-tree description a registered component answers (platform/runtime/README.md):
 //   { "type": "view" | "text" | "image" | "scrollView" | "button" | "textInput" | <registered type>,
 //     "props": { "nativeID": ..., "testID": ..., "style": {...}, "text": ..., "source": ... },
 //     "children": [ node, ... ] }
@@ -47,7 +47,7 @@ struct RCTViewNode {
 // Types other than the built-in ones must be known to RCTComponentViewFactory.
 bool RCTViewTreeFromScriptValue(const ScriptValue& value, RCTViewNode& root, std::string& error);
 
-// Lays the tree out (see docs/runtime.md): a width or height that is given is exact for the
+// Lays the tree out (see platform/runtime/README.md): a width or height that is given is exact for the
 // root; otherwise the root takes its own style size or the size of its content. Answers
 // the root's size.
 CGSize RCTLayoutViewTree(RCTViewNode& root, std::optional<CGFloat> width, std::optional<CGFloat> height);
