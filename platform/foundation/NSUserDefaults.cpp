@@ -25,11 +25,21 @@
 namespace {
 // The in-process state of one defaults file, shared by every object that uses it.
 struct Domain {
-    std::mutex mutex;
+    // Recursive: the thread running a batch holds it for the whole batch and reads and
+    // writes through the same calls.
+    std::recursive_mutex mutex;
     PlistDictionary registered;
     // What was last logged about the file, so that one bad file is reported once.
     std::string reported;
     bool lastWriteFailed = false;
+    // The open batch of the thread holding the mutex: the file's dictionary, read once
+    // under the file lock, which is held until the batch ends.
+    struct Batch {
+        std::unique_ptr<fileio::ExclusiveFileLock> lock;
+        PlistDictionary stored;
+        bool changed = false;
+    };
+    std::optional<Batch> batch;
 };
 
 std::shared_ptr<Domain> domainForFile(const std::string& path) {
@@ -80,6 +90,35 @@ PlistDictionary load(Domain& domain, const std::string& path) {
     return std::move(*plist->mutableDictionary());
 }
 
+// Replaces the file with the dictionary (temporary file, fsync, rename). Caller holds
+// domain.mutex and the file lock.
+void store(Domain& domain, const std::string& path, const std::string& what, PlistDictionary stored) {
+    NSErrorPtr error;
+    auto data = NSPropertyListSerialization::dataWithPropertyList(PlistValue(std::move(stored)),
+                                                                  NSPropertyListBinaryFormat_v1_0, &error);
+    std::string why;
+    if (!data)
+        why = error ? error->localizedDescription() : "the value is not a property list";
+    else if (!data->writeToFile(path, true, &error))
+        why = error ? error->localizedDescription() : "the file cannot be written";
+    if (!why.empty()) {
+        domain.lastWriteFailed = true;
+        NSLog("[NSUserDefaults] Cannot store %s in the defaults file %s: %s", what.c_str(), path.c_str(),
+              why.c_str());
+        return;
+    }
+    domain.lastWriteFailed = false;
+    domain.reported.clear();
+}
+
+// The stored dictionary as the calling thread sees it: its open batch's copy, else the file.
+// Caller holds domain.mutex.
+PlistDictionary current(Domain& domain, const std::string& path) {
+    if (domain.batch)
+        return domain.batch->stored;
+    return load(domain, path);
+}
+
 long integerFromReal(double value) {
     if (std::isnan(value))
         return 0;
@@ -124,9 +163,14 @@ std::optional<PlistValue> NSUserDefaults::objectForKey(const std::string& key) c
     std::string path = filePath();
     auto domain = domainForFile(path);
     std::lock_guard lock(domain->mutex);
-    auto stored = load(*domain, path);
-    if (auto it = stored.find(key); it != stored.end())
-        return std::move(it->second);
+    if (domain->batch) {
+        if (auto it = domain->batch->stored.find(key); it != domain->batch->stored.end())
+            return it->second;
+    } else {
+        auto stored = load(*domain, path);
+        if (auto it = stored.find(key); it != stored.end())
+            return std::move(it->second);
+    }
     if (auto it = domain->registered.find(key); it != domain->registered.end())
         return it->second;
     return std::nullopt;
@@ -216,40 +260,72 @@ void NSUserDefaults::setObject(const std::optional<PlistValue>& value, const std
     std::string path = filePath();
     auto domain = domainForFile(path);
     std::lock_guard guard(domain->mutex);
+    std::string what = "\"" + key + "\"";
 
     auto failWrite = [&](const std::string& why) {
         domain->lastWriteFailed = true;
-        NSLog("[NSUserDefaults] Cannot store \"%s\" in the defaults file %s: %s", key.c_str(), path.c_str(),
+        NSLog("[NSUserDefaults] Cannot store %s in the defaults file %s: %s", what.c_str(), path.c_str(),
               why.c_str());
+    };
+    auto change = [&](PlistDictionary& stored) {
+        auto it = stored.find(key);
+        if (value) {
+            if (it != stored.end() && it->second == *value)
+                return false;
+            stored.insert_or_assign(key, *value);
+            return true;
+        }
+        if (it == stored.end())
+            return false;
+        stored.erase(it);
+        return true;
     };
 
     if (path.empty())
         return failWrite("the suite name \"" + suiteName_ + "\" cannot name a file");
+    if (domain->batch) {
+        domain->batch->changed |= change(domain->batch->stored);
+        return;
+    }
     fileio::ExclusiveFileLock lock(path);
     if (!lock.locked())
         return failWrite(lock.error());
-
     PlistDictionary stored = load(*domain, path);
-    auto it = stored.find(key);
-    if (value) {
-        if (it != stored.end() && it->second == *value)
-            return;
-        stored.insert_or_assign(key, *value);
-    } else {
-        if (it == stored.end())
-            return;
-        stored.erase(it);
+    if (change(stored))
+        store(*domain, path, what, std::move(stored));
+}
+
+void NSUserDefaults::performBatchUpdates(const std::function<void()>& updates) {
+    std::string path = filePath();
+    auto domain = domainForFile(path);
+    std::lock_guard guard(domain->mutex);
+    if (domain->batch || path.empty()) {
+        // Nested in this thread's batch, or nothing to store: the calls go where they would
+        // go anyway.
+        updates();
+        return;
     }
-    NSErrorPtr error;
-    auto data = NSPropertyListSerialization::dataWithPropertyList(PlistValue(std::move(stored)),
-                                                                  NSPropertyListBinaryFormat_v1_0, &error);
-    if (!data)
-        return failWrite(error ? error->localizedDescription() : "the value is not a property list");
-    if (!data->writeToFile(path, true, &error)) {
-        return failWrite(error ? error->localizedDescription() : "the file cannot be written");
+    auto lock = std::make_unique<fileio::ExclusiveFileLock>(path);
+    if (!lock->locked()) {
+        // Each call then takes the lock itself, and reports its own failure.
+        updates();
+        return;
     }
-    domain->lastWriteFailed = false;
-    domain->reported.clear();
+    domain->batch.emplace();
+    domain->batch->lock = std::move(lock);
+    domain->batch->stored = load(*domain, path);
+    // Whatever the updates did before a throw is stored, as single writes would have been.
+    struct Commit {
+        Domain& domain;
+        const std::string& path;
+        ~Commit() {
+            auto batch = std::move(*domain.batch);
+            domain.batch.reset();
+            if (batch.changed)
+                store(domain, path, "a batch of changes", std::move(batch.stored));
+        }
+    } commit{*domain, path};
+    updates();
 }
 
 void NSUserDefaults::removeObjectForKey(const std::string& key) {
@@ -261,7 +337,7 @@ PlistDictionary NSUserDefaults::dictionaryRepresentation() const {
     auto domain = domainForFile(path);
     std::lock_guard lock(domain->mutex);
     PlistDictionary merged = domain->registered;
-    for (auto& [key, value] : load(*domain, path)) merged.insert_or_assign(key, std::move(value));
+    for (auto& [key, value] : current(*domain, path)) merged.insert_or_assign(key, std::move(value));
     return merged;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,14 @@ public:
     void setInteger(long value, const std::string& key) { setObject(PlistValue(value), key); }
     void setDouble(double value, const std::string& key) { setObject(PlistValue(value), key); }
     virtual void removeObjectForKey(const std::string& key);
+
+    // Runs the updates as one change of the file: the calls that this thread makes on this
+    // domain inside them read one copy of the file, taken under its lock, and their writes
+    // are stored together with one atomic rewrite when the updates return (or throw). The
+    // lock is held throughout, so no other process writes the file in between: a value read
+    // inside is still the stored one when a write inside depends on it. Other threads of
+    // the process wait for the batch to end.
+    void performBatchUpdates(const std::function<void()>& updates);
 
     // The registered defaults overlaid with the stored values.
     PlistDictionary dictionaryRepresentation() const;

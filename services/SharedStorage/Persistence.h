@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,4 +18,7 @@ public:
     virtual std::optional<std::string> string(const std::string& key) = 0;
     virtual void removeObject(const std::string& key) = 0;
     virtual PlistDictionary dictionaryRepresentation() = 0;
+    // Runs the updates as one change of the suite: what they read is what they change, and
+    // their writes are stored together. A store without batches runs them one by one.
+    virtual void performBatch(const std::function<void()>& updates) { updates(); }
 };

@@ -130,12 +130,10 @@ void SharedStorage::getAll(std::string key, bool excludeCaller, RCTPromiseResolv
 
 void SharedStorage::set(std::string key, std::string value, RCTPromiseResolveBlock resolve,
                         RCTPromiseRejectBlock reject) {
-    std::string entry = "set key: " + key + " val: " + value;
+    std::string entry = "set key: " + key + " val: " + StorageUtils::loggedValue(value);
     StorageUtils::log(entry);
     perform("102", reject, [&] {
-        auto visited = storageManager_->set(key, value, false);
-        StorageUtils::log(entry + " -> result");
-        writeUpdates(visited);
+        writeAndTell(entry, [&] { return storageManager_->set(key, value, false); });
         resolve(true);
     });
 }
@@ -153,9 +151,7 @@ void SharedStorage::remove(std::string key, RCTPromiseResolveBlock resolve, RCTP
     std::string entry = "remove key: " + key;
     StorageUtils::log(entry);
     perform("104", reject, [&] {
-        auto visited = storageManager_->remove(key);
-        StorageUtils::log(entry + " -> result");
-        writeUpdates(visited);
+        writeAndTell(entry, [&] { return storageManager_->remove(key); });
         resolve(true);
     });
 }
@@ -165,9 +161,7 @@ void SharedStorage::forceUpdateRelatedApps(std::string key, RCTPromiseResolveBlo
     std::string entry = "forceUpdateRelatedApps key: " + key;
     StorageUtils::log(entry);
     perform("105", reject, [&] {
-        auto visited = storageManager_->forceUpdateRelatedApps(key);
-        StorageUtils::log(entry + " -> result");
-        writeUpdates(visited);
+        writeAndTell(entry, [&] { return storageManager_->forceUpdateRelatedApps(key); });
         resolve(true);
     });
 }
@@ -176,6 +170,16 @@ void SharedStorage::isEnabled(RCTPromiseResolveBlock resolve, RCTPromiseRejectBl
     bool enabled = storageManager_ && storageManager_->isEnabled();
     StorageUtils::log(std::string("isEnabled: ") + trueOrFalse(enabled));
     resolve(enabled);
+}
+
+void SharedStorage::writeAndTell(const std::string& entry, const std::function<VisitedKeys()>& write) {
+    // The values and the messages to the apps they reach are one change of the suite: one
+    // durable write, and a reader never sees a message without its value.
+    suite_->performBatch([&] {
+        auto visited = write();
+        StorageUtils::log(entry + " -> result");
+        writeUpdates(visited);
+    });
 }
 
 void SharedStorage::writeUpdates(const VisitedKeys& visited) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,8 @@ private:
     void applicationDidBecomeActive();
     void checkConfigurationUpdates();
     void readUpdates();
+    // Runs a set operation and leaves the messages for the apps it wrote to, as one change.
+    void writeAndTell(const std::string& entry, const std::function<VisitedKeys()>& write);
     void writeUpdates(const VisitedKeys& visited);
     // Runs `operation` when the library is available, rejecting with `code` on its errors.
     template <class Operation>

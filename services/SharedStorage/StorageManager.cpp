@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "services/SharedStorage/RulesParser.h"
+#include "services/SharedStorage/WriteWalk.h"
 
 namespace {
 std::string valueKey(const std::string& storageId, const std::string& key) {
@@ -47,9 +47,19 @@ std::vector<std::string> StorageManager::getInstalledApps() {
 VisitedKeys StorageManager::set(const std::string& key, const std::optional<std::string>& value, bool force) {
     checkEnabled();
     visitedKeys_.clear();
-    auto declared = installedAppsProvider_->getDeclaredApps();
-    auto installed = installedAppsProvider_->getInstalledApps();
-    set(key, ownStorageId_, value, StorageRelationType::mandatory, declared, installed, force);
+    // A key of a "!" rule stays where it is written.
+    bool propagates = !noImplicationKeys().count(key);
+    WriteWalk walk(
+        key, configuration_.rules, installedAppsProvider_->getDeclaredApps(),
+        installedAppsProvider_->getInstalledApps(), propagates,
+        [&](const std::string& storageId, StorageRelationType relation) {
+            return canWrite(valueKey(storageId, key), relation, force);
+        },
+        [&](const std::string& storageId) {
+            storage_->write(valueKey(storageId, key), value);
+            visitedKeys_.insert(VisitedKey{key, storageId, value});
+        });
+    walk.run(ownStorageId_, StorageRelationType::mandatory);
     return visitedKeys_;
 }
 
@@ -71,55 +81,12 @@ std::set<std::string> StorageManager::noImplicationKeys() const {
     return keys;
 }
 
-void StorageManager::set(const std::string& key, const std::string& storageId,
-                         const std::optional<std::string>& value, StorageRelationType relation,
-                         const std::vector<std::string>& declaredStorageIds,
-                         const std::vector<std::string>& installedStorageIds, bool force) {
-    auto command = buildWriteCommandWithNextCommands(key, storageId, value, relation, declaredStorageIds);
-    if (!canWrite(*command, force))
-        return;
-    storage_->write(command->computedKey(), value);
-    visitedKeys_.insert(VisitedKey{key, storageId, value});
-    if (noImplicationKeys().count(key))
-        return;
-    if (std::find(installedStorageIds.begin(), installedStorageIds.end(), storageId) ==
-        installedStorageIds.end())
-        return;
-    // Depth first: everything a next command implies is written before the one after it.
-    // The visited set ends every walk, cycles included: each write adds a pair, and there
-    // are only so many apps.
-    for (const auto& next : command->nextCommands) {
-        set(next->key, next->storageId, next->val, next->relation, declaredStorageIds, installedStorageIds,
-            force);
-    }
-}
-
-WriteCommandPtr StorageManager::buildWriteCommandWithNextCommands(
-    const std::string& key, const std::string& storageId, const std::optional<std::string>& value,
-    StorageRelationType relation, const std::vector<std::string>& declaredStorageIds) {
-    auto command = std::make_shared<WriteCommand>(key, storageId, value, relation);
-    auto rules = RulesParser::splitRules(configuration_.rules);
-    std::reverse(rules.begin(), rules.end());
-    for (const auto& rule : rules) {
-        auto group = RulesParser::combineWriteAndRule(*command, rule, declaredStorageIds);
-        bool bringsNew = std::any_of(group.begin(), group.end(), [&](const WriteCommandPtr& implied) {
-            return std::none_of(command->nextCommands.begin(), command->nextCommands.end(),
-                                [&](const WriteCommandPtr& held) { return *held == *implied; });
-        });
-        if (bringsNew)
-            command->addNextCommands(group);
-    }
-    return command;
-}
-
-bool StorageManager::canWrite(const WriteCommand& command, bool force) {
-    if (visitedKeys_.count(VisitedKey{command.key, command.storageId, std::nullopt}))
-        return false;
-    switch (command.relation) {
+bool StorageManager::canWrite(const std::string& computedKey, StorageRelationType relation, bool force) {
+    switch (relation) {
         case StorageRelationType::mandatory:
             return true;
         case StorageRelationType::optional:
-            return force || !storage_->read(command.computedKey());
+            return force || !storage_->read(computedKey);
         default:
             return false;
     }

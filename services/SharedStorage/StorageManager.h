@@ -55,14 +55,9 @@ public:
 private:
     void checkEnabled() const;
     std::set<std::string> noImplicationKeys() const;
-    void set(const std::string& key, const std::string& storageId, const std::optional<std::string>& value,
-             StorageRelationType relation, const std::vector<std::string>& declaredStorageIds,
-             const std::vector<std::string>& installedStorageIds, bool force);
-    WriteCommandPtr buildWriteCommandWithNextCommands(const std::string& key, const std::string& storageId,
-                                                      const std::optional<std::string>& value,
-                                                      StorageRelationType relation,
-                                                      const std::vector<std::string>& declaredStorageIds);
-    bool canWrite(const WriteCommand& command, bool force);
+    // The visited test is the walk's (WriteWalk); this is the rest: "=>" always writes, "->"
+    // only into an empty value unless forced, "!" never.
+    bool canWrite(const std::string& computedKey, StorageRelationType relation, bool force);
 
     std::shared_ptr<Storage> storage_;
     std::string ownStorageId_;

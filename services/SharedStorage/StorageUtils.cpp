@@ -41,4 +41,16 @@ void log(const std::string& message) {
     std::fflush(stdout);
 }
 
+std::string loggedValue(const std::optional<std::string>& value) {
+    constexpr size_t kShown = 256;
+    if (!value)
+        return "undefined";
+    if (value->size() <= kShown)
+        return *value;
+    // Cut before a UTF-8 continuation byte, never inside a character.
+    size_t end = kShown;
+    while (end > 0 && (static_cast<unsigned char>((*value)[end]) & 0xC0) == 0x80) --end;
+    return value->substr(0, end) + "... (" + std::to_string(value->size()) + " bytes)";
+}
+
 }  // namespace StorageUtils

@@ -18,4 +18,8 @@ std::optional<NSData> getAssetsConfiguration();
 // standard output (the apps sharing storage read each other's lines in one console).
 void log(const std::string& message);
 
+// A value as log lines show it: "undefined" for none; a long text is cut, with its length,
+// so that one large value does not flood the console.
+std::string loggedValue(const std::optional<std::string>& value);
+
 }  // namespace StorageUtils

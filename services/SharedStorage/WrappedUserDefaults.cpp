@@ -10,7 +10,7 @@ long WrappedUserDefaults::integerForKey(const std::string& key) const {
 
 std::optional<std::string> WrappedUserDefaults::stringForKey(const std::string& key) const {
     auto value = NSUserDefaults::stringForKey(key);
-    StorageUtils::log("Reading from key: " + key + " value: " + value.value_or("undefined"));
+    StorageUtils::log("Reading from key: " + key + " value: " + StorageUtils::loggedValue(value));
     return value;
 }
 
@@ -20,7 +20,7 @@ void WrappedUserDefaults::removeObjectForKey(const std::string& key) {
 }
 
 void WrappedUserDefaults::set(const std::optional<std::string>& val, const std::string& key) {
-    StorageUtils::log("Writing to key: " + key + " value: " + val.value_or("undefined"));
+    StorageUtils::log("Writing to key: " + key + " value: " + StorageUtils::loggedValue(val));
     setObject(val ? std::optional<PlistValue>(PlistValue(*val)) : std::nullopt, key);
 }
 

@@ -23,4 +23,5 @@ public:
     std::optional<std::string> string(const std::string& key) override { return stringForKey(key); }
     void removeObject(const std::string& key) override { removeObjectForKey(key); }
     PlistDictionary dictionaryRepresentation() override { return NSUserDefaults::dictionaryRepresentation(); }
+    void performBatch(const std::function<void()>& updates) override { performBatchUpdates(updates); }
 };

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/NSLog.h"
@@ -340,6 +343,79 @@ TEST(NSUserDefaults, ProcessesSharingASuiteLoseNoWrite) {
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{std::string(kSuite) + ".plist",
                                                  std::string(kSuite) + ".plist.lock"}));
+}
+
+TEST(NSUserDefaults, ABatchIsOneChangeStoredWhenItEnds) {
+    PlatformSandbox sandbox;
+    auto defaults = NSUserDefaults::initWithSuiteName(kSuite);
+    defaults->setObject(PlistValue("old"), "kept");
+    auto fileHolds = [&](const std::string& key) {
+        std::ifstream in(suiteFile(sandbox, kSuite), std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto plist = NSPropertyListSerialization::propertyListWithData(NSData(std::move(bytes)));
+        return plist && plist->dictionary() && plist->dictionary()->count(key) > 0;
+    };
+
+    defaults->performBatchUpdates([&] {
+        defaults->setObject(PlistValue("1"), "a");
+        defaults->setObject(PlistValue("2"), "b");
+        defaults->removeObjectForKey("kept");
+        EXPECT_EQ(defaults->stringForKey("a"), "1") << "reads inside see the batch's writes";
+        EXPECT_FALSE(defaults->objectForKey("kept"));
+        EXPECT_EQ(NSUserDefaults::initWithSuiteName(kSuite)->stringForKey("b"), "2")
+            << "so does another object of the suite in this thread";
+        EXPECT_FALSE(fileHolds("a")) << "the file is written when the batch ends";
+    });
+    EXPECT_TRUE(fileHolds("a"));
+    EXPECT_TRUE(fileHolds("b"));
+    EXPECT_FALSE(fileHolds("kept"));
+
+    // What a batch did before it threw is stored, as single writes would have been.
+    EXPECT_THROW(defaults->performBatchUpdates([&] {
+        defaults->setObject(PlistValue("3"), "c");
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_TRUE(fileHolds("c"));
+    EXPECT_TRUE(defaults->synchronize());
+}
+
+TEST(NSUserDefaults, BatchesOfProcessesSharingASuiteDoNotInterleave) {
+    PlatformSandbox sandbox;
+    const std::string program = CVX_BINARY_DIR "/defaults_counter";
+    ASSERT_EQ(::access(program.c_str(), X_OK), 0) << "build the defaults_counter target";
+    constexpr int kSteps = 150;
+    std::string steps = std::to_string(kSteps);
+    std::vector<pid_t> counters;
+    for (int i = 0; i < 2; ++i) {
+        std::vector<char*> argv = {const_cast<char*>(program.c_str()),
+                                   const_cast<char*>(sandbox.containerRoot().c_str()),
+                                   const_cast<char*>(kSuite),
+                                   const_cast<char*>("n"),
+                                   steps.data(),
+                                   nullptr};
+        pid_t pid = -1;
+        ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        counters.push_back(pid);
+    }
+    // This process counts too, from its two threads.
+    auto defaults = NSUserDefaults::initWithSuiteName(kSuite);
+    auto count = [&] {
+        for (int i = 0; i < kSteps; ++i)
+            defaults->performBatchUpdates(
+                [&] { defaults->setInteger(defaults->integerForKey("n") + 1, "n"); });
+    };
+    std::thread other(count);
+    count();
+    other.join();
+    for (pid_t pid : counters) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_EQ(defaults->integerForKey("n"), 4 * kSteps)
+        << "no step read a count that another step was changing";
 }
 
 }  // namespace

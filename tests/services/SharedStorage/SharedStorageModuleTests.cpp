@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/NSRunLoop.h"
@@ -175,7 +179,14 @@ TEST_F(SharedStorageModuleFixture, WithoutItsSettingsTheModuleIsUnavailable) {
 TEST_F(SharedStorageModuleFixture, MessagesForThisAppArriveWhileTheScriptsListen) {
     launchA();
     auto shared = suite();
-    shared->setObject(PlistValue("red"), "update@A@color");
+    // As another app's set leaves them: the value, and the message beside it.
+    auto deliver = [&](const char* value) {
+        shared->performBatchUpdates([&] {
+            shared->setObject(PlistValue(value), "A_color");
+            shared->setObject(PlistValue(value), "update@A@color");
+        });
+    };
+    deliver("red");
     shared->setObject(PlistValue("x"), "update@B@color");
     becomeActive();
     EXPECT_EQ(eventsAfterMainQueue(), ScriptValue::array()) << "nobody listens yet";
@@ -187,8 +198,8 @@ TEST_F(SharedStorageModuleFixture, MessagesForThisAppArriveWhileTheScriptsListen
     EXPECT_FALSE(shared->objectForKey("update@A@color"));
     EXPECT_TRUE(shared->objectForKey("update@B@color")) << "another app's message stays";
 
-    shared->setObject(PlistValue("blue"), "update@A@color");
-    shared->setObject(PlistValue("green"), "update@A@color");
+    deliver("blue");
+    deliver("green");
     becomeActive();
     EXPECT_EQ(eventsAfterMainQueue(),
               (ScriptValue{{{"key", "color"}, {"value", "red"}}, {{"key", "color"}, {"value", "green"}}}))
@@ -196,7 +207,7 @@ TEST_F(SharedStorageModuleFixture, MessagesForThisAppArriveWhileTheScriptsListen
 
     scripts->evaluate("subscription.remove()");
     NSRunLoop::mainRunLoop().runUntilIdle();
-    shared->setObject(PlistValue("gray"), "update@A@color");
+    deliver("gray");
     becomeActive();
     EXPECT_EQ(eventsAfterMainQueue().size(), 2u);
     EXPECT_TRUE(shared->objectForKey("update@A@color"));
@@ -216,6 +227,64 @@ TEST_F(SharedStorageModuleFixture, ANewerConfigurationFromAnotherAppIsTakenUpOnA
     shared->setInteger(6, "keyConfigurationVersion");
     becomeActive();
     expectResolved(call("isEnabled"), true, "the asset's again");
+}
+
+TEST_F(SharedStorageModuleFixture, AMessageOvertakenByANewerValueIsDroppedUnsent) {
+    launchA();
+    scripts->evaluate("listen()");
+    NSRunLoop::mainRunLoop().runUntilIdle();
+    auto shared = suite();
+    struct Case {
+        const char* message;
+        std::optional<const char*> ownValue;
+        bool emitted;
+    } cases[] = {
+        {"red", "red", true},
+        {"red", "blue", false},        // this app wrote its own value since
+        {"red", std::nullopt, false},  // and removed it since
+    };
+    for (const auto& c : cases) {
+        scripts->evaluate("events = []");
+        shared->setObject(c.ownValue ? std::optional<PlistValue>(PlistValue(*c.ownValue)) : std::nullopt,
+                          "A_color");
+        shared->setObject(PlistValue(c.message), "update@A@color");
+        becomeActive();
+        ScriptValue expected = ScriptValue::array();
+        if (c.emitted)
+            expected.push_back({{"key", "color"}, {"value", c.message}});
+        EXPECT_EQ(eventsAfterMainQueue(), expected) << c.ownValue.value_or("none");
+        EXPECT_FALSE(shared->objectForKey("update@A@color")) << "read and removed either way";
+    }
+}
+
+TEST_F(SharedStorageModuleFixture, ASetStoresItsValuesAndMessagesTogether) {
+    launchA(R"([{"key": "color", "app1": "A", "app2": "B", "relation": "=>"},
+                {"key": "color", "app1": "A", "app2": "C", "relation": "=>"}])");
+    // Every rewrite of the suite's file renames a new file over it; one set is one rewrite.
+    std::string file = suite()->filePath();
+    suite()->setObject(PlistValue("seed"), "seed");
+    int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, std::filesystem::path(file).parent_path().c_str(), IN_MOVED_TO), 0);
+    SharedStorageLogCapture quiet;
+    expectResolved(call("set", {"color", std::string(1 << 20, 'x')}), true, "set");
+    int rewrites = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + n;) {
+            auto* event = reinterpret_cast<inotify_event*>(at);
+            if (event->len && std::filesystem::path(file).filename() == event->name)
+                ++rewrites;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(rewrites, 1) << "the values of A, B and C and the messages to B and C";
+    auto shared = suite();
+    for (const char* key : {"A_color", "B_color", "C_color", "update@B@color", "update@C@color"})
+        EXPECT_EQ(shared->stringForKey(key)->size(), 1u << 20) << key;
+    for (const auto& line : quiet.messages())
+        EXPECT_LT(line.size(), 1024u) << "a large value is not logged whole";
 }
 
 }  // namespace

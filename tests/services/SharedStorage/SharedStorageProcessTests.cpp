@@ -5,9 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/NSUserDefaults.h"
@@ -47,29 +51,29 @@ public:
         ::close(output[1]);
         input_ = input[1];
         output_ = ::fdopen(output[0], "r");
+        // The output is read all the time: an app that logs into a full pipe would stop,
+        // perhaps holding the suite's lock that the other app waits for.
+        reader_ = std::thread([this] { readOutput(); });
     }
     ~SharedStoragePeerProcess() {
         if (input_ >= 0)
             ::close(input_);
         if (pid_ > 0)
             finish();
+        if (reader_.joinable())
+            reader_.join();
         if (output_)
             std::fclose(output_);
     }
 
     // The next report, in the order the script made them; null when the process ended first.
     ScriptValue nextResult() {
-        char* line = nullptr;
-        size_t size = 0;
-        ScriptValue result;
-        while (::getline(&line, &size, output_) > 0) {
-            std::string text(line);
-            if (text.rfind("RESULT ", 0) == 0) {
-                result = ScriptValue::parse(text.substr(7));
-                break;
-            }
-        }
-        std::free(line);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !results_.empty() || ended_; });
+        if (results_.empty())
+            return ScriptValue();
+        ScriptValue result = std::move(results_.front());
+        results_.pop_front();
         return result;
     }
     // Releases the script's Peer.waitForInput().
@@ -87,9 +91,31 @@ public:
     }
 
 private:
+    void readOutput() {
+        char* line = nullptr;
+        size_t size = 0;
+        while (::getline(&line, &size, output_) > 0) {
+            std::string text(line);
+            if (text.rfind("RESULT ", 0) != 0)
+                continue;
+            std::lock_guard lock(mutex_);
+            results_.push_back(ScriptValue::parse(text.substr(7)));
+            changed_.notify_all();
+        }
+        std::free(line);
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+        changed_.notify_all();
+    }
+
     pid_t pid_ = 0;
     int input_ = -1;
     FILE* output_ = nullptr;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<ScriptValue> results_;
+    bool ended_ = false;
 };
 
 // Apps A and B installed on one device, sharing the group: A's writes of "color" go to B,
@@ -98,17 +124,19 @@ class SharedStorageProcessesFixture : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(::access(kPeerProgram, X_OK), 0) << "build the shared_storage_peer target";
-        const std::string rules = R"([
-          {"key": "color", "app1": "A", "app2": "B", "relation": "=>"},
-          {"key": "size", "app1": "A", "app2": "B", "relation": "<=>"},
-          {"key": "same", "app1": "A", "app2": "B", "relation": "<=>"}])";
         for (const char* app : {"A", "B"}) {
             SharedStorageAppPackage{std::string(app), std::string(kPeerGroup),
-                                    sharedStorageTestConfiguration(1, rules)}
+                                    sharedStorageTestConfiguration(1, rules())}
                 .writeTo(packages.join(app));
             InstalledApplications::install(std::string("com.maker.") + app,
                                            {std::string("app") + char(app[0] + 32)});
         }
+    }
+    virtual std::string rules() const {
+        return R"([
+          {"key": "color", "app1": "A", "app2": "B", "relation": "=>"},
+          {"key": "size", "app1": "A", "app2": "B", "relation": "<=>"},
+          {"key": "same", "app1": "A", "app2": "B", "relation": "<=>"}])";
     }
     SharedStoragePeerProcess start(const std::string& app, const std::string& body) {
         std::string script = packages.join(app + "-script-" + std::to_string(++scripts) + ".js");
@@ -222,6 +250,54 @@ TEST_F(SharedStorageProcessesFixture, TheGroupFolderIsPrivateToTheUser) {
     auto permissions = std::filesystem::status(group).permissions();
     EXPECT_EQ(permissions & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
               std::filesystem::perms::none);
+}
+
+// Every key of A's goes to B.
+class SharedStorageMessagesFixture : public SharedStorageProcessesFixture {
+protected:
+    std::string rules() const override {
+        return R"([{"key": "*", "app1": "A", "app2": "B", "relation": "=>"}])";
+    }
+};
+
+TEST_F(SharedStorageMessagesFixture, TheReaderGetsEveryFinalValueWhileTheWriterRewritesItsMessages) {
+    // A sets each key four times a round while B becomes active again and again, so that B
+    // reads messages that A is rewriting. At the end of each round B's scripts must have
+    // the last value of every key; B then lets A start the next round.
+    constexpr int kRounds = 50, kPasses = 3, kKeys = 4;
+    const std::string constants = "const ROUNDS = " + std::to_string(kRounds) +
+                                  ", PASSES = " + std::to_string(kPasses) +
+                                  ", KEYS = " + std::to_string(kKeys) + ";\n";
+    auto b = start("B", constants + R"JS(
+      const last = {};
+      new NativeEventEmitter(S).addListener('SharedStorage_onSet', (e) => { last[e.key] = e.value; });
+      await S.isEnabled();
+      Peer.report({ ready: true });
+      let activations = 0;
+      for (let round = 0; round < ROUNDS; round++) {
+        while (last.round !== String(round)) { await Peer.becomeActive(); activations++; }
+        const missing = [];
+        for (let i = 0; i < KEYS; i++) {
+          if (last['k' + i] !== round + '.' + (PASSES - 1)) missing.push('k' + i + '=' + last['k' + i]);
+        }
+        if (missing.length) Peer.report({ round, missing });
+        await S.set('ack', String(round));
+      }
+      Peer.report({ done: activations > ROUNDS });
+    )JS");
+    EXPECT_EQ(b.nextResult(), (ScriptValue{{"ready", true}}));
+    auto a = start("A", constants + R"JS(
+      for (let round = 0; round < ROUNDS; round++) {
+        for (let pass = 0; pass < PASSES; pass++) {
+          for (let i = 0; i < KEYS; i++) await S.set('k' + i, round + '.' + pass);
+        }
+        await S.set('round', String(round));
+        while ((await S.get('ack', 'B')) !== String(round)) {}
+      }
+    )JS");
+    EXPECT_EQ(b.nextResult(), (ScriptValue{{"done", true}})) << "no round missed a final value";
+    EXPECT_EQ(a.finish(), 0);
+    EXPECT_EQ(b.finish(), 0);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "services/SharedStorage/RulesParser.h"
 #include "services/SharedStorage/SharedStorageMessanger.h"
 #include "services/SharedStorage/StorageManager.h"
 #include "tests/services/SharedStorage/SharedStorageFakes.h"
@@ -165,7 +168,10 @@ TEST_F(StorageManagerFixture, ADisabledLibraryRefusesEveryOperationAndWritesNoth
 
 TEST(UDSharedStorageMessanger, HandsOnAndRemovesOnlyTheMessagesForItsApp) {
     auto suite = std::make_shared<InMemoryPersistence>();
+    // Each message beside the value it carries, as a set leaves them.
+    suite->set("red", "B_color");
     suite->set("red", "update@B@color");
+    suite->set("big", "B_size");
     suite->set("big", "update@B@size");
     suite->set("x", "update@C@color");
     suite->set("x", "update@B@a@b");
@@ -179,11 +185,138 @@ TEST(UDSharedStorageMessanger, HandsOnAndRemovesOnlyTheMessagesForItsApp) {
     });
     std::sort(emitted.begin(), emitted.end());
     EXPECT_EQ(emitted, (std::vector<std::string>{"color=red", "count=-", "size=big"}));
-    EXPECT_EQ(suite->entries.size(), 2u) << "the other app's message and the malformed entry stay";
+    EXPECT_EQ(suite->entries.size(), 4u)
+        << "the values, the other app's message and the malformed entry stay";
     EXPECT_TRUE(suite->string("update@C@color"));
     auto messages = log.messages();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.front(), "Fetching updates!");
+}
+
+// The walk through the rules as written out plainly: each write builds its next commands
+// from every rule (RulesParser), and runs them depth first. The manager must write the
+// same values in the same order, however it gets there.
+class PlainRuleWalk {
+public:
+    PlainRuleWalk(Persistence& suite, std::vector<ConfigRule> rules, std::vector<std::string> declared,
+                  std::vector<std::string> installed, bool force)
+        : suite_(suite),
+          rules_(RulesParser::splitRules(rules)),
+          configured_(std::move(rules)),
+          declared_(std::move(declared)),
+          installed_(std::move(installed)),
+          force_(force) {
+        std::reverse(rules_.begin(), rules_.end());
+    }
+    void run(const std::string& key, const std::string& storageId, const std::optional<std::string>& value,
+             StorageRelationType relation) {
+        WriteCommand command(key, storageId, value, relation);
+        for (const auto& rule : rules_) {
+            auto group = RulesParser::combineWriteAndRule(command, rule, declared_);
+            bool bringsNew = std::any_of(group.begin(), group.end(), [&](const WriteCommandPtr& implied) {
+                return std::none_of(command.nextCommands.begin(), command.nextCommands.end(),
+                                    [&](const WriteCommandPtr& held) { return *held == *implied; });
+            });
+            if (bringsNew)
+                command.addNextCommands(group);
+        }
+        if (visited_.count(storageId))
+            return;
+        bool writable =
+            relation == kAlways || (relation == kOneWay && (force_ || !suite_.string(command.computedKey())));
+        if (!writable)
+            return;
+        suite_.set(value, command.computedKey());
+        visited_.insert(storageId);
+        bool never = std::any_of(configured_.begin(), configured_.end(),
+                                 [&](const ConfigRule& r) { return r.relation == kNever && r.key == key; });
+        if (never || std::find(installed_.begin(), installed_.end(), storageId) == installed_.end())
+            return;
+        for (const auto& next : command.nextCommands)
+            run(next->key, next->storageId, next->val, next->relation);
+    }
+
+private:
+    Persistence& suite_;
+    std::vector<ConfigRule> rules_;
+    std::vector<ConfigRule> configured_;
+    std::vector<std::string> declared_;
+    std::vector<std::string> installed_;
+    bool force_;
+    std::set<std::string> visited_;
+};
+
+TEST(StorageManagerRules, WritesWhatThePlainWalkWritesInItsOrder) {
+    // Random configurations over a few apps (one declared twice, one not declared), every
+    // relation, "*" on either side, and values already present or not.
+    std::mt19937 random(20261218);
+    const std::vector<std::string> ids = {"A", "B", "C", "D", "E", "X", "*"};
+    const std::vector<StorageRelationType> relations = {kOneWay, kAlways, kBothOneWay, kBothAlways, kNever};
+    auto pick = [&](const auto& list) { return list[random() % list.size()]; };
+    SharedStorageLogCapture quiet;
+    for (int round = 0; round < 3000; ++round) {
+        Configuration configuration{
+            1, {{"A", "a", "a"}, {"B", "b", "b"}, {"C", "c", "c"}, {"D", "d", "d"}}, {}, {}};
+        if (random() % 3 == 0)
+            configuration.app_ids.push_back({"E", "e", "e"});
+        if (random() % 4 == 0)
+            configuration.app_ids.push_back({"B", "b", "b"});
+        int ruleCount = 1 + static_cast<int>(random() % 6);
+        for (int i = 0; i < ruleCount; ++i) {
+            configuration.rules.push_back({pick(std::vector<std::string>{"k", "k", "*", "other"}), pick(ids),
+                                           pick(ids), pick(relations)});
+        }
+        std::set<std::string> schemes;
+        for (const char* scheme : {"a", "b", "c", "d", "e"}) {
+            if (random() % 5)
+                schemes.insert(scheme);
+        }
+        InMemoryPersistence expected, actual;
+        for (const char* app : {"A", "B", "C", "D", "E", "X"}) {
+            if (random() % 2) {
+                expected.set(std::string("old"), std::string(app) + "_k");
+                actual.set(std::string("old"), std::string(app) + "_k");
+            }
+        }
+        expected.writes.clear();
+        actual.writes.clear();
+        bool force = random() % 2;
+
+        auto provider = std::make_shared<SchemeInstalledAppsProvider>(
+            configuration, std::make_shared<FakeSchemeVerifier>(schemes));
+        StorageManager manager(
+            std::make_shared<UserDefaultsStorage>(std::shared_ptr<Persistence>(&actual, [](auto*) {})), "A",
+            provider, configuration);
+        auto visited = manager.set("k", std::string("new"), force);
+        PlainRuleWalk(expected, configuration.rules, provider->getDeclaredApps(),
+                      provider->getInstalledApps(), force)
+            .run("k", "A", std::string("new"), kAlways);
+
+        ASSERT_EQ(actual.writes, expected.writes) << "round " << round;
+        ASSERT_EQ(visited.size(), actual.writes.size()) << "round " << round;
+    }
+}
+
+TEST(StorageManagerRules, ARuleForEveryAppWritesEachOfManyAppsOnce) {
+    Configuration configuration{1, {}, {{"*", "*", "*", kBothAlways}}, {}};
+    std::set<std::string> schemes;
+    for (int i = 0; i < 1000; ++i) {
+        configuration.app_ids.push_back({"app" + std::to_string(i), "", "s" + std::to_string(i)});
+        schemes.insert("s" + std::to_string(i));
+    }
+    auto suite = std::make_shared<InMemoryPersistence>();
+    auto provider = std::make_shared<SchemeInstalledAppsProvider>(
+        configuration, std::make_shared<FakeSchemeVerifier>(schemes));
+    StorageManager manager(std::make_shared<UserDefaultsStorage>(suite), "app7", provider, configuration);
+    SharedStorageLogCapture quiet;
+
+    auto visited = manager.set("k", std::string("v"), false);
+
+    EXPECT_EQ(visited.size(), 1000u);
+    ASSERT_EQ(suite->writes.size(), 1000u) << "each app once";
+    EXPECT_EQ(suite->writes[0], "set app7_k");
+    EXPECT_EQ(suite->writes[1], "set app0_k") << "then the others in the configuration's order";
+    EXPECT_EQ(suite->writes[999], "set app999_k");
 }
 
 }  // namespace
