@@ -195,6 +195,10 @@ long long enumValue(const char* typeName, const std::map<std::string, long long>
     if (value.is_string()) {
         if (auto found = values.find(value.get<std::string>()); found != values.end())
             return found->second;
+        // A misspelt name would otherwise change nothing without a word.
+        std::string names;
+        for (auto& [name, allowed] : values) names += (names.empty() ? "" : ", ") + name;
+        RCTLogError("Invalid %s %s. should be one of: %s", typeName, value.dump().c_str(), names.c_str());
     }
     return defaultValue;
 }

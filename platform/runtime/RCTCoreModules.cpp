@@ -1,16 +1,18 @@
 #include "platform/runtime/RCTCoreModules.h"
 
-#include <vector>
-
 #include "platform/runtime/RCTAppearance.h"
 #include "platform/runtime/RCTLinkingManager.h"
 
-std::optional<RCTModuleClass> RCTCoreModuleClassFromName(const std::string& name) {
+const std::vector<RCTModuleClass>& RCTCoreModuleClasses() {
     static const auto* coreModules = new std::vector<RCTModuleClass>{
         RCTModuleClassOf<RCTAppearance>("RCTAppearance"),
         RCTModuleClassOf<RCTLinkingManager>("RCTLinkingManager"),
     };
-    for (const auto& moduleClass : *coreModules) {
+    return *coreModules;
+}
+
+std::optional<RCTModuleClass> RCTCoreModuleClassFromName(const std::string& name) {
+    for (const auto& moduleClass : RCTCoreModuleClasses()) {
         if (moduleClass.moduleName() == name)
             return moduleClass;
     }

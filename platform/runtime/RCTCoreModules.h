@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/RCTBridgeModule.h"
 
@@ -9,3 +10,5 @@
 // ("Appearance", "LinkingManager"); none for any other name. A module-manager delegate
 // answers it from getModuleClassFromName to give the scripts the runtime's modules.
 std::optional<RCTModuleClass> RCTCoreModuleClassFromName(const std::string& name);
+// All of them.
+const std::vector<RCTModuleClass>& RCTCoreModuleClasses();

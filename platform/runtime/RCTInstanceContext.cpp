@@ -9,6 +9,13 @@
 
 using namespace rct_jsc;
 
+// Exported by the engine but left out of its installed headers: the function it calls
+// with (promise, reason) for every rejection that no handler took by the end of a job
+// queue drain.
+extern "C" JS_EXPORT void JSGlobalContextSetUnhandledRejectionCallback(JSGlobalContextRef ctx,
+                                                                       JSObjectRef function,
+                                                                       JSValueRef* exception);
+
 namespace rct_instance {
 
 namespace {
@@ -83,12 +90,13 @@ void handleUncaught(Context& context, JSValueRef error) {
         logScriptError(context.ctx, error, "Uncaught ");
 }
 
-void logScriptError(JSContextRef ctx, JSValueRef error, const std::string& prefix) {
+ExceptionInfo logScriptError(JSContextRef ctx, JSValueRef error, const std::string& prefix) {
     auto info = describeException(ctx, error);
     std::string message = prefix + info.message;
     if (!info.stack.empty())
         message += "\n" + info.stack;
     RCTLogJavaScript(RCTLogLevel::Error, message, info.sourceURL, info.line);
+    return info;
 }
 
 void setUpContext(Context& context) {
@@ -126,12 +134,15 @@ void setUpContext(Context& context) {
     context.fireTimer = entry("fireTimer");
     context.render = entry("render");
     context.handleError = entry("handleError");
+    context.unhandledRejection = entry("unhandledRejection");
+    if (context.unhandledRejection)
+        JSGlobalContextSetUnhandledRejectionCallback(context.ctx, context.unhandledRejection, nullptr);
 }
 
 void tearDownContext(Context& context) {
     cancelTimers(context);
     for (JSObjectRef* entry : {&context.settle, &context.invokeCallback, &context.emit, &context.fireTimer,
-                               &context.render, &context.handleError}) {
+                               &context.render, &context.handleError, &context.unhandledRejection}) {
         if (*entry)
             JSValueUnprotect(context.ctx, *entry);
         *entry = nullptr;

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/runtime/RCTInstance.h"
+#include "platform/runtime/RCTJSCHelpers.h"
 
 // A timer the scripts set; the scheduled firing and the context's table share it.
 struct RCTScriptTimer {
@@ -34,6 +35,7 @@ struct RCTInstance::Context {
     JSObjectRef fireTimer = nullptr;
     JSObjectRef render = nullptr;
     JSObjectRef handleError = nullptr;
+    JSObjectRef unhandledRejection = nullptr;
     std::unordered_map<int64_t, std::shared_ptr<RCTScriptTimer>> timers;
 
     RCTModuleRegistry& registry() const { return *owner->registry_; }
@@ -62,7 +64,8 @@ double numberArgument(JSContextRef ctx, size_t argc, const JSValueRef argv[], si
 // Calls a prelude entry point; an exception goes to the scripts' error handler.
 void callEntry(Context& context, JSObjectRef function, std::initializer_list<JSValueRef> args);
 void handleUncaught(Context& context, JSValueRef error);
-void logScriptError(JSContextRef ctx, JSValueRef error, const std::string& prefix);
+// Logs a script error with its file and line; answers what it logged.
+rct_jsc::ExceptionInfo logScriptError(JSContextRef ctx, JSValueRef error, const std::string& prefix);
 
 // Makes the `native` object, runs the prelude with it and keeps its entry points.
 void setUpContext(Context& context);

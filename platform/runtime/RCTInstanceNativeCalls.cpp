@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/RCTInstanceContext.h"
+#include "platform/runtime/RCTHost.h"
 #include "platform/runtime/RCTJSCHelpers.h"
 #include "platform/runtime/RCTLog.h"
+#include "platform/runtime/RCTNotifications.h"
 
 using namespace rct_jsc;
 
@@ -29,9 +32,21 @@ JSValueRef log(Context&, JSContextRef ctx, size_t argc, const JSValueRef argv[],
     return undefined(ctx);
 }
 
-JSValueRef reportError(Context&, JSContextRef ctx, size_t argc, const JSValueRef argv[], JSValueRef*) {
-    if (argc > 0)
-        logScriptError(ctx, argv[0], "Uncaught ");
+// The default global handler's end: the error is logged and the app hears of it.
+JSValueRef reportError(Context& context, JSContextRef ctx, size_t argc, const JSValueRef argv[],
+                       JSValueRef*) {
+    if (argc == 0)
+        return undefined(ctx);
+    std::string prefix = argc > 1 && JSValueIsString(ctx, argv[1]) ? toStdString(ctx, argv[1]) : "Uncaught ";
+    auto info = logScriptError(ctx, argv[0], prefix);
+    ScriptValue userInfo = {
+        {"message", prefix + info.message}, {"sourceURL", info.sourceURL}, {"line", info.line}};
+    std::weak_ptr<RCTHost> host = context.owner->host();
+    dispatch_async(dispatch_get_main_queue(), [host, userInfo] {
+        if (auto strong = host.lock())
+            NSNotificationCenter::defaultCenter().postNotificationName(
+                RCTJavaScriptDidReportUncaughtErrorNotification, strong, userInfo);
+    });
     return undefined(ctx);
 }
 

@@ -188,12 +188,14 @@ ExceptionInfo describeException(JSContextRef ctx, JSValueRef exception) {
     JSValueRef url = property(ctx, object, "sourceURL");
     if (JSValueIsString(ctx, url))
         info.sourceURL = toStdString(ctx, url);
-    JSValueRef line = property(ctx, object, "line");
-    if (JSValueIsNumber(ctx, line))
-        info.line = static_cast<int>(JSValueToNumber(ctx, line, nullptr));
-    JSValueRef column = property(ctx, object, "column");
-    if (JSValueIsNumber(ctx, column))
-        info.column = static_cast<int>(JSValueToNumber(ctx, column, nullptr));
+    // A script may set these to anything: only a line number that is one counts.
+    auto position = [&](const char* name) {
+        JSValueRef value = property(ctx, object, name);
+        double number = JSValueIsNumber(ctx, value) ? JSValueToNumber(ctx, value, nullptr) : 0;
+        return number >= 1 && number <= std::numeric_limits<int>::max() ? static_cast<int>(number) : 0;
+    };
+    info.line = position("line");
+    info.column = position("column");
     JSValueRef stack = property(ctx, object, "stack");
     if (JSValueIsString(ctx, stack))
         info.stack = toStdString(ctx, stack);

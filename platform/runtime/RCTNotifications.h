@@ -19,5 +19,11 @@ inline const char* const RCTJavaScriptDidFailToLoadNotification = "RCTJavaScript
 inline const char* const RCTJavaScriptDidLoadNotification = "RCTJavaScriptDidLoadNotification";
 // Before a bridge throws its instance away to load again. Sender: the bridge.
 inline const char* const RCTBridgeWillReloadNotification = "RCTBridgeWillReloadNotification";
+// After a script error reached the scripts' default global handler (an uncaught exception in
+// a timer, an event listener or a native callback; a promise rejection nothing handled), which
+// logged it. Sender: the host; user info: {"message", "sourceURL", "line"} (the script's file
+// and line where known, else "" and 0).
+inline const char* const RCTJavaScriptDidReportUncaughtErrorNotification =
+    "RCTJavaScriptDidReportUncaughtErrorNotification";
 // After a surface's content has been mounted into views. Sender: the surface.
 inline const char* const RCTContentDidAppearNotification = "RCTContentDidAppearNotification";

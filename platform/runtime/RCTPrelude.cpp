@@ -32,14 +32,23 @@ const char* const RCTPreludeSource = R"JS((function (global, native) {
   };
 
   // --- errors ------------------------------------------------------------------------
-  let errorHandler = function (error) { native.reportError(error); };
-  function handleError(error) {
+  // The default handler reports to the native side, which logs the error with its script
+  // file and line and tells the app that a script error went unhandled.
+  function reportToNative(error) { native.reportError(error, 'Uncaught '); }
+  let errorHandler = reportToNative;
+  function handleError(error, prefix) {
     try {
-      errorHandler(error);
+      if (errorHandler === reportToNative) native.reportError(error, prefix || 'Uncaught ');
+      else errorHandler(error);
     } catch (failure) {
-      native.reportError(error);
-      native.reportError(failure);
+      native.reportError(error, prefix || 'Uncaught ');
+      native.reportError(failure, 'Uncaught ');
     }
+  }
+  // A rejection nothing handled by the end of the engine's job queue is as lost as an
+  // uncaught exception: it goes to the same handler.
+  function unhandledRejection(promise, reason) {
+    handleError(reason, 'Unhandled promise rejection: ');
   }
   global.ErrorHandler = Object.freeze({
     setGlobalHandler(handler) {
@@ -78,8 +87,32 @@ const char* const RCTPreludeSource = R"JS((function (global, native) {
   const pending = new Map();
   let nextCall = 1;
 
-  function makeError(info) {
+  // A rejection's error names the script line that made the call rather than the prelude,
+  // where it is made: the stack of the call, less the prelude's frames.
+  const preludeFrame = /@runtime:\/\/prelude\.js:/;
+  const frameLocation = /@(.*):(\d+):\d+$/;
+  function placeAtCallSite(error, site) {
+    if (!site || typeof site.stack !== 'string') return;
+    const frames = site.stack.split('\n').filter((frame) => !preludeFrame.test(frame));
+    if (frames.length === 0) return;
+    let location = null;
+    for (const frame of frames) {
+      if ((location = frameLocation.exec(frame))) break;
+    }
+    try {
+      error.stack = frames.join('\n');
+      if (location) {
+        error.sourceURL = location[1];
+        error.line = Number(location[2]);
+      }
+    } catch (e) {
+      // A frozen error keeps its own place.
+    }
+  }
+
+  function makeError(info, site) {
     const error = new Error(info.message);
+    placeAtCallSite(error, site);
     error.code = info.code;
     if (info.domain !== undefined) error.domain = info.domain;
     if (info.nativeCode !== undefined) error.nativeCode = info.nativeCode;
@@ -91,13 +124,15 @@ const char* const RCTPreludeSource = R"JS((function (global, native) {
     switch (kind) {
       case 'promise':
         return function (...args) {
+          const site = new Error();
           return new Promise(function (resolve, reject) {
             const id = nextCall++;
-            pending.set(id, { resolve, reject });
+            pending.set(id, { resolve, reject, site });
             try {
               native.call(moduleId, methodId, args, id);
             } catch (error) {
               pending.delete(id);
+              placeAtCallSite(error, site);
               reject(error);
             }
           });
@@ -162,7 +197,7 @@ const char* const RCTPreludeSource = R"JS((function (global, native) {
     const entry = pending.get(id);
     if (!entry || !entry.resolve) return;
     pending.delete(id);
-    if (ok) entry.resolve(value); else entry.reject(makeError(value));
+    if (ok) entry.resolve(value); else entry.reject(makeError(value, entry.site));
   }
   function invokeCallback(id, args) {
     const entry = pending.get(id);
@@ -281,7 +316,11 @@ const char* const RCTPreludeSource = R"JS((function (global, native) {
   }]);
   function render(name, props) {
     const provider = components.get(name);
-    if (!provider) throw new Error('No component is registered under the name "' + name + '"');
+    if (!provider) {
+      const names = Array.from(components.keys()).map((known) => '"' + known + '"');
+      throw new Error('No component is registered under the name "' + name + '"; ' +
+                      (names.length ? 'the registered names are ' + names.join(', ') : 'none is registered'));
+    }
     const component = provider();
     if (typeof component !== 'function') throw new TypeError('The provider of "' + name + '" did not answer a component function');
     const tree = component(props);
@@ -295,5 +334,5 @@ const char* const RCTPreludeSource = R"JS((function (global, native) {
   }
 
   global.global = global;
-  return { settle, invokeCallback, emit, fireTimer, render, handleError };
+  return { settle, invokeCallback, emit, fireTimer, render, handleError, unhandledRejection };
 }))JS";

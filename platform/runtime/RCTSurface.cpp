@@ -168,14 +168,21 @@ void RCTSurface::render() {
                 return;
             }
             auto root = std::make_shared<RCTViewNode>();
+            std::string failure;
             if (!error.empty()) {
-                RCTLogError("The component '%s' failed to render and shows an empty view: %s",
-                            moduleName.c_str(), error.c_str());
-                root.reset();
+                failure =
+                    "The component '" + moduleName + "' failed to render and shows an empty view: " + error;
             } else if (!RCTViewTreeFromScriptValue(tree, *root, error)) {
-                RCTLogError("The component '%s' answered a malformed view tree and shows an empty view: %s",
-                            moduleName.c_str(), error.c_str());
+                failure = "The component '" + moduleName +
+                          "' answered a malformed view tree and shows an empty view: " + error;
+            }
+            if (!failure.empty()) {
                 root.reset();
+                // A script mistake: it goes where the scripts' uncaught errors go.
+                if (auto instance = renderer.lock())
+                    instance->reportErrorToScripts(failure);
+                else
+                    RCTLogError("%s", failure.c_str());
             }
             surface->addStage(RCTSurfaceStageSurfaceDidRender);
             dispatch_async(dispatch_get_main_queue(), [weak, root, serial, callbacks] {

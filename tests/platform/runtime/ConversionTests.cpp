@@ -65,19 +65,27 @@ TEST(Convert, EnumerationsByName) {
     struct Case {
         ScriptValue input;
         long long expected;
-        bool logged;
+        const char* logged;  // null: nothing is logged
     } cases[] = {
-        {"pageSheet", 1, false}, {"overFullScreen", 5, false},
-        {"nope", -1, false},     {nullptr, -1, false},
-        {5, 5, false},           {-1, -1, false},
-        {3, -1, true},           {true, -1, false},
+        {"pageSheet", 1, nullptr},
+        {"overFullScreen", 5, nullptr},
+        {"nope", -1,
+         "Invalid UIModalPresentationStyle \"nope\". should be one of: fullScreen, overFullScreen, "
+         "pageSheet"},
+        {nullptr, -1, nullptr},
+        {5, 5, nullptr},
+        {-1, -1, nullptr},
+        {3, -1, "Invalid UIModalPresentationStyle '3'. should be one of: 0, 5, 1"},
+        {true, -1, nullptr},
     };
     for (auto& c : cases) {
         NSLogCapture log;
         EXPECT_EQ(RCTConvert::enumValue("UIModalPresentationStyle", table, -1, c.input), c.expected)
             << c.input;
-        EXPECT_EQ(log.contains("Invalid UIModalPresentationStyle '3'. should be one of: 0, 5, 1"), c.logged)
-            << c.input;
+        if (c.logged)
+            EXPECT_TRUE(log.contains(c.logged)) << c.input;
+        else
+            EXPECT_TRUE(log.lines().empty()) << c.input;
     }
 }
 

@@ -25,6 +25,8 @@ void RuntimeFixture::SetUp() {
     });
     center.addObserver(this, RCTJavaScriptDidFailToLoadNotification, nullptr,
                        [this](const NSNotification& n) { loadFailures.emplace_back(n.object, n.userInfo); });
+    center.addObserver(this, RCTJavaScriptDidReportUncaughtErrorNotification, nullptr,
+                       [this](const NSNotification& n) { uncaughtErrors.push_back(n.userInfo); });
 }
 
 void RuntimeFixture::TearDown() {
@@ -40,6 +42,7 @@ void RuntimeFixture::TearDown() {
     willStartSenders.clear();
     loadedSenders.clear();
     loadFailures.clear();
+    uncaughtErrors.clear();
     RCTSetLogFunction({});
     dir.reset();
 }

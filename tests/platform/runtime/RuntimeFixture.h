@@ -53,6 +53,8 @@ protected:
     std::vector<std::shared_ptr<NSObject>> loadedSenders;
     // The did-fail-to-load notifications: sender and user info.
     std::vector<std::pair<std::shared_ptr<NSObject>, ScriptValue>> loadFailures;
+    // The user info of every uncaught-error notification.
+    std::vector<ScriptValue> uncaughtErrors;
 
 private:
     mutable std::mutex mutex_;

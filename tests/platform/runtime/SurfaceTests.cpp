@@ -218,12 +218,19 @@ TEST_F(SurfaceTest, FailingComponentsShowAnEmptyViewAndSayWhy) {
         {"Malformed",
          "The component 'Malformed' answered a malformed view tree and shows an empty view: "
          "children[0].type 'banana' is not a view type"},
-        {"Unregistered", "No component is registered under the name \"Unregistered\""},
+        {"Unregistered",
+         "No component is registered under the name \"Unregistered\"; the registered names are \"Card\", "
+         "\"Broken\", \"Malformed\""},
     };
     size_t mounted = 0;
     for (auto& c : cases) {
         auto surface = host->createSurface(c.component, ScriptValue::object());
         ASSERT_TRUE(waitForAppearances(++mounted)) << c.component;
+        // A script mistake: reported as an uncaught script error, not only logged.
+        EXPECT_TRUE(waitFor([&] { return uncaughtErrors.size() == mounted; })) << c.component;
+        ASSERT_EQ(uncaughtErrors.size(), mounted) << c.component;
+        EXPECT_NE(uncaughtErrors.back()["message"].get<std::string>().find(c.log), std::string::npos)
+            << uncaughtErrors.back().dump();
         EXPECT_TRUE(hasLog(c.log)) << c.component;
         EXPECT_TRUE(surface->view()->subviews().empty());
         EXPECT_TRUE(surface->stage() & RCTSurfaceStageSurfaceDidMount);
