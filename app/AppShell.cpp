@@ -6,6 +6,7 @@
 
 #include "navigation/sidemenu/KXDrawerController.h"
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/ScriptNumber.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIControllerTreeDump.h"
 #include "platform/uikit/UIWindow.h"
@@ -112,5 +113,5 @@ void AppShell::endRun(int code) {
 }
 
 void AppShell::finish(double code) {
-    endRun(std::isfinite(code) ? static_cast<int>(code) : 1);
+    endRun(script::integerFromNumber<int>(code).value_or(1));
 }

@@ -31,9 +31,8 @@ dispatch_queue_t RCTScrollViewManagerScrollToCursor::methodQueue() {
     return dispatch_get_main_queue();
 }
 
-void RCTScrollViewManagerScrollToCursor::activateScrollToCursorOnSizeChange(double reactTag) {
-    auto scrollView =
-        std::dynamic_pointer_cast<RCTScrollViewComponentView>(viewForReactTag(static_cast<long>(reactTag)));
+void RCTScrollViewManagerScrollToCursor::activateScrollToCursorOnSizeChange(long reactTag) {
+    auto scrollView = std::dynamic_pointer_cast<RCTScrollViewComponentView>(viewForReactTag(reactTag));
     if (!scrollView || scrollToCursorActivated.exchange(true))
         return;
     // The runtime's scroll view scrolls by itself: it is its own inner scroll view.

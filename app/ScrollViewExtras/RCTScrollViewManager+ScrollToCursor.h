@@ -23,7 +23,7 @@ public:
     void exportMethods(RCTMethodExporter& exporter) override;
     dispatch_queue_t methodQueue() override;
 
-    void activateScrollToCursorOnSizeChange(double reactTag);
+    void activateScrollToCursorOnSizeChange(long reactTag);
 
     // Scrolls the caret of the focused text view inside the scroll view into sight.
     static void scrollToCursor(UIScrollView& scrollView);

@@ -129,13 +129,6 @@ std::vector<std::string> stringsOf(const ScriptValue& list) {
     return strings;
 }
 
-// A count from the scripts: whole, not negative, within what a list can hold.
-size_t contactCountFrom(double value) {
-    if (!(value > 0))
-        return 0;
-    return static_cast<size_t>(std::min(std::floor(value), 9007199254740991.0));
-}
-
 std::vector<CNLabeledValue<std::string>> labeledTextsFrom(const ScriptValue& list) {
     std::vector<CNLabeledValue<std::string>> texts;
     if (!list.is_array())
@@ -246,18 +239,17 @@ void RCTZentoPagedContactsModule::contactsCount(std::string list, RCTPromiseReso
     resolve(_managerForIdentifier(list)->contactsCount());
 }
 
-void RCTZentoPagedContactsModule::getContactsWithRange(std::string list, double offset, double batchSize,
+void RCTZentoPagedContactsModule::getContactsWithRange(std::string list, size_t offset, size_t batchSize,
                                                        ScriptArray keys, RCTPromiseResolveBlock resolve,
                                                        RCTPromiseRejectBlock reject) {
-    size_t count = contactCountFrom(batchSize);
-    if (count == 0) {
+    if (batchSize == 0) {
         resolve(ScriptValue::array());
         return;
     }
     auto requested = stringsOf(keys);
     auto manager = _managerForIdentifier(list);
-    auto contacts = manager->contactsWithRange(contactCountFrom(offset), count,
-                                               _keysToFetchIncludingManadatoryKeys(requested));
+    auto contacts =
+        manager->contactsWithRange(offset, batchSize, _keysToFetchIncludingManadatoryKeys(requested));
     resolve(_transformCNContactsToContactDatas(contacts, requested, *manager));
 }
 

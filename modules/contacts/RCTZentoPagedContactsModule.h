@@ -37,7 +37,7 @@ public:
     void dispose(std::string list);
     void setNameMatch(std::string list, std::optional<std::string> nameMatch);
     void contactsCount(std::string list, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
-    void getContactsWithRange(std::string list, double offset, double batchSize, ScriptArray keys,
+    void getContactsWithRange(std::string list, size_t offset, size_t batchSize, ScriptArray keys,
                               RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
     void getContactsWithIdentifiers(std::string list, ScriptArray identifiers, ScriptArray keys,
                                     RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);

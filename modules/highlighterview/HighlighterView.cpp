@@ -65,8 +65,7 @@ void HighlighterView::setProps(const ScriptValue& props) {
     if (props.contains("innerPadding"))
         setInnerPadding(RCTConvert::CGFloatValue(props["innerPadding"]));
     if (props.contains("highlightViewTag")) {
-        auto tag = RCTConvert::NSNumber(props["highlightViewTag"]);
-        setHighlightViewTag(tag ? std::optional<long>(static_cast<long>(*tag)) : std::nullopt);
+        setHighlightViewTag(RCTConvert::NSInteger(props["highlightViewTag"]));
     }
 }
 

@@ -75,8 +75,8 @@ void RCTCustomInputControllerTemp::exportMethods(RCTMethodExporter& exporter) {
     exporter.method("resetSizeForInput", &RCTCustomInputControllerTemp::resetSizeForInput);
 }
 
-std::shared_ptr<UIView> RCTCustomInputControllerTemp::inputForTag(double tag) const {
-    return viewForReactTag(static_cast<long>(tag));
+std::shared_ptr<UIView> RCTCustomInputControllerTemp::inputForTag(long tag) const {
+    return viewForReactTag(tag);
 }
 
 std::shared_ptr<ZTInputHelperViewTemp> RCTCustomInputControllerTemp::helperBeside(
@@ -131,7 +131,7 @@ std::shared_ptr<UIView> RCTCustomInputControllerTemp::accessoryToCarryOver(
     return responder ? responder->inputAccessoryView() : nullptr;
 }
 
-void RCTCustomInputControllerTemp::presentCustomInputComponent(double inputFieldTag, ScriptMap params) {
+void RCTCustomInputControllerTemp::presentCustomInputComponent(long inputFieldTag, ScriptMap params) {
     auto input = inputForTag(inputFieldTag);
     std::shared_ptr<UIView> rootView;
     if (auto factory = appRootViewFactory()) {
@@ -168,7 +168,7 @@ void RCTCustomInputControllerTemp::presentCustomInputComponent(double inputField
         customInputComponentPresented_ = true;
 }
 
-void RCTCustomInputControllerTemp::resetInput(double inputFieldTag) {
+void RCTCustomInputControllerTemp::resetInput(long inputFieldTag) {
     customInputComponentPresented_ = false;
     auto input = inputForTag(inputFieldTag);
     auto helper = helperBeside(input);
@@ -182,7 +182,7 @@ void RCTCustomInputControllerTemp::dismissKeyboard() {
         responder->resignFirstResponder();
 }
 
-void RCTCustomInputControllerTemp::changeKeyboardHeightForInput(double inputFieldTag, CGFloat newHeight) {
+void RCTCustomInputControllerTemp::changeKeyboardHeightForInput(long inputFieldTag, CGFloat newHeight) {
     auto helper = helperBeside(inputForTag(inputFieldTag));
     auto controller = helper ? keyboardControllerOf(helper) : nullptr;
     if (!controller)
@@ -218,7 +218,7 @@ std::shared_ptr<UIColor> RCTCustomInputControllerTemp::reactViewAvgColor(
                                  pixel.alpha / 255.0f);
 }
 
-void RCTCustomInputControllerTemp::expandFullScreenForInput(double inputFieldTag) {
+void RCTCustomInputControllerTemp::expandFullScreenForInput(long inputFieldTag) {
     if (fullScreenWindow_ || performingExpandTransition_)
         return;
     auto input = inputForTag(inputFieldTag);
@@ -268,7 +268,7 @@ void RCTCustomInputControllerTemp::expandFullScreenForInput(double inputFieldTag
                        });
 }
 
-void RCTCustomInputControllerTemp::resetSizeForInput(double inputFieldTag) {
+void RCTCustomInputControllerTemp::resetSizeForInput(long inputFieldTag) {
     if (!fullScreenWindow_ || performingExpandTransition_)
         return;
     auto input = inputForTag(inputFieldTag);

@@ -32,12 +32,12 @@ public:
     dispatch_queue_t methodQueue() override;
     void exportMethods(RCTMethodExporter& exporter) override;
 
-    void presentCustomInputComponent(double inputFieldTag, ScriptMap params);
-    void resetInput(double inputFieldTag);
+    void presentCustomInputComponent(long inputFieldTag, ScriptMap params);
+    void resetInput(long inputFieldTag);
     void dismissKeyboard();
-    void expandFullScreenForInput(double inputFieldTag);
-    void resetSizeForInput(double inputFieldTag);
-    void changeKeyboardHeightForInput(double inputFieldTag, CGFloat newHeight);
+    void expandFullScreenForInput(long inputFieldTag);
+    void resetSizeForInput(long inputFieldTag);
+    void changeKeyboardHeightForInput(long inputFieldTag, CGFloat newHeight);
 
     static std::shared_ptr<UIColor> reactViewAvgColor(const std::shared_ptr<UIView>& view);
     static std::shared_ptr<UIView> getFirstResponder(const std::shared_ptr<UIView>& view);
@@ -54,7 +54,7 @@ public:
 
 private:
     // The text input's view and the helper beside it; either may be nil.
-    std::shared_ptr<UIView> inputForTag(double tag) const;
+    std::shared_ptr<UIView> inputForTag(long tag) const;
     static std::shared_ptr<ZTInputHelperViewTemp> helperBeside(const std::shared_ptr<UIView>& input);
     static std::shared_ptr<UIView> accessoryToCarryOver(const std::shared_ptr<UIView>& input);
 

@@ -34,19 +34,17 @@ void KeyboardTrackingViewTempManager::exportMethods(RCTMethodExporter& exporter)
 }
 
 std::shared_ptr<KeyboardTrackingViewTemp> KeyboardTrackingViewTempManager::trackingViewForTag(
-    double reactTag) const {
-    return std::dynamic_pointer_cast<KeyboardTrackingViewTemp>(viewForReactTag(static_cast<long>(reactTag)));
+    long reactTag) const {
+    return std::dynamic_pointer_cast<KeyboardTrackingViewTemp>(viewForReactTag(reactTag));
 }
 
 namespace {
-std::string missingViewMessage(double reactTag) {
-    char tag[32];
-    std::snprintf(tag, sizeof tag, "%g", reactTag);
-    return std::string("Error: cannot find KeyboardTrackingViewTemp with tag #") + tag;
+std::string missingViewMessage(long reactTag) {
+    return "Error: cannot find KeyboardTrackingViewTemp with tag #" + std::to_string(reactTag);
 }
 }  // namespace
 
-void KeyboardTrackingViewTempManager::getNativeProps(double reactTag, RCTPromiseResolveBlock resolve,
+void KeyboardTrackingViewTempManager::getNativeProps(long reactTag, RCTPromiseResolveBlock resolve,
                                                      RCTPromiseRejectBlock reject) {
     auto view = trackingViewForTag(reactTag);
     if (!view) {
@@ -61,7 +59,7 @@ void KeyboardTrackingViewTempManager::getNativeProps(double reactTag, RCTPromise
              {"contentTopInset", view->getScrollViewTopContentInset()}});
 }
 
-void KeyboardTrackingViewTempManager::scrollToStart(double reactTag) {
+void KeyboardTrackingViewTempManager::scrollToStart(long reactTag) {
     auto view = trackingViewForTag(reactTag);
     if (!view) {
         RCTLogError("%s", missingViewMessage(reactTag).c_str());

@@ -21,9 +21,9 @@ public:
     ScriptValue constantsToExport() override;
     void exportMethods(RCTMethodExporter& exporter) override;
 
-    void getNativeProps(double reactTag, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
-    void scrollToStart(double reactTag);
+    void getNativeProps(long reactTag, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
+    void scrollToStart(long reactTag);
 
 private:
-    std::shared_ptr<KeyboardTrackingViewTemp> trackingViewForTag(double reactTag) const;
+    std::shared_ptr<KeyboardTrackingViewTemp> trackingViewForTag(long reactTag) const;
 };

@@ -20,19 +20,19 @@ void RSSignatureViewManager::exportMethods(RCTMethodExporter& exporter) {
     exporter.method("resetImage", &RSSignatureViewManager::resetImage);
 }
 
-std::shared_ptr<RSSignatureView> RSSignatureViewManager::padForTag(double tag, const char* command) const {
-    auto pad = std::dynamic_pointer_cast<RSSignatureView>(viewForTag(static_cast<long>(tag)));
+std::shared_ptr<RSSignatureView> RSSignatureViewManager::padForTag(long tag, const char* command) const {
+    auto pad = std::dynamic_pointer_cast<RSSignatureView>(viewForTag(tag));
     if (!pad)
-        RCTLogWarn("RSSignatureViewManager.%s: no signature pad has the tag %g", command, tag);
+        RCTLogWarn("RSSignatureViewManager.%s: no signature pad has the tag %ld", command, tag);
     return pad;
 }
 
-void RSSignatureViewManager::saveImage(double tag) {
+void RSSignatureViewManager::saveImage(long tag) {
     if (auto pad = padForTag(tag, "saveImage"))
         pad->saveImage();
 }
 
-void RSSignatureViewManager::resetImage(double tag) {
+void RSSignatureViewManager::resetImage(long tag) {
     if (auto pad = padForTag(tag, "resetImage"))
         pad->erase();
 }

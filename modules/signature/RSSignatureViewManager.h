@@ -23,13 +23,13 @@ public:
     void setProps(const std::shared_ptr<UIView>& view, const ScriptValue& props) override;
     void exportMethods(RCTMethodExporter& exporter) override;
 
-    void saveImage(double tag);
-    void resetImage(double tag);
+    void saveImage(long tag);
+    void resetImage(long tag);
 
     void publishSaveImageEvent(const std::shared_ptr<RSSignatureView>& view, const std::string& path,
                                const std::string& encoded);
     void publishDraggedEvent(const std::shared_ptr<RSSignatureView>& view);
 
 private:
-    std::shared_ptr<RSSignatureView> padForTag(double tag, const char* command) const;
+    std::shared_ptr<RSSignatureView> padForTag(long tag, const char* command) const;
 };

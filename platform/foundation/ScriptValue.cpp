@@ -1,5 +1,7 @@
 #include "platform/foundation/ScriptValue.h"
 
+#include "platform/foundation/ScriptNumber.h"
+
 namespace script {
 
 const ScriptValue* valueForKey(const ScriptValue& map, std::string_view key) {
@@ -34,11 +36,7 @@ std::optional<double> numberForKey(const ScriptValue& map, std::string_view key)
 
 std::optional<long long> integerForKey(const ScriptValue& map, std::string_view key) {
     const ScriptValue* value = valueForKey(map, key);
-    if (!value || !value->is_number())
-        return std::nullopt;
-    if (value->is_number_float())
-        return static_cast<long long>(value->get<double>());
-    return value->get<long long>();
+    return value ? integerFromValue<long long>(*value) : std::nullopt;
 }
 
 std::optional<bool> boolForKey(const ScriptValue& map, std::string_view key) {

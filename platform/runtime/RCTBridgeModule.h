@@ -14,6 +14,7 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
+#include "platform/foundation/ScriptNumber.h"
 #include "platform/foundation/ScriptValue.h"
 
 class RCTInstance;
@@ -91,13 +92,21 @@ struct RCTArgument<std::string> {
     }
 };
 template <class T>
-struct RCTArgument<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+struct RCTArgument<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr const char* expected = "a number";
     static std::optional<T> from(const ScriptValue& v) {
         if (!v.is_number())
             return std::nullopt;
         return static_cast<T>(v.get<double>());
     }
+};
+// Tags, counts, sizes and indexes: the number's whole part, refused when the parameter's
+// type cannot hold it (script::integerFromValue).
+template <class T>
+struct RCTArgument<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static constexpr const char* expected = std::is_signed_v<T> ? "a number within the integer range"
+                                                                : "a number from 0 within the integer range";
+    static std::optional<T> from(const ScriptValue& v) { return script::integerFromValue<T>(v); }
 };
 template <>
 struct RCTArgument<bool> {
@@ -168,8 +177,10 @@ T convertArgument(const std::vector<ScriptValue>& arguments, size_t index, const
     const ScriptValue& value = index < arguments.size() ? arguments[index] : missing;
     auto converted = RCTArgument<T>::from(value);
     if (!converted) {
+        // A number that was refused is named, so the script sees which one.
+        std::string got = value.is_number() ? value.dump() : script::describeType(value);
         throw RCTArgumentError(method + ": argument " + std::to_string(index + 1) + " must be " +
-                               RCTArgument<T>::expected + ", got " + script::describeType(value));
+                               RCTArgument<T>::expected + ", got " + got);
     }
     return std::move(*converted);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSThread.h"
+#include "platform/foundation/ScriptNumber.h"
 #include "platform/runtime/RCTConvert.h"
 #include "platform/runtime/RCTViewTree.h"
 #include "platform/uikit/UIColor.h"
@@ -89,8 +90,8 @@ void RCTParagraphComponentView::updateProps(const RCTViewNode& node) {
     setText(node.text);
     setFont(RCTFontForStyle(node.style));
     setTextColor(colorForKey(node.style, "color"));
-    if (auto lines = script::integerForKey(node.props, "numberOfLines"))
-        setNumberOfLines(static_cast<int>(*lines));
+    if (auto lines = script::integerFromValue<int>(node.props.value("numberOfLines", ScriptValue())))
+        setNumberOfLines(*lines);
     static const std::map<std::string, long long> alignments = {
         {"auto", static_cast<long long>(NSTextAlignment::Natural)},
         {"left", static_cast<long long>(NSTextAlignment::Left)},

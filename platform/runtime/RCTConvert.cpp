@@ -7,6 +7,7 @@
 #include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/foundation/NSString+NSURLUtilities.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/foundation/ScriptNumber.h"
 #include "platform/runtime/RCTLog.h"
 #include "platform/runtime/RCTUtils.h"
 #include "platform/uikit/UIColor.h"
@@ -19,6 +20,14 @@ std::optional<double> NSNumber(const ScriptValue& value) {
         return value.get<double>();
     if (value.is_boolean())
         return value.get<bool>() ? 1.0 : 0.0;
+    return std::nullopt;
+}
+
+std::optional<long> NSInteger(const ScriptValue& value) {
+    if (auto integer = script::integerFromValue<long>(value))
+        return integer;
+    if (!value.is_null() && !value.is_discarded())
+        RCTLogError("%s is not an integer within range", value.dump().c_str());
     return std::nullopt;
 }
 

@@ -18,6 +18,9 @@ namespace RCTConvert {
 
 // Numbers; booleans count as 0 and 1. Empty for anything else.
 std::optional<double> NSNumber(const ScriptValue& value);
+// Integers (tags, counts): a number's whole part. A number beyond a long's range is
+// logged and answers empty, as does anything that is no number (null without a message).
+std::optional<long> NSInteger(const ScriptValue& value);
 // Booleans; numbers count (0 is NO). Empty for anything else.
 std::optional<bool> BOOL(const ScriptValue& value);
 // Strings; numbers are written out. Empty for anything else.

@@ -42,8 +42,8 @@ void RCTEventEmitter::addListener(const std::string& eventName) {
         startObserving();
 }
 
-void RCTEventEmitter::removeListeners(double count) {
-    auto n = static_cast<long long>(count);
+void RCTEventEmitter::removeListeners(long long count) {
+    long long n = count;
     if (n <= 0)
         return;
     long long current = listenerCount_.load();

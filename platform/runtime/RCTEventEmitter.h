@@ -20,7 +20,7 @@ public:
 
     // Script methods, run on the module's method queue. Overrides call the base first.
     virtual void addListener(const std::string& eventName);
-    virtual void removeListeners(double count);
+    virtual void removeListeners(long long count);
 
     long long listenerCount() const { return listenerCount_.load(); }
 

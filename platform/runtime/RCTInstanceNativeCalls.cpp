@@ -8,8 +8,9 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSNotificationCenter.h"
-#include "platform/runtime/RCTInstanceContext.h"
+#include "platform/foundation/ScriptNumber.h"
 #include "platform/runtime/RCTHost.h"
+#include "platform/runtime/RCTInstanceContext.h"
 #include "platform/runtime/RCTJSCHelpers.h"
 #include "platform/runtime/RCTLog.h"
 #include "platform/runtime/RCTNotifications.h"
@@ -27,7 +28,7 @@ JSValueRef undefined(JSContextRef ctx) {
 JSValueRef log(Context&, JSContextRef ctx, size_t argc, const JSValueRef argv[], JSValueRef*) {
     double level = numberArgument(ctx, argc, argv, 0);
     std::string message = argc > 1 ? toStdString(ctx, argv[1]) : std::string();
-    int value = std::isnan(level) ? 1 : std::clamp(static_cast<int>(level), 0, 4);
+    int value = std::clamp(script::integerFromNumber<int>(level).value_or(1), 0, 4);
     RCTLogJavaScript(static_cast<RCTLogLevel>(value), message);
     return undefined(ctx);
 }
@@ -112,20 +113,24 @@ bool resolveMethod(Context& context, JSContextRef ctx, size_t argc, const JSValu
                    const RCTMethodInfo*& method, std::vector<ScriptValue>& arguments) {
     double moduleId = numberArgument(ctx, argc, argv, 0);
     double methodId = numberArgument(ctx, argc, argv, 1);
-    entry = std::isnan(moduleId) ? nullptr : context.registry().entryAt(static_cast<int>(moduleId));
+    auto moduleIndex = script::integerFromNumber<int>(moduleId);
+    entry = moduleIndex ? context.registry().entryAt(*moduleIndex) : nullptr;
     if (!entry) {
         *exception = makeError(ctx, "Unknown native module", "TypeError");
         return false;
     }
-    if (std::isnan(methodId) || methodId < 0 || methodId >= static_cast<double>(entry->methods.size())) {
+    auto methodIndex = script::integerFromNumber<size_t>(methodId);
+    if (!methodIndex || *methodIndex >= entry->methods.size()) {
         *exception = makeError(ctx, "Unknown method of native module '" + entry->name + "'", "TypeError");
         return false;
     }
-    method = &entry->methods[static_cast<size_t>(methodId)];
+    method = &entry->methods[*methodIndex];
     arguments.clear();
     if (argc > 2 && JSValueIsArray(ctx, argv[2])) {
         JSObjectRef array = JSValueToObject(ctx, argv[2], nullptr);
-        auto length = static_cast<unsigned>(JSValueToNumber(ctx, property(ctx, array, "length"), nullptr));
+        auto length =
+            script::integerFromNumber<unsigned>(JSValueToNumber(ctx, property(ctx, array, "length"), nullptr))
+                .value_or(0);
         for (unsigned i = 0; i < length; ++i) {
             ScriptValue value;
             std::string error;
@@ -256,7 +261,7 @@ JSValueRef call(Context& context, JSContextRef ctx, size_t argc, const JSValueRe
     double callId = numberArgument(ctx, argc, argv, 3);
     auto kind = prepared->method->kind;
     auto blocks =
-        makeBlocks(context, kind, std::isnan(callId) ? 0 : static_cast<int64_t>(callId), prepared->label);
+        makeBlocks(context, kind, script::integerFromNumber<int64_t>(callId).value_or(0), prepared->label);
     auto module = prepared->entry->module;
     if (prepared->entry->onScriptThread) {
         invokeReportingFailure(*module, prepared->invocation, blocks, kind, prepared->label,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/ScriptNumber.h"
 #include "platform/runtime/RCTInstanceContext.h"
 
 namespace rct_instance {
@@ -37,27 +38,34 @@ JSValueRef setTimer(Context& context, JSContextRef ctx, size_t argc, const JSVal
     double id = numberArgument(ctx, argc, argv, 0);
     double delay = numberArgument(ctx, argc, argv, 1);
     bool repeats = argc > 2 && JSValueToBoolean(ctx, argv[2]);
-    if (std::isnan(id))
+    auto timerId = script::integerFromNumber<int64_t>(id);
+    if (!timerId)
         return JSValueMakeUndefined(ctx);
     if (std::isnan(delay) || delay < 0)
         delay = 0;
     auto timer = std::make_shared<RCTScriptTimer>();
-    timer->id = static_cast<int64_t>(id);
+    timer->id = *timerId;
     timer->repeats = repeats;
     // An interval of zero would never let the clock move on.
     double intervalMs = repeats ? std::max(delay, 1.0) : delay;
-    timer->intervalNanoseconds = static_cast<int64_t>(std::llround(intervalMs * NSEC_PER_MSEC));
+    auto interval = script::integerFromNumber<int64_t>(std::round(intervalMs * NSEC_PER_MSEC));
+    auto wait = script::integerFromNumber<int64_t>(std::round(delay * NSEC_PER_MSEC));
     context.timers[timer->id] = timer;
-    schedule(timer, context.weakOwner(),
-             dispatch_time(DISPATCH_TIME_NOW, static_cast<int64_t>(std::llround(delay * NSEC_PER_MSEC))));
+    // A wait longer than the clock can count (centuries) never comes: the timer stays
+    // registered, so clearing it still works.
+    if (!interval || !wait)
+        return JSValueMakeUndefined(ctx);
+    timer->intervalNanoseconds = *interval;
+    schedule(timer, context.weakOwner(), dispatch_time(DISPATCH_TIME_NOW, *wait));
     return JSValueMakeUndefined(ctx);
 }
 
 JSValueRef clearTimer(Context& context, JSContextRef ctx, size_t argc, const JSValueRef argv[], JSValueRef*) {
     double id = numberArgument(ctx, argc, argv, 0);
-    if (std::isnan(id))
+    auto timerId = script::integerFromNumber<int64_t>(id);
+    if (!timerId)
         return JSValueMakeUndefined(ctx);
-    auto found = context.timers.find(static_cast<int64_t>(id));
+    auto found = context.timers.find(*timerId);
     if (found != context.timers.end()) {
         found->second->cancelled = true;
         context.timers.erase(found);

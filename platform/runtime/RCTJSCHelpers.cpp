@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/ScriptNumber.h"
+
 namespace rct_jsc {
 
 std::string String::str() const {
@@ -192,7 +194,7 @@ ExceptionInfo describeException(JSContextRef ctx, JSValueRef exception) {
     auto position = [&](const char* name) {
         JSValueRef value = property(ctx, object, name);
         double number = JSValueIsNumber(ctx, value) ? JSValueToNumber(ctx, value, nullptr) : 0;
-        return number >= 1 && number <= std::numeric_limits<int>::max() ? static_cast<int>(number) : 0;
+        return number >= 1 ? script::integerFromNumber<int>(number).value_or(0) : 0;
     };
     info.line = position("line");
     info.column = position("column");

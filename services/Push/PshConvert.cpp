@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/foundation/ScriptNumber.h"
 #include "services/Push/PshParser.h"
 
 namespace PshConvert {
@@ -107,9 +108,9 @@ UIBackgroundFetchResult backgroundFetchResult(const std::string& result) {
 }
 
 std::string notificationIdentifier(double notificationId) {
-    if (std::isfinite(notificationId) && notificationId == std::trunc(notificationId) &&
-        std::fabs(notificationId) < 9.2e18)
-        return std::to_string(static_cast<long long>(notificationId));
+    auto whole = script::integerFromNumber<long long>(notificationId);
+    if (whole && static_cast<double>(*whole) == notificationId)
+        return std::to_string(*whole);
     return ScriptValue(notificationId).dump();
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/ScriptNumber.h"
 
 namespace {
 // The module declares no name of its own, so its error domain is the bare suffix.
@@ -45,10 +46,8 @@ void BackgroundTask::begin(RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock
 void BackgroundTask::end(double identifier, RCTPromiseResolveBlock resolve,
                          RCTPromiseRejectBlock rejectBlock) {
     // Only a whole number the system could have handed out names a task.
-    bool wholeInRange =
-        std::isfinite(identifier) && identifier >= 0 && identifier == std::floor(identifier) &&
-        identifier < static_cast<double>(std::numeric_limits<UIBackgroundTaskIdentifier>::max());
-    if (wholeInRange)
-        endBackgroundTask(static_cast<UIBackgroundTaskIdentifier>(identifier));
+    auto task = script::integerFromNumber<UIBackgroundTaskIdentifier>(identifier);
+    if (task && static_cast<double>(*task) == identifier)
+        endBackgroundTask(*task);
     resolve(nullptr);
 }

@@ -29,7 +29,8 @@ TEST(HighlighterView, CutsACapsuleHoleInTheOverlay) {
     auto image = drawnPixels(view);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelAt(60, 40), kHighlighterHole) << "inside the hole";
-    EXPECT_EQ(image->pixelAt(12, 40), kHighlighterHole) << "the capsule's round end reaches the side's middle";
+    EXPECT_EQ(image->pixelAt(12, 40), kHighlighterHole)
+        << "the capsule's round end reaches the side's middle";
     EXPECT_EQ(image->pixelAt(12, 22), kHighlighterOverlay) << "its corner is cut away";
     EXPECT_EQ(image->pixelAt(150, 80), kHighlighterOverlay);
     EXPECT_EQ(image->pixelAt(5, 5), kHighlighterOverlay);
@@ -62,6 +63,15 @@ TEST(HighlighterView, WithoutAHoleTheOverlayCoversAllAndInvalidFramesAreIgnored)
     view->setProps({{"highlightFrame", {{"x", 10}, {"y", 20}, {"width", 100}, {"height", 40}}}});
     view->setProps({{"highlightFrame", {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 10}}}});
     EXPECT_EQ(view->highlightFrame(), CGRectMake(10, 20, 100, 40)) << "the valid frame stays";
+}
+
+TEST(HighlighterView, ATagNoIntegerHoldsIsRefusedAndTheOverlayStays) {
+    for (double tag : {1e300, -1e300, 9.3e18}) {
+        auto view = highlighter({{"highlightFrame", {{"x", 10}, {"y", 20}, {"width", 100}, {"height", 40}}},
+                                 {"highlightViewTag", tag}});
+        EXPECT_EQ(view->getHighlightRect(), CGRectMake(10, 20, 100, 40)) << tag;
+        EXPECT_EQ(drawnPixels(view)->pixelAt(60, 40), kHighlighterHole) << tag;
+    }
 }
 
 TEST(HighlighterView, AViewBasedRectangleIsWidenedOrPaddedAndOffset) {

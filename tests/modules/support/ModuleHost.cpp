@@ -26,9 +26,9 @@ public:
     void exportMethods(RCTMethodExporter& exporter) override {
         exporter.method("settle", &ModuleHostSink::settle);
     }
-    void settle(double id, ScriptValue outcome) {
+    void settle(int id, ScriptValue outcome) {
         std::lock_guard lock(settledMutex);
-        settledCalls()[static_cast<int>(id)] = std::move(outcome);
+        settledCalls()[id] = std::move(outcome);
     }
 };
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSObject.h"
+#include "platform/foundation/ScriptNumber.h"
 #include "platform/foundation/ScriptValue.h"
 
 namespace {
@@ -46,6 +51,56 @@ TEST(ScriptValue, DescribesTypesForMessages) {
         {ScriptValue::binary({1, 2}), "a value"},
     };
     for (const auto& c : cases) EXPECT_STREQ(script::describeType(c.value), c.phrase) << c.value.dump();
+}
+
+// Every script number that becomes an integer goes through one conversion: the fraction is
+// dropped, and what the type cannot hold (or what is not finite) is refused, never cast.
+TEST(ScriptValue, NumbersBecomeIntegersOnlyWithinTheirType) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double number;
+        std::optional<long> asLong;
+        std::optional<unsigned> asUnsigned;
+        std::optional<int8_t> asByte;
+    } cases[] = {
+        {0, 0, 0u, 0},
+        {2.9, 2, 2u, 2},
+        {-2.9, -2, std::nullopt, -2},
+        {-0.5, 0, 0u, 0},
+        {127, 127, 127u, 127},
+        {128, 128, 128u, std::nullopt},
+        {-128, -128, std::nullopt, -128},
+        {-129, -129, std::nullopt, std::nullopt},
+        {4294967295.0, 4294967295L, 4294967295u, std::nullopt},
+        {4294967296.0, 4294967296L, std::nullopt, std::nullopt},
+        {9223372036854774784.0, 9223372036854774784L, std::nullopt, std::nullopt},  // below 2^63
+        {9223372036854775808.0, std::nullopt, std::nullopt, std::nullopt},          // 2^63
+        {-9223372036854775808.0, std::numeric_limits<long>::min(), std::nullopt, std::nullopt},
+        {1e300, std::nullopt, std::nullopt, std::nullopt},
+        {-1e300, std::nullopt, std::nullopt, std::nullopt},
+        {inf, std::nullopt, std::nullopt, std::nullopt},
+        {-inf, std::nullopt, std::nullopt, std::nullopt},
+        {std::nan(""), std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(script::integerFromNumber<long>(c.number), c.asLong) << c.number;
+        EXPECT_EQ(script::integerFromNumber<unsigned>(c.number), c.asUnsigned) << c.number;
+        EXPECT_EQ(script::integerFromNumber<int8_t>(c.number), c.asByte) << c.number;
+    }
+    EXPECT_EQ(script::integerFromNumber<uint64_t>(18446744073709549568.0), 18446744073709549568ull);
+    EXPECT_EQ(script::integerFromNumber<uint64_t>(18446744073709551616.0), std::nullopt) << "2^64";
+
+    // Values keep integers exact and refuse what is not a number at all.
+    EXPECT_EQ(script::integerFromValue<int>(ScriptValue(-7)), -7);
+    EXPECT_EQ(script::integerFromValue<unsigned>(ScriptValue(-7)), std::nullopt);
+    EXPECT_EQ(script::integerFromValue<int64_t>(ScriptValue(uint64_t(1) << 63)), std::nullopt);
+    EXPECT_EQ(script::integerFromValue<uint64_t>(ScriptValue(uint64_t(1) << 63)), uint64_t(1) << 63);
+    EXPECT_EQ(script::integerFromValue<int>(ScriptValue(1e300)), std::nullopt);
+    EXPECT_EQ(script::integerFromValue<int>(ScriptValue("3")), std::nullopt);
+    EXPECT_EQ(script::integerFromValue<int>(ScriptValue(true)), std::nullopt);
+    EXPECT_EQ(script::integerFromValue<int>(ScriptValue()), std::nullopt);
+    EXPECT_EQ(script::integerForKey({{"tag", 1e300}}, "tag"), std::nullopt);
+    EXPECT_EQ(script::integerForKey({{"tag", -3.7}}, "tag"), -3);
 }
 
 TEST(NSError, LocalizedDescriptionFallsBackToReasonThenDomainAndCode) {

@@ -183,7 +183,7 @@ TEST_F(NativeModuleTest, BadCallsGiveClearScriptErrors) {
         const char* message;
     } cases[] = {
         {"NativeModules.SampleModule.greet(42)",
-         "SampleModule.greet: argument 1 must be a string, got a number"},
+         "SampleModule.greet: argument 1 must be a string, got 42"},
         {"NativeModules.SampleModule.greet()",
          "SampleModule.greet: argument 1 must be a string, got nothing"},
         {"NativeModules.SampleModule.greet('a', 'b')", "SampleModule.greet: expects 1 argument, got 2"},
