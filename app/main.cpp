@@ -21,7 +21,10 @@ constexpr int kFailureExitCode = 1;
 
 void printUsage(const char* program) {
     std::fprintf(stderr,
-                 "usage: %s [APP_DIR]\n  APP_DIR  an app package folder with an Info.plist (default: %s)\n",
+                 "usage: %s [APP_DIR] [-Key value ...]\n"
+                 "  APP_DIR     an app package folder with an Info.plist (default: %s)\n"
+                 "  -Key value  a user default for this run, as on the phone: -AppleLocale sv_SE\n"
+                 "              -AppleLanguages \"(sv, en)\" run the app in another locale\n",
                  program, defaultAppPackage);
 }
 // The start-up as it ran: the main bundle, then the launch's steps in order.
@@ -43,11 +46,23 @@ void printLaunch(AppDelegate& delegate, const std::string& bundlePath) {
 // or nothing is left to do.
 int main(int argc, char** argv) {
     NSProcessInfo::processInfo()->setArguments(std::vector<std::string>(argv, argv + argc));
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+    // "-Key value" pairs are the run's user defaults (the platform reads them from the
+    // process's arguments); what is left names the app package.
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument.size() > 2 && argument[0] == '-' && argument[1] != '-' && i + 1 < argc) {
+            ++i;
+            continue;
+        }
+        positional.push_back(argument);
+    }
+    if (positional.size() > 1 ||
+        (positional.size() == 1 && (positional[0] == "-h" || positional[0] == "--help"))) {
         printUsage(argv[0]);
         return 2;
     }
-    std::string appDir = argc == 2 ? argv[1] : defaultAppPackage;
+    std::string appDir = positional.empty() ? defaultAppPackage : positional[0];
     std::error_code error;
     if (!std::filesystem::is_directory(appDir, error)) {
         std::fprintf(stderr, "corvex-app: %s is not an app package folder\n", appDir.c_str());

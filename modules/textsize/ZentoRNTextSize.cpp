@@ -1,7 +1,5 @@
 #include "modules/textsize/ZentoRNTextSize.h"
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+#include "platform/foundation/NSString+NSLocalizedComparison.h"
 #include "platform/runtime/RCTConvert.h"
 #include "platform/runtime/RCTFont.h"
 #include "platform/uikit/NSAttributedString.h"
@@ -49,12 +48,21 @@ double roundToPixels(double value) {
     return std::ceil(value * scale) / scale;
 }
 
+// A width that is not a positive number sets no limit (a script's 0 or -100 is no width to
+// wrap to), as a missing one does.
 double maximalWidthFrom(const ScriptValue& options) {
     auto width = script::numberForKey(options, "width");
-    return width && std::isfinite(*width) ? *width : kUnlimited;
+    return width && *width > 0 && std::isfinite(*width) ? *width : kUnlimited;
+}
+
+// Widths are never negative, also where a tight letter spacing pulls glyphs over each other.
+double nonNegative(double value) {
+    return std::max(value, 0.0);
 }
 
 struct TextSizeLayout {
+    // The lines that hold glyphs; a text ending in a line break has one more, empty line
+    // below them, which counts for the height only.
     std::vector<TextLayout::LineFragment> lines;
     CGSize used;
 };
@@ -69,9 +77,12 @@ TextSizeLayout layOutText(const std::string& text, const std::shared_ptr<UIFont>
     NSAttributedString attributed(text, {{NSFontAttributeName, font}});
     TextSizeLayout layout{TextLayout::lineFragments(attributed, options), CGSizeZero};
     for (const auto& line : layout.lines) {
-        layout.used.width = std::max(layout.used.width, CGRectGetMaxX(line.usedRect));
+        // Each line's own width: a right-to-left line sits at the right end of the width.
+        layout.used.width = std::max(layout.used.width, line.usedRect.size.width);
         layout.used.height = std::max(layout.used.height, CGRectGetMaxY(line.usedRect));
     }
+    if (layout.lines.size() > 1 && layout.lines.back().characterRange.length == 0)
+        layout.lines.pop_back();
     return layout;
 }
 
@@ -87,7 +98,7 @@ ScriptValue lineInfo(const std::u16string& text, const TextLayout::LineFragment&
             {"start", start},
             {"end", end},
             {"bottom", CGRectGetMaxY(line.usedRect)},
-            {"width", line.usedRect.size.width}};
+            {"width", nonNegative(line.usedRect.size.width)}};
 }
 
 }  // namespace
@@ -192,11 +203,12 @@ void ZentoRNTextSize::measure(ScriptValue options, RCTPromiseResolveBlock resolv
     // the glyphs still cover.
     if (letterSpacing && *letterSpacing < 0)
         usedWidth -= *letterSpacing;
-    ScriptValue result = {{"width", std::min(roundToPixels(usedWidth + 0.001), maxWidth)},
+    ScriptValue result = {{"width", nonNegative(std::min(roundToPixels(usedWidth + 0.001), maxWidth))},
                           {"height", roundedHeight(layout)},
                           {"lineCount", layout.lines.size()}};
     if (script::boolForKey(options, "usePreciseWidth").value_or(false))
-        result["lastLineWidth"] = layout.lines.empty() ? 0.0 : layout.lines.back().usedRect.size.width;
+        result["lastLineWidth"] =
+            layout.lines.empty() ? 0.0 : nonNegative(layout.lines.back().usedRect.size.width);
     auto wantedLine = script::numberForKey(options, "lineInfoForLine");
     if (wantedLine && *wantedLine >= 0 && !layout.lines.empty()) {
         // A line past the last answers the last, so a script asking for "the line at n"
@@ -275,16 +287,10 @@ void ZentoRNTextSize::specsForTextStyles(RCTPromiseResolveBlock resolve, RCTProm
 
 void ZentoRNTextSize::fontFamilyNames(RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
     auto names = UIFont::familyNames();
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
-    if (U_SUCCESS(status)) {
-        // Case does not count, as in the user's own lists; accents and letters do.
-        collator->setStrength(icu::Collator::SECONDARY);
-        std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-            UErrorCode failure = U_ZERO_ERROR;
-            return collator->compareUTF8(a, b, failure) < 0;
-        });
-    }
+    // Case does not count, as in the user's own lists; accents and letters do.
+    NSLocalizedComparison::Collation collation(true);
+    std::stable_sort(names.begin(), names.end(),
+                     [&](const std::string& a, const std::string& b) { return collation.compare(a, b) < 0; });
     resolve(names);
 }
 

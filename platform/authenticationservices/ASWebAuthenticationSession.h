@@ -90,6 +90,9 @@ public:
 
     bool start();
     void cancel();
+    // The session has ended (reached its callback, failed or was cancelled by the user):
+    // its sheet is going and its completion is on its way, which cancel() does not stop.
+    bool isEnding() const { return state_ == State::Ending; }
 
     // The jar the sheets of non-ephemeral sessions share for the life of the process.
     static NSHTTPCookieStoragePtr browserCookieStorage();

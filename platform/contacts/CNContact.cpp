@@ -1,11 +1,12 @@
 #include "platform/contacts/CNContact.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
+#include <unicode/brkiter.h>
+#include <unicode/translit.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -50,29 +51,43 @@ const std::map<CNKeyDescriptor, PropertyCopy>& propertyCopies() {
     return *copies;
 }
 
-// The words of a text with case and diacritics folded away: "José-Luis" gives "jose", "luis".
+// Folds diacritics away and writes Latin letters that have no decomposition ("Ł", "ø",
+// "ß") as their plain letters. One per thread: a transliterator is costly to make and not
+// to be shared between threads.
+const icu::Transliterator* diacriticFolding() {
+    thread_local std::unique_ptr<icu::Transliterator> folding = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
+            icu::UnicodeString::fromUTF8("NFD; [:Nonspacing Mark:] Remove; NFC; Latin-ASCII"), UTRANS_FORWARD,
+            status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return folding.get();
+}
+
+// The words of a text (as the locale library breaks words: marks stay with their letters)
+// with case and diacritics folded away: "José-Luis" gives "jose", "luis"; "Łukasz" "lukasz".
 std::vector<icu::UnicodeString> foldedWords(const std::string& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* decompose = icu::Normalizer2::getNFDInstance(status);
-    icu::UnicodeString decomposed = decompose->normalize(icu::UnicodeString::fromUTF8(text), status);
-    if (U_FAILURE(status))
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+    thread_local std::unique_ptr<icu::BreakIterator> breaks = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    if (!breaks)
         return {};
+    breaks->setText(unicode);
     std::vector<icu::UnicodeString> words;
-    icu::UnicodeString word;
-    for (int32_t i = 0; i < decomposed.length();) {
-        UChar32 c = decomposed.char32At(i);
-        i += U16_LENGTH(c);
-        if (u_charType(c) == U_NON_SPACING_MARK)
-            continue;
-        if (u_isalnum(c)) {
-            word.append(c);
-        } else if (!word.isEmpty()) {
-            words.push_back(word.foldCase());
-            word.remove();
-        }
-    }
-    if (!word.isEmpty())
+    int32_t start = breaks->first();
+    for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; start = end, end = breaks->next()) {
+        if (breaks->getRuleStatus() < UBRK_WORD_NONE_LIMIT)
+            continue;  // spaces and punctuation
+        icu::UnicodeString word(unicode, start, end - start);
+        if (const auto* folding = diacriticFolding())
+            folding->transliterate(word);
         words.push_back(word.foldCase());
+    }
     return words;
 }
 

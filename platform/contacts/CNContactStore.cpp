@@ -1,12 +1,10 @@
 #include "platform/contacts/CNContactStore.h"
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-
 #include <algorithm>
 
 #include "platform/contacts/ContactsDatabase.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/NSString+NSLocalizedComparison.h"
 
 namespace {
 
@@ -29,14 +27,8 @@ void sortRecords(std::vector<CNContactProperties>& records, CNContactSortOrder o
         order = ContactsDatabase::shared().userSortOrder();
     if (order == CNContactSortOrder::None)
         return;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
-    if (U_FAILURE(status))
-        return;
-    auto compare = [&](const std::string& a, const std::string& b) {
-        UErrorCode failure = U_ZERO_ERROR;
-        return collator->compareUTF8(a, b, failure);
-    };
+    NSLocalizedComparison::Collation collation;
+    auto compare = [&](const std::string& a, const std::string& b) { return collation.compare(a, b); };
     bool givenFirst = order == CNContactSortOrder::GivenName;
     std::stable_sort(records.begin(), records.end(),
                      [&](const CNContactProperties& a, const CNContactProperties& b) {

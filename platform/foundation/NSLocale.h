@@ -13,9 +13,15 @@ class NSLocale : public NSObject {
 public:
     explicit NSLocale(std::string identifier) : identifier_(std::move(identifier)) {}
 
-    // The device's locale (PlatformSettings::locale), read at each call.
+    // The one locale every locale-sensitive answer of the platform reads (collation,
+    // calendars, number and date formats, the device data), read at each call from the
+    // app's settings as on the phone, never from the host's environment: the launch
+    // argument "-AppleLocale sv_SE" for one run, else the standard user defaults' key
+    // "AppleLocale", else the device's (PlatformSettings::locale, en_US unless set).
     static std::shared_ptr<NSLocale> currentLocale();
-    // The user's languages, most preferred first, as language tags ("en-US").
+    // The user's languages, most preferred first, as language tags ("en-US"): the launch
+    // argument "-AppleLanguages (sv, en)", else the user defaults' array "AppleLanguages",
+    // else the current locale's language.
     static std::vector<std::string> preferredLanguages();
 
     const std::string& localeIdentifier() const { return identifier_; }

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/foundation/NSLocale.h"
+
 RCTI18nUtil& RCTI18nUtil::sharedInstance() {
     static auto* util = new RCTI18nUtil;
     return *util;
@@ -27,10 +29,6 @@ bool RCTI18nUtil::isRTLLanguage(const std::string& language) {
 }
 
 bool RCTI18nUtil::isApplicationPreferredLanguageRTL() const {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value)
-            return isRTLLanguage(value);
-    }
-    return false;
+    auto languages = NSLocale::preferredLanguages();
+    return !languages.empty() && isRTLLanguage(languages.front());
 }

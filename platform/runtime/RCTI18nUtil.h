@@ -15,7 +15,7 @@ public:
     bool isRTLForced() const { return forced_.load(); }
     void forceRTL(bool force) { forced_ = force; }
 
-    // From the language of the process locale (LC_ALL, LC_MESSAGES, LANG).
+    // From the user's first preferred language (NSLocale::preferredLanguages).
     bool isApplicationPreferredLanguageRTL() const;
     // Whether a language code ("ar", "he-IL", "fa_IR.UTF-8") reads right to left.
     static bool isRTLLanguage(const std::string& language);

@@ -5,10 +5,10 @@
 #include FT_FREETYPE_H
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <set>
 
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/uikit/TextLayoutInternal.h"
 
@@ -18,6 +18,19 @@ std::mutex registeredMutex;
 std::set<std::string>& registeredNames() {
     static std::set<std::string> names;
     return names;
+}
+
+// A file name for a face's copy. The PostScript name comes from the font's own bytes, which
+// a script handed over: only its letters, digits, "-" and "_" are kept, so that no name
+// reaches another folder or hides behind dots.
+std::string fontFileName(size_t index, const std::string& postScriptName) {
+    std::string name = std::to_string(index) + "-";
+    for (char c : postScriptName.substr(0, 63)) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '_';
+        name.push_back(plain ? c : '_');
+    }
+    return name + ".font";
 }
 
 NSErrorPtr fontManagerError(long code, const std::string& description) {
@@ -67,15 +80,11 @@ bool CTFontManagerRegisterGraphicsFont(const CGFontPtr& font, NSErrorPtr* error)
     std::error_code ignored;
     fs::path folder = fs::path(NSTemporaryDirectory()) / "registered-fonts";
     fs::create_directories(folder, ignored);
-    fs::path file =
-        folder / (std::to_string(registeredNames().size()) + "-" + font->postScriptName() + ".font");
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(font->data().data()),
-                  static_cast<std::streamsize>(font->data().size()));
-        if (!out)
-            return fail(kCTFontManagerErrorInvalidFontData, "The font data could not be stored.");
-    }
+    fs::path file = folder / fontFileName(registeredNames().size(), font->postScriptName());
+    // Written beside and renamed into place: a link planted under the name is replaced,
+    // never followed.
+    if (!fileio::writeFileAtomically(file.string(), font->data().data(), font->data().size(), nullptr, 0600))
+        return fail(kCTFontManagerErrorInvalidFontData, "The font data could not be stored.");
     if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(file.c_str()))) {
         fs::remove(file, ignored);
         return fail(kCTFontManagerErrorInvalidFontData, "The font configuration did not take the font.");

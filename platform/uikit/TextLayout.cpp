@@ -8,6 +8,7 @@
 
 #include "platform/uikit/NSAttributedString.h"
 #include "platform/uikit/TextLayoutInternal.h"
+#include "platform/uikit/TextLayoutPieces.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIFont.h"
 
@@ -82,7 +83,10 @@ PangoFontDescription* uikit_text::newFontDescription(const UIFont& font) {
     pango_font_description_set_family(description, family.c_str());
     pango_font_description_set_weight(description, pangoWeight(font.weight()));
     pango_font_description_set_style(description, font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
+    // Pango keeps the size in an int of 1/1024 point; no text is set larger than this.
+    constexpr CGFloat kLargestPointSize = 1e5;
+    CGFloat size = font.pointSize() > 0 ? std::min(font.pointSize(), kLargestPointSize) : 0;
+    pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
     return description;
 }
 
@@ -119,70 +123,91 @@ std::vector<guint> byteOffsets(const std::u16string& text) {
 }
 
 bool unbounded(CGFloat width) {
-    return width <= 0 || std::isinf(width) || width >= 1e7;
+    return !(width > 0) || std::isinf(width) || width >= 1e7;
 }
 
-void configureLayout(PangoLayout* layout, const NSAttributedString& text,
-                     const TextLayout::Options& options) {
-    std::string utf8 = text.string();
-    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+void insert(PangoAttrList* list, PangoAttribute* attribute, guint from, guint to) {
+    attribute->start_index = from;
+    attribute->end_index = to;
+    pango_attr_list_insert(list, attribute);
+}
 
-    auto defaultFont = options.defaultFont ? options.defaultFont : UIFont::systemFontOfSize(12);
+}  // namespace
+
+uikit_text::PreparedText uikit_text::prepareText(const NSAttributedString& text,
+                                                 const TextLayout::Options& options) {
+    PreparedText prepared;
+    prepared.utf8 = text.string();
+    prepared.byteOffsets = byteOffsets(text.utf16String());
+    prepared.defaultFont = options.defaultFont ? options.defaultFont : UIFont::systemFontOfSize(12);
+    prepared.largestPointSize = prepared.defaultFont->pointSize();
     auto defaultColor = options.defaultColor ? options.defaultColor : UIColor::blackColor();
-    PangoFontDescription* base = newFontDescription(*defaultFont);
+    auto traits = UITraitCollection::currentTraitCollection();
+    size_t start = 0;
+    prepared.runs.reserve(text.runs().size());
+    for (const auto& run : text.runs()) {
+        PreparedText::Run piece;
+        piece.from = prepared.byteOffsets[start];
+        piece.to = prepared.byteOffsets[start + run.length];
+        start += run.length;
+        piece.font = run.attributes.font();
+        if (piece.font)
+            prepared.largestPointSize = std::max(prepared.largestPointSize, piece.font->pointSize());
+        auto colour = run.attributes.foregroundColor() ? run.attributes.foregroundColor() : defaultColor;
+        CGFloat r = 0, g = 0, b = 0, a = 1;
+        colour->resolvedColorWithTraitCollection(traits)->getRed(&r, &g, &b, &a);
+        piece.red = channel(r);
+        piece.green = channel(g);
+        piece.blue = channel(b);
+        piece.alpha = channel(a);
+        prepared.runs.push_back(std::move(piece));
+    }
+    // Pango counts in whole units of an int; no spacing wider than a screen is drawn anyway.
+    prepared.letterSpacing = std::clamp<CGFloat>(options.letterSpacing, -1e5, 1e5);
+    if (text.length() > 0) {
+        if (auto style = text.attributesAtIndex(0).paragraphStyle()) {
+            prepared.alignment = style->alignment();
+            prepared.lineSpacing = style->lineSpacing();
+        }
+    }
+    if (options.alignment)
+        prepared.alignment = *options.alignment;
+    return prepared;
+}
+
+void uikit_text::setPiece(PangoLayout* layout, const PreparedText& text, guint from, guint to,
+                          size_t& firstRun) {
+    pango_layout_set_text(layout, text.utf8.data() + from, static_cast<int>(to - from));
+
+    while (firstRun + 1 < text.runs.size() && text.runs[firstRun].to <= from) ++firstRun;
+    // An empty piece (an empty paragraph) takes its height from the font where it stands.
+    std::shared_ptr<UIFont> baseFont = text.defaultFont;
+    if (from == to && firstRun < text.runs.size() && text.runs[firstRun].font)
+        baseFont = text.runs[firstRun].font;
+    PangoFontDescription* base = newFontDescription(*baseFont);
     pango_layout_set_font_description(layout, base);
     pango_font_description_free(base);
 
     PangoAttrList* list = pango_attr_list_new();
-    auto offsets = byteOffsets(text.utf16String());
-    size_t start = 0;
-    auto traits = UITraitCollection::currentTraitCollection();
-    for (const auto& run : text.runs()) {
-        guint from = offsets[start], to = offsets[start + run.length];
-        start += run.length;
-        if (auto font = run.attributes.font()) {
-            PangoFontDescription* description = newFontDescription(*font);
-            PangoAttribute* attribute = pango_attr_font_desc_new(description);
+    for (size_t i = firstRun; i < text.runs.size() && text.runs[i].from < to; ++i) {
+        const auto& run = text.runs[i];
+        guint runFrom = std::max(run.from, from) - from, runTo = std::min(run.to, to) - from;
+        if (run.font) {
+            PangoFontDescription* description = newFontDescription(*run.font);
+            insert(list, pango_attr_font_desc_new(description), runFrom, runTo);
             pango_font_description_free(description);
-            attribute->start_index = from;
-            attribute->end_index = to;
-            pango_attr_list_insert(list, attribute);
         }
-        auto colour = run.attributes.foregroundColor() ? run.attributes.foregroundColor() : defaultColor;
-        CGFloat r = 0, g = 0, b = 0, a = 1;
-        colour->resolvedColorWithTraitCollection(traits)->getRed(&r, &g, &b, &a);
-        PangoAttribute* fg = pango_attr_foreground_new(channel(r), channel(g), channel(b));
-        fg->start_index = from;
-        fg->end_index = to;
-        pango_attr_list_insert(list, fg);
-        PangoAttribute* alpha = pango_attr_foreground_alpha_new(channel(a));
-        alpha->start_index = from;
-        alpha->end_index = to;
-        pango_attr_list_insert(list, alpha);
+        insert(list, pango_attr_foreground_new(run.red, run.green, run.blue), runFrom, runTo);
+        insert(list, pango_attr_foreground_alpha_new(run.alpha), runFrom, runTo);
     }
-    if (options.letterSpacing != 0) {
-        // Pango counts in whole units of an int; no spacing wider than a screen is drawn anyway.
-        CGFloat points = std::clamp<CGFloat>(options.letterSpacing, -1e5, 1e5);
-        PangoAttribute* spacing = pango_attr_letter_spacing_new(static_cast<int>(points * PANGO_SCALE));
-        spacing->start_index = 0;
-        spacing->end_index = static_cast<guint>(utf8.size());
-        pango_attr_list_insert(list, spacing);
+    if (text.letterSpacing != 0) {
+        insert(list, pango_attr_letter_spacing_new(static_cast<int>(text.letterSpacing * PANGO_SCALE)), 0,
+               to - from);
     }
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
 
-    NSTextAlignment alignment = NSTextAlignment::Natural;
-    CGFloat lineSpacing = 0;
-    if (text.length() > 0) {
-        if (auto style = text.attributesAtIndex(0).paragraphStyle()) {
-            alignment = style->alignment();
-            lineSpacing = style->lineSpacing();
-        }
-    }
-    if (options.alignment) {
-        alignment = *options.alignment;
-    }
-    switch (alignment) {
+    switch (text.alignment) {
         case NSTextAlignment::Center:
             pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
             break;
@@ -197,35 +222,57 @@ void configureLayout(PangoLayout* layout, const NSAttributedString& text,
             pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
             break;
     }
-    pango_layout_set_spacing(layout, static_cast<int>(lineSpacing * PANGO_SCALE));
+    pango_layout_set_spacing(layout, static_cast<int>(text.lineSpacing * PANGO_SCALE));
+}
 
-    if (!unbounded(options.width)) {
-        pango_layout_set_width(layout, static_cast<int>(options.width * PANGO_SCALE));
-        pango_layout_set_wrap(layout, options.lineBreakMode == NSLineBreakMode::ByCharWrapping
-                                          ? PANGO_WRAP_CHAR
-                                          : PANGO_WRAP_WORD_CHAR);
-        PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
-        switch (options.lineBreakMode) {
-            case NSLineBreakMode::ByTruncatingHead:
-                ellipsize = PANGO_ELLIPSIZE_START;
-                break;
-            case NSLineBreakMode::ByTruncatingMiddle:
-                ellipsize = PANGO_ELLIPSIZE_MIDDLE;
-                break;
-            case NSLineBreakMode::ByTruncatingTail:
-                ellipsize = PANGO_ELLIPSIZE_END;
-                break;
-            default:
-                break;
-        }
-        // Without a cap a truncating mode wraps freely; with one, the last allowed line
-        // of each paragraph is truncated (the cap over all paragraphs is applied when the
-        // lines are counted).
-        if (ellipsize != PANGO_ELLIPSIZE_NONE && options.numberOfLines > 0) {
-            pango_layout_set_ellipsize(layout, ellipsize);
-            pango_layout_set_height(layout, -options.numberOfLines);
-        }
+void uikit_text::setWrapping(PangoLayout* layout, const TextLayout::Options& options, bool bounded,
+                             int lineCap) {
+    if (!bounded) {
+        pango_layout_set_width(layout, -1);
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+        pango_layout_set_height(layout, -1);
+        return;
     }
+    pango_layout_set_width(layout, static_cast<int>(options.width * PANGO_SCALE));
+    pango_layout_set_wrap(layout, options.lineBreakMode == NSLineBreakMode::ByCharWrapping
+                                      ? PANGO_WRAP_CHAR
+                                      : PANGO_WRAP_WORD_CHAR);
+    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+    switch (options.lineBreakMode) {
+        case NSLineBreakMode::ByTruncatingHead:
+            ellipsize = PANGO_ELLIPSIZE_START;
+            break;
+        case NSLineBreakMode::ByTruncatingMiddle:
+            ellipsize = PANGO_ELLIPSIZE_MIDDLE;
+            break;
+        case NSLineBreakMode::ByTruncatingTail:
+            ellipsize = PANGO_ELLIPSIZE_END;
+            break;
+        default:
+            break;
+    }
+    // Without a cap a truncating mode wraps freely; with one, the last allowed line of each
+    // paragraph is truncated (the cap over all paragraphs is applied when the lines are
+    // counted).
+    if (ellipsize != PANGO_ELLIPSIZE_NONE && lineCap > 0) {
+        pango_layout_set_ellipsize(layout, ellipsize);
+        pango_layout_set_height(layout, -lineCap);
+    } else {
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+        pango_layout_set_height(layout, -1);
+    }
+}
+
+namespace {
+
+// The whole text in one layout, for drawing.
+void configureLayout(PangoLayout* layout, const NSAttributedString& text,
+                     const TextLayout::Options& options) {
+    auto prepared = uikit_text::prepareText(text, options);
+    size_t firstRun = 0;
+    uikit_text::setPiece(layout, prepared, 0, static_cast<guint>(prepared.utf8.size()), firstRun);
+    bool bounded = !unbounded(options.width) && options.width <= uikit_text::kLargestPangoExtent;
+    uikit_text::setWrapping(layout, options, bounded, options.numberOfLines);
 }
 
 struct Extent {
@@ -262,14 +309,12 @@ void TextLayout::prepare() {
 }
 
 CGSize TextLayout::measure(const NSAttributedString& text, const Options& options) {
-    if (text.length() == 0) {
-        return CGSizeZero;
+    CGSize size = CGSizeZero;
+    for (const auto& line : uikit_text::layOutLines(text, options, options.numberOfLines)) {
+        size.width = std::max(size.width, line.usedRect.size.width);
+        size.height = CGRectGetMaxY(line.usedRect);
     }
-    PangoLayout* layout = pango_layout_new(uikit_text::context());
-    configureLayout(layout, text, options);
-    Extent extent = extentOf(layout, options.numberOfLines);
-    g_object_unref(layout);
-    return {extent.width, extent.height};
+    return size;
 }
 
 CGSize TextLayout::measureText(const std::string& text, const std::shared_ptr<UIFont>& font, CGFloat width,
@@ -283,53 +328,11 @@ CGSize TextLayout::measureText(const std::string& text, const std::shared_ptr<UI
 
 std::vector<TextLayout::LineFragment> TextLayout::lineFragments(const NSAttributedString& text,
                                                                 const Options& options) {
-    std::vector<LineFragment> fragments;
-    if (text.length() == 0)
-        return fragments;
-    PangoLayout* layout = pango_layout_new(uikit_text::context());
-    Options uncapped = options;
-    uncapped.numberOfLines = 0;
-    configureLayout(layout, text, uncapped);
-    auto offsets = byteOffsets(text.utf16String());
-    // The UTF-16 index where a line's bytes start (a surrogate pair's first unit).
-    auto indexOfByte = [&](int byte) {
-        auto found = std::lower_bound(offsets.begin(), offsets.end(), static_cast<guint>(byte));
-        return static_cast<size_t>(found - offsets.begin());
-    };
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    do {
-        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-        PangoRectangle logical;
-        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-        int y0 = 0, y1 = 0;
-        pango_layout_iter_get_line_yrange(iter, &y0, &y1);
-        LineFragment fragment;
-        fragment.characterRange.location = indexOfByte(line->start_index);
-        fragment.usedRect = CGRectMake(
-            static_cast<CGFloat>(logical.x) / PANGO_SCALE, static_cast<CGFloat>(y0) / PANGO_SCALE,
-            static_cast<CGFloat>(logical.width) / PANGO_SCALE, static_cast<CGFloat>(y1 - y0) / PANGO_SCALE);
-        fragments.push_back(fragment);
-    } while (pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
-    g_object_unref(layout);
-    for (size_t i = 0; i < fragments.size(); ++i) {
-        size_t end = i + 1 < fragments.size() ? fragments[i + 1].characterRange.location : text.length();
-        fragments[i].characterRange.length = end - fragments[i].characterRange.location;
-    }
-    return fragments;
+    return uikit_text::layOutLines(text, options, 0);
 }
 
 int TextLayout::lineCount(const NSAttributedString& text, const Options& options) {
-    if (text.length() == 0) {
-        return 0;
-    }
-    PangoLayout* layout = pango_layout_new(uikit_text::context());
-    Options uncapped = options;
-    uncapped.numberOfLines = 0;
-    configureLayout(layout, text, uncapped);
-    int lines = pango_layout_get_line_count(layout);
-    g_object_unref(layout);
-    return lines;
+    return static_cast<int>(lineFragments(text, options).size());
 }
 
 void TextLayout::draw(cairo_t* cr, const NSAttributedString& text, CGRect rect, const Options& options) {

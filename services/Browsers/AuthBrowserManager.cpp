@@ -126,11 +126,15 @@ void AuthBrowserManager::sessionDidComplete(const std::shared_ptr<PendingAnswer>
 void AuthBrowserManager::cancelCurrentSession() {
     if (!authSession_)
         return;
+    // A session that has ended already (its callback reached, say) answers with its own
+    // outcome once its sheet has gone: cancelling it must not turn a sign-in into "cancel".
+    bool outcomeOnItsWay = authSession_->isEnding();
     authSession_->cancel();
     authSession_ = nullptr;
-    if (auto answer = std::move(pendingAnswer_))
-        answer->answer(kAuthCancelResult);
+    auto answer = std::move(pendingAnswer_);
     pendingAnswer_ = nullptr;
+    if (answer && !outcomeOnItsWay)
+        answer->answer(kAuthCancelResult);
 }
 
 void AuthBrowserManager::closeAuth() {

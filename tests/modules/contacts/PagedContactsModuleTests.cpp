@@ -6,9 +6,11 @@
 #include "modules/contacts/RCTZentoPagedContactsModule.h"
 #include "platform/contacts/ContactsDatabase.h"
 #include "platform/foundation/NSData.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "support/PlatformSandbox.h"
+#include "support/ServeInBackground.h"
 #include "support/TempDirectory.h"
 #include "tests/modules/support/ModuleHost.h"
-#include "support/ServeInBackground.h"
 
 namespace {
 
@@ -114,6 +116,56 @@ TEST_F(PagedContactsTest, NameMatchingIgnoresCaseAndDiacritics) {
     // A disposed list starts over without its match.
     call("dispose", {"search"});
     EXPECT_EQ(resolved("contactsCount", {"search"}), 4);
+}
+
+TEST_F(PagedContactsTest, NameMatchingFoldsLettersAndFindsWhereWordsStart) {
+    authorize();
+    seed("Łukasz", "Żółć");
+    seed("Zoë", "Ødegaard");
+    seed("प्रिया", "Sharma");
+    seed("Hans", "Straße");
+    struct Case {
+        const char* match;
+        Names given;
+    };
+    for (const auto& c : {Case{"lukasz", {"Łukasz"}}, Case{"zolc", {"Łukasz"}}, Case{"odegaard", {"Zoë"}},
+                          Case{"strasse", {"Hans"}}, Case{"प्रि", {"प्रिया"}}, Case{"प्रिया", {"प्रिया"}},
+                          Case{"या", {}}, Case{"rasse", {}}}) {
+        call("setNameMatch", {"search", c.match});
+        auto page = resolved("getContactsWithRange", {"search", 0, 10, {"givenName"}});
+        EXPECT_EQ(field(page, "givenName"), c.given) << c.match;
+    }
+}
+
+// The list is sorted as the device's locale sorts names, which the app's settings name,
+// not as the host's environment would.
+TEST_F(PagedContactsTest, ListsSortAsTheLocaleOfTheAppsSettings) {
+    PlatformSandbox sandbox;
+    authorize();
+    ContactsDatabase::shared().setUserSortOrder(CNContactSortOrder::GivenName);
+    for (const char* given : {"Zed", "Örn", "olle", "adam", "Ärla", "Bo"}) seed(given, "X");
+    struct Case {
+        const char* locale;
+        Names given;
+    };
+    for (const auto& c : {Case{"en_US", {"adam", "Ärla", "Bo", "olle", "Örn", "Zed"}},
+                          Case{"sv-SE", {"adam", "Bo", "olle", "Zed", "Ärla", "Örn"}}}) {
+        NSUserDefaults::standardUserDefaults()->setObject(PlistValue(std::string(c.locale)), "AppleLocale");
+        call("dispose", {"all"});
+        auto page = resolved("getContactsWithRange", {"all", 0, 10, {"givenName"}});
+        EXPECT_EQ(field(page, "givenName"), c.given) << c.locale;
+    }
+}
+
+TEST_F(PagedContactsTest, ANegativeOffsetIsRefused) {
+    authorize();
+    seed("Anna", "Young");
+    auto negative = call("getContactsWithRange", {"all", -1, 2, {"givenName"}});
+    EXPECT_FALSE(negative.resolved);
+    EXPECT_NE(negative.message.find("argument 2 must be a number from 0"), std::string::npos)
+        << negative.message;
+    EXPECT_EQ(field(resolved("getContactsWithRange", {"all", 0, 2, {"givenName"}}), "givenName"),
+              Names{"Anna"});
 }
 
 TEST_F(PagedContactsTest, DisplayNameFallsBackToAnAddressOfTheContact) {

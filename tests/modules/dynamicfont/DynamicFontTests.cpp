@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "modules/dynamicfont/DynamicFont.h"
 #include "platform/foundation/NSData.h"
@@ -14,8 +16,9 @@
 namespace {
 
 // A face no font configuration knows: DejaVu Sans Mono with every "DejaVu" in its names
-// (ASCII and UTF-16) renamed to "Corvex", so that its PostScript name is CorvexSansMono.
-std::string renamedMonoFace() {
+// (ASCII and UTF-16) renamed (to six characters), so that its PostScript name is, by
+// default, CorvexSansMono.
+std::string renamedMonoFace(const std::string& name = "Corvex") {
     auto data = NSData::dataWithContentsOfFile("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
     EXPECT_TRUE(data) << "fonts-dejavu-core is missing";
     std::string bytes = data ? data->string() : std::string();
@@ -23,8 +26,10 @@ std::string renamedMonoFace() {
         for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
             bytes.replace(at, from.size(), to);
     };
-    replaceAll("DejaVu", "Corvex");
-    replaceAll(std::string("D\0e\0j\0a\0V\0u", 11), std::string("C\0o\0r\0v\0e\0x", 11));
+    std::string utf16;
+    for (char c : name) utf16 += std::string(1, c) + std::string(1, '\0');
+    replaceAll("DejaVu", name);
+    replaceAll(std::string("D\0e\0j\0a\0V\0u", 11), utf16.substr(0, 11));
     return NSData::dataWithString(bytes).base64EncodedString();
 }
 
@@ -68,6 +73,25 @@ TEST_F(DynamicFontTest, AFontFromDataIsUsedByTextLayout) {
     EXPECT_EQ(loadFont({{"name", "Mono"}, {"data", renamedMonoFace()}}),
               ScriptValue::array({nullptr, "CorvexSansMono"}))
         << "a font known already is answered, not registered again";
+}
+
+TEST_F(DynamicFontTest, TheStoredCopyIsNamedWithoutWhatTheFontsNameCouldDo) {
+    auto answer = loadFont({{"name", "Odd"}, {"data", renamedMonoFace("..;.:!")}});
+    ASSERT_EQ(answer.size(), 2u) << answer;
+    EXPECT_TRUE(answer[0].is_null()) << answer;
+    std::string postScriptName = answer[1];
+    EXPECT_EQ(postScriptName.substr(0, 6), "..;.:!") << "the font keeps its own name";
+    EXPECT_TRUE(UIFont::fontWithName(postScriptName, 12));
+
+    namespace fs = std::filesystem;
+    std::vector<std::string> stored;
+    for (const auto& entry : fs::recursive_directory_iterator(sandbox.containerRoot()))
+        if (entry.path().extension() == ".font")
+            stored.push_back(fs::relative(entry.path(), sandbox.containerRoot()).string());
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(fs::path(stored[0]).parent_path().filename(), "registered-fonts") << stored[0];
+    std::string file = fs::path(stored[0]).filename().string();
+    EXPECT_EQ(file.substr(file.find('-')), "-______SansMono.font") << stored[0];
 }
 
 TEST_F(DynamicFontTest, MissingOrBadInputIsAnswered) {

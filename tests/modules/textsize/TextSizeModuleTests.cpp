@@ -225,3 +225,108 @@ TEST_F(TextSizeTest, OutlandishNumbersStillMeasure) {
 }
 
 }  // namespace
+
+namespace {
+
+// Monospaced text: every character has one advance, so the lines of a long text are known.
+ScriptValue monoMeasureOptions(const std::string& text) {
+    return {{"text", text}, {"fontFamily", "DejaVu Sans Mono"}, {"fontSize", 16}};
+}
+
+std::string repeated(const std::string& unit, size_t times) {
+    std::string text;
+    text.reserve(unit.size() * times);
+    for (size_t i = 0; i < times; ++i) text += unit;
+    return text;
+}
+
+TEST_F(TextSizeTest, LongTextsMeasureAsTheirShortPartsAdd) {
+    // 31 characters fit in 300 points: six words of "abcd " make a line, the seventh wraps.
+    auto unit = monoMeasureOptions(repeated("abcd ", 12));
+    unit["width"] = 300;
+    auto twoLines = resolved("measure", ScriptValue::array({unit}));
+    ASSERT_EQ(twoLines["lineCount"], 2);
+
+    auto wrapped = monoMeasureOptions(repeated("abcd ", 60000));  // 300,000 characters
+    wrapped["width"] = 300;
+    wrapped["usePreciseWidth"] = true;
+    wrapped["lineInfoForLine"] = 9999;
+    auto longText = resolved("measure", ScriptValue::array({wrapped}));
+    EXPECT_EQ(longText["lineCount"], 10000);
+    EXPECT_EQ(longText["width"], twoLines["width"]);
+    EXPECT_NEAR(longText["height"].get<double>(), 5000 * twoLines["height"].get<double>(), 5000 * 0.5);
+    EXPECT_EQ(longText["lineInfo"]["start"], 9999 * 30);
+    EXPECT_EQ(longText["lineInfo"]["end"], 299999) << "the last line without its trailing space";
+
+    // Unwrapped, and wrapped at a width wider than the text, it stays one line whose width is
+    // the sum of its parts (about 2.9 million points).
+    auto partOptions = monoMeasureOptions(repeated("abcdefghij", 300));
+    partOptions["usePreciseWidth"] = true;
+    auto part = resolved("measure", ScriptValue::array({partOptions}));
+    for (const ScriptValue& width : {ScriptValue(), ScriptValue(3e6)}) {
+        auto options = monoMeasureOptions(repeated("abcdefghij", 30000));
+        options["usePreciseWidth"] = true;
+        if (!width.is_null())
+            options["width"] = width;
+        auto line = resolved("measure", ScriptValue::array({options}));
+        EXPECT_EQ(line["lineCount"], 1) << width;
+        // The widths before rounding to pixels.
+        EXPECT_NEAR(line["lastLineWidth"].get<double>(), 100 * part["lastLineWidth"].get<double>(), 0.5)
+            << width;
+        EXPECT_GT(line["width"].get<double>(), 2.8e6) << width;
+        EXPECT_EQ(line["height"], part["height"]) << width;
+    }
+}
+
+TEST_F(TextSizeTest, ManyParagraphsMakeOneLineEach) {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) text += "Paragraph " + std::to_string(i) + "\n";
+    text += "last";
+    auto options = monoMeasureOptions(text);
+    options["width"] = 400;
+    options["lineInfoForLine"] = 9999;
+    auto size = resolved("measure", ScriptValue::array({options}));
+    EXPECT_EQ(size["lineCount"], 10001);
+    EXPECT_EQ(size["lineInfo"]["start"], text.find("Paragraph 9999"));
+    auto one = resolved("measure", ScriptValue::array({monoMeasureOptions("Paragraph 1")}));
+    EXPECT_NEAR(size["height"].get<double>(), 10001 * one["height"].get<double>(), 10001 * 0.5);
+}
+
+TEST_F(TextSizeTest, AWidthThatIsNotPositiveSetsNoLimit) {
+    auto unlimited = measure({{"text", kSentence}});
+    for (double width : {0.0, -100.0, -1e300}) {
+        auto size = measure({{"text", kSentence}, {"width", width}});
+        EXPECT_EQ(size, unlimited) << width;
+    }
+    // A small positive width still wraps: every character on a line of its own.
+    auto narrow = measure({{"text", "abc"}, {"width", 0.5}});
+    EXPECT_EQ(narrow["lineCount"], 3);
+    EXPECT_EQ(narrow["width"], 0.5);
+    // Spacing that pulls the glyphs over each other answers no negative width.
+    auto crushed = measure(
+        {{"text", "abc"}, {"letterSpacing", -500}, {"usePreciseWidth", true}, {"lineInfoForLine", 0}});
+    EXPECT_GE(crushed["width"].get<double>(), 0);
+    EXPECT_GE(crushed["lastLineWidth"].get<double>(), 0);
+    EXPECT_GE(crushed["lineInfo"]["width"].get<double>(), 0);
+}
+
+TEST_F(TextSizeTest, RightToLeftTextReportsTheWidthItUses) {
+    const char* hebrew = "שלום עולם";
+    auto free = measure({{"text", hebrew}, {"usePreciseWidth", true}});
+    auto limited = measure({{"text", hebrew}, {"width", 300}, {"usePreciseWidth", true}});
+    EXPECT_LT(free["width"].get<double>(), 150);
+    EXPECT_EQ(limited["width"], free["width"]) << "not the limit it is aligned against";
+    EXPECT_EQ(limited["lastLineWidth"], free["lastLineWidth"]);
+}
+
+TEST_F(TextSizeTest, ATrailingLineBreakAddsHeightButNoLine) {
+    auto plain = measure({{"text", "a"}});
+    auto broken = measure({{"text", "a\n"}, {"usePreciseWidth", true}});
+    EXPECT_EQ(broken["lineCount"], 1);
+    EXPECT_GT(broken["height"].get<double>(), plain["height"].get<double>()) << "the empty line below it";
+    EXPECT_GT(broken["lastLineWidth"].get<double>(), 0) << "the line of the last glyph";
+    EXPECT_EQ(measure({{"text", "a\n\n"}})["lineCount"], 2);
+    EXPECT_EQ(measure({{"text", "\n"}})["lineCount"], 1);
+}
+
+}  // namespace

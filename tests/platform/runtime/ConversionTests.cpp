@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSProcessInfo.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/runtime/RCTConvert.h"
 #include "platform/runtime/RCTFont.h"
@@ -160,28 +161,26 @@ TEST(Utils, ExecuteOnMainQueueRunsInlineOnTheMainThreadElseLater) {
 
 TEST(Utils, RightToLeftIsForcedOrAllowedForARightToLeftLanguage) {
     auto& util = RCTI18nUtil::sharedInstance();
-    const char* saved = std::getenv("LC_ALL");
-    std::string previous = saved ? saved : "";
+    // The user's languages as the app's settings give them for the run; the host's
+    // environment does not count.
+    setenv("LC_ALL", "ar_EG.UTF-8", 1);
     struct Case {
-        const char* language;
+        const char* languages;
         bool allow;
         bool force;
         bool rtl;
     } cases[] = {
-        {"en_US.UTF-8", true, false, false}, {"ar_EG.UTF-8", true, false, true}, {"he", false, false, false},
-        {"en_US.UTF-8", false, true, true},  {"fa_IR", true, true, true},
+        {"(en-US, ar)", true, false, false}, {"(ar-EG, en)", true, false, true}, {"he", false, false, false},
+        {"en-US", false, true, true},        {"fa-IR", true, true, true},
     };
     for (auto& c : cases) {
-        setenv("LC_ALL", c.language, 1);
+        NSProcessInfo::processInfo()->setArguments({"app", "-AppleLanguages", c.languages});
         util.allowRTL(c.allow);
         util.forceRTL(c.force);
-        EXPECT_EQ(util.isRTL(), c.rtl) << c.language << " allow " << c.allow << " force " << c.force;
+        EXPECT_EQ(util.isRTL(), c.rtl) << c.languages << " allow " << c.allow << " force " << c.force;
     }
-    if (saved) {
-        setenv("LC_ALL", previous.c_str(), 1);
-    } else {
-        unsetenv("LC_ALL");
-    }
+    NSProcessInfo::processInfo()->resetArguments();
+    unsetenv("LC_ALL");
     util.allowRTL(true);
     util.forceRTL(false);
 }

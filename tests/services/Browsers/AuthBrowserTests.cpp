@@ -16,8 +16,8 @@
 #include "platform/uikit/UIWindow.h"
 #include "services/Browsers/AuthBrowserManager.h"
 #include "support/PlatformSandbox.h"
-#include "tests/modules/support/ModuleHost.h"
 #include "support/ServeInBackground.h"
+#include "tests/modules/support/ModuleHost.h"
 
 namespace {
 
@@ -288,24 +288,50 @@ TEST_F(AuthBrowserFixture, ASecondSignInCancelsTheFirstWhichAnswersCancel) {
 }
 
 // The first sign-in reached its callback; its completion is on its way while the scripts
-// start a second one. The late completion must leave the second session current.
+// start a second one. The first still signs in, and its late completion leaves the second
+// session current.
 TEST_F(AuthBrowserFixture, ALateCompletionOfASupersededSessionLeavesItsSuccessorCurrent) {
     int first = openAuth(provider.authorizeURL(kAppCallback));
     submitPassword(IdentityProviderServer::kPassword);
     settle();
     ASSERT_FALSE(sheet()) << "the first sheet is going";
     int second = openAuth(provider.authorizeURL(kAppCallback));
-    EXPECT_EQ(answer(first), (ScriptValue{{"type", "cancel"}}));
+    EXPECT_FALSE(scripts->settled(first)) << "its outcome comes with its completion";
     auto successor = module()->authSession();
     ASSERT_TRUE(successor);
 
     sheetDismissed();  // the first completion arrives
+    auto signedIn = answer(first);
+    EXPECT_EQ(signedIn["type"], "success") << signedIn.dump();
+    EXPECT_NE(signedIn.value("url", "").find("code="), std::string::npos) << signedIn.dump();
     EXPECT_EQ(module()->authSession(), successor);
     EXPECT_FALSE(scripts->settled(second));
     scripts->evaluate("NativeModules.AuthBrowserManager.closeAuth()");
     settle();
     EXPECT_FALSE(sheet()) << "closeAuth still reaches the successor";
     EXPECT_EQ(answer(second), (ScriptValue{{"type", "cancel"}}));
+}
+
+// closeAuth while the sheet of a completed sign-in goes away: the sign-in stands.
+TEST_F(AuthBrowserFixture, ClosingDuringTheDismissalOfACompletedSignInKeepsItsSuccess) {
+    int signIn = openAuth(provider.authorizeURL(kAppCallback));
+    submitPassword(IdentityProviderServer::kPassword);
+    settle();
+    ASSERT_FALSE(sheet());
+    scripts->evaluate("NativeModules.AuthBrowserManager.closeAuth()");
+    settle();
+    EXPECT_FALSE(scripts->settled(signIn));
+    sheetDismissed();
+    auto outcome = answer(signIn);
+    EXPECT_EQ(outcome["type"], "success") << outcome.dump();
+    EXPECT_FALSE(module()->authSession());
+
+    // A sheet still up is cancelled as before.
+    int open = openAuth(provider.authorizeURL(kAppCallback));
+    ASSERT_TRUE(sheet());
+    scripts->evaluate("NativeModules.AuthBrowserManager.closeAuth()");
+    settle();
+    EXPECT_EQ(answer(open), (ScriptValue{{"type", "cancel"}}));
 }
 
 TEST_F(AuthBrowserFixture, RejectionsAndAvailability) {
