@@ -1,6 +1,7 @@
-// Rounding a 4000 × 3000 picture into a 3000-pixel circle PNG (read, crop to the centred
-// square, clip to the circle, encode, write), beside ImageMagick's `convert` doing the
-// same crop and circle mask on the same file. "ratio" is our time over the peer's,
+// Rounding a 4000 × 3000 picture into a 3000-pixel circle PNG (read, decode, crop to the
+// centred square, clip to the circle, encode, write), beside ImageMagick's `convert` doing
+// the same crop and circle mask on the same file: a PNG, and a JPEG (what avatars and
+// photos mostly are) that ImageMagick made from it. "ratio" is our time over the peer's,
 // measured in the same iterations; the peer's time includes starting its process.
 
 #include <benchmark/benchmark.h>
@@ -14,11 +15,11 @@
 #include <vector>
 
 #include "bench/BesideCounters.h"
-#include "bench/QuietProcess.h"
 #include "modules/imagerounder/Utils/ImageRounderUtils.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/quartz/CGContext.h"
 #include "platform/uikit/UIImage.h"
+#include "tests/support/QuietProcess.h"
 
 namespace {
 
@@ -30,11 +31,12 @@ std::string convertProgram() {
     return fs::exists("/usr/bin/convert") ? "/usr/bin/convert" : "convert";
 }
 
-// A photo-like 4000 × 3000 picture (gradients and shapes), written once per run, and a
-// sandbox whose Documents folder takes the results.
+// A photo-like 4000 × 3000 picture (gradients and shapes), written once per run as PNG and
+// (by ImageMagick) as JPEG, and a sandbox whose Documents folder takes the results.
 struct Picture {
     fs::path folder = fs::temp_directory_path() / ("cvx-bench-rounder-" + std::to_string(getpid()));
     std::string png = (folder / "picture.png").string();
+    std::string jpeg = (folder / "picture.jpg").string();
     bool ok = false;
 
     Picture() {
@@ -50,7 +52,8 @@ struct Picture {
             context->setFillColor(CGColorCreateSRGB(spot % 3 / 2.0, spot % 5 / 4.0, spot % 2, 0.7));
             context->fillEllipseInRect({spot * 97.0, spot * 71.0, 600, 400});
         }
-        ok = CGImageWritePNGToFile(context->makeImage(), png);
+        ok = CGImageWritePNGToFile(context->makeImage(), png) &&
+             runQuietly({convertProgram(), png, "-quality", "90", jpeg}) == 0;
     }
     ~Picture() { fs::remove_all(folder); }
 };
@@ -65,13 +68,15 @@ double secondsFor(Work&& work) {
 void BM_RoundPictureBesideConvert(benchmark::State& state) {
     static Picture picture;
     if (!picture.ok) {
-        state.SkipWithError("could not write the picture");
+        state.SkipWithError("could not write the picture (is imagemagick installed?)");
         return;
     }
+    const std::string& file = state.range(0) == 0 ? picture.png : picture.jpeg;
+    state.SetLabel(state.range(0) == 0 ? "PNG" : "JPEG");
     using namespace ImageRounderUtils;
     std::string theirs = (picture.folder / "theirs.png").string();
     std::vector<std::string> convert = {convertProgram(),
-                                        picture.png,
+                                        file,
                                         "-gravity",
                                         "center",
                                         "-crop",
@@ -97,7 +102,7 @@ void BM_RoundPictureBesideConvert(benchmark::State& state) {
     for (auto _ : state) {
         std::optional<std::string> path;
         double mine = secondsFor([&] {
-            auto image = downloadOriginalImage("file://" + picture.png);
+            auto image = downloadOriginalImage("file://" + file);
             ScriptValue options = ScriptValue::object();
             auto rounded = roundImage(image, getImageTargetSizeFromImage(image, options), 0,
                                       getImageTargetBorderColorFromOptions(options));
@@ -115,7 +120,13 @@ void BM_RoundPictureBesideConvert(benchmark::State& state) {
     }
     setBesideCounters(state, oursTotal, theirsTotal, "convert");
 }
-BENCHMARK(BM_RoundPictureBesideConvert)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RoundPictureBesideConvert)
+    ->ArgName("jpeg")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

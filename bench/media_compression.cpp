@@ -13,11 +13,11 @@
 #include <string>
 
 #include "bench/BesideCounters.h"
-#include "bench/QuietProcess.h"
 #include "modules/media/Compression/RNVideoCompression.h"
 #include "platform/avfoundation/AVAssetExportSession.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/PlatformSettings.h"
+#include "tests/support/QuietProcess.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "bench/BesideCounters.h"
-#include "bench/QuietProcess.h"
 #include "modules/opusdecode/decodeOpus.h"
+#include "tests/support/QuietProcess.h"
 
 namespace {
 

@@ -12,6 +12,7 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)  # trusted certificates of URL loading
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 pkg_check_modules(IMAGECODECS REQUIRED IMPORTED_TARGET libturbojpeg libexif)
+pkg_check_modules(HEIF REQUIRED IMPORTED_TARGET libheif)  # linked privately: its include flag stays out of every user
 pkg_check_modules(OPUSFILE REQUIRED IMPORTED_TARGET opusfile)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib openssl)  # the tests' local server
 pkg_check_modules(TEST_FIXTURES REQUIRED IMPORTED_TARGET libopusenc ogg cpp-httplib)  # Opus encoding, a local server

@@ -1,5 +1,6 @@
 # libFuzzer targets: tests/fuzz/<name>_fuzz.cpp becomes fuzz_<name>, with its seed corpus
-# in tests/fuzz/corpus/<name>/. Configure a separate tree with clang and -DCVX_FUZZ=ON
+# in tests/fuzz/corpus/<name>/ and, for seeds made at build time by a tests/fuzz/make_<name>_corpus
+# script, in <build>/fuzz-seeds/<name>/. Configure a separate tree with clang and -DCVX_FUZZ=ON
 # (scripts/fuzz does); every library is then instrumented for the fuzzer and built with
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 option(CVX_FUZZ "Build the libFuzzer targets (clang only)" OFF)
@@ -30,5 +31,17 @@ if(CVX_FUZZ)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     cvx_precompile(fuzz_${name} library)
     add_dependencies(fuzz fuzz_${name})
+    set(seed_maker ${CMAKE_SOURCE_DIR}/tests/fuzz/make_${name}_corpus)
+    if(EXISTS ${seed_maker})
+      set(seeds ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
+      add_custom_command(OUTPUT ${seeds}/.made
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${seeds}
+        COMMAND sh ${seed_maker} ${seeds}
+        COMMAND ${CMAKE_COMMAND} -E touch ${seeds}/.made
+        DEPENDS ${seed_maker}
+        COMMENT "Making the seed files of fuzz_${name}")
+      add_custom_target(fuzz_${name}_seeds DEPENDS ${seeds}/.made)
+      add_dependencies(fuzz fuzz_${name}_seeds)
+    endif()
   endforeach()
 endif()

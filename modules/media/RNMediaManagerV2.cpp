@@ -1,7 +1,11 @@
 #include "modules/media/RNMediaManagerV2.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "modules/media/Compression/RNVideoCompression.h"
 #include "modules/media/UploadItem/RNUploadUtils.h"
+#include "platform/foundation/NSFileSystemRepresentation.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/photos/PHPhotoLibrary.h"
 
@@ -47,6 +51,13 @@ ScriptValue oneMapList(ScriptValue map) {
     ScriptValue arguments = ScriptValue::array();
     arguments.push_back(std::move(list));
     return arguments;
+}
+
+// A regular file the app may read.
+bool isReadableFile(const std::string& path) {
+    struct stat info = {};
+    return hasFileSystemRepresentation(path) && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), R_OK) == 0;
 }
 
 }  // namespace
@@ -110,18 +121,16 @@ void RNMediaManagerV2::exists(ScriptMap config, RCTPromiseResolveBlock resolve, 
             resolve(false);
             return;
         }
-        PHImageRequestOptions options;
-        options.networkAccessAllowed = true;
-        PHImageManager::defaultManager().requestImageDataForAsset(
-            assets.front(), options,
-            [resolve](const std::optional<NSData>&, const std::string&, const ScriptValue& info) {
-                resolve(!info.contains(PHImageErrorKey));
-            });
+        // The item's file answers from its metadata: asking for the item's data would read
+        // a whole library video into memory only to learn that it is there.
+        auto resource = RNUploadUtils::getOriginalAssetResourceForAsset(*assets.front());
+        resolve(resource && isReadableFile(resource->path));
         return;
     }
     if (RNUploadUtils::isFile(uri)) {
         auto url = NSURL::URLWithString(uri);
-        auto size = url ? RNUploadUtils::getFileSize(url->path()) : std::nullopt;
+        std::string path = url ? url->path() : std::string();
+        auto size = hasFileSystemRepresentation(path) ? RNUploadUtils::getFileSize(path) : std::nullopt;
         resolve(size && *size > 0);
         return;
     }

@@ -1,6 +1,7 @@
 #include "modules/opusdecode/OpusDecode.h"
 
 #include "modules/opusdecode/decodeOpus.h"
+#include "platform/foundation/NSFileSystemRepresentation.h"
 
 RCT_EXPORT_MODULE(OpusDecode);
 
@@ -14,6 +15,12 @@ void OpusDecode::exportMethods(RCTMethodExporter& exporter) {
 
 void OpusDecode::decodeFromUri(std::string sourcePath, std::string destinationPath,
                                RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+    for (const auto* path : {&sourcePath, &destinationPath}) {
+        if (!hasFileSystemRepresentation(*path)) {
+            reject("invalid_path", "Not a file path: '" + *path + "'", nullptr);
+            return;
+        }
+    }
     if (decodeOpus(sourcePath.c_str(), destinationPath.c_str()) != 0) {
         reject("decode_failed", "Could not decode '" + sourcePath + "' to '" + destinationPath + "'",
                nullptr);

@@ -1,12 +1,17 @@
 #include "modules/opusdecode/decodeOpus.h"
 
+#include <fcntl.h>
 #include <opusfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "modules/opusdecode/DecodeDiagnostics.h"
@@ -22,9 +27,6 @@ constexpr size_t kOutputBufferSize = 1 << 16;
 
 struct OpusFileCloser {
     void operator()(OggOpusFile* file) const { op_free(file); }
-};
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
 };
 
 bool writeHeader(FILE* out, int64_t frames, FILE* log) {
@@ -98,24 +100,124 @@ bool writeSamples(FILE* out, const opus_int16* samples, int frames, std::vector<
     }
 }
 
+// The decoded source and the identity of the file it was opened from.
+struct OpenedSource {
+    std::unique_ptr<OggOpusFile, OpusFileCloser> file;
+    struct stat status {};
+};
+
+OpenedSource openSource(const char* path, int* error) {
+    OpenedSource opened;
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fstat(fd, &opened.status) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        *error = OP_EFAULT;
+        return opened;
+    }
+    OpusFileCallbacks callbacks{};
+    void* stream = op_fdopen(&callbacks, fd, "rb");
+    if (!stream) {
+        ::close(fd);
+        *error = OP_EFAULT;
+        return opened;
+    }
+    opened.file.reset(op_open_callbacks(stream, &callbacks, nullptr, 0, error));
+    if (!opened.file)
+        callbacks.close(stream);
+    return opened;
+}
+
+// Where the samples go. A file is written under a temporary name beside the destination
+// and renamed over it only once complete, so a failed decode leaves no partial file and
+// an existing one as it was; the rename replaces a link at the destination, never what it
+// points to. A pipe or a device is written as it is: it holds nothing to keep.
+class Destination {
+public:
+    Destination(const char* path, const struct stat* existing) : path_(path) {
+        if (existing && !S_ISREG(existing->st_mode)) {
+            file_ = std::fopen(path, "wb");
+            return;
+        }
+        // A short name of its own in the same folder, so the rename stays within one file
+        // system and a long destination name still leaves room.
+        auto slash = path_.find_last_of('/');
+        temporary_ =
+            (slash == std::string::npos ? std::string() : path_.substr(0, slash + 1)) + ".wav-XXXXXX";
+        int fd = ::mkstemp(temporary_.data());
+        if (fd < 0) {
+            temporary_.clear();
+            return;
+        }
+        ::fchmod(fd, 0644);
+        file_ = ::fdopen(fd, "wb");
+        if (!file_) {
+            ::close(fd);
+            discard();
+        }
+    }
+    ~Destination() {
+        if (file_)
+            std::fclose(file_);
+        discard();
+    }
+    Destination(const Destination&) = delete;
+    Destination& operator=(const Destination&) = delete;
+
+    FILE* file() const { return file_; }
+    // Closes the file and puts it in place; false (errno set) when either fails.
+    bool commit() {
+        FILE* file = std::exchange(file_, nullptr);
+        if (std::fclose(file) != 0)
+            return false;
+        if (temporary_.empty())
+            return true;
+        if (std::rename(temporary_.c_str(), path_.c_str()) != 0)
+            return false;
+        temporary_.clear();
+        return true;
+    }
+
+private:
+    void discard() {
+        if (!temporary_.empty())
+            ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+    std::string path_;
+    std::string temporary_;
+    FILE* file_ = nullptr;
+};
+
 }  // namespace
 
 int decodeOpus(const char* sourcePath, const char* destinationPath, FILE* log) {
     int openError = 0;
-    std::unique_ptr<OggOpusFile, OpusFileCloser> source(op_open_file(sourcePath, &openError));
-    if (!source) {
+    OpenedSource opened = openSource(sourcePath, &openError);
+    if (!opened.file) {
         std::fprintf(log, "Failed to open file '%s': %i\n", sourcePath, openError);
         return 1;
     }
-    std::unique_ptr<FILE, FileCloser> out(std::fopen(destinationPath, "wb"));
-    if (!out) {
+    // Told apart by identity, not by spelling: another path, a link or a hard link to the
+    // source would otherwise have it replaced by its own decoding.
+    struct stat existing {};
+    const bool destinationExists = ::stat(destinationPath, &existing) == 0;
+    if (destinationExists && existing.st_dev == opened.status.st_dev &&
+        existing.st_ino == opened.status.st_ino) {
+        std::fprintf(log, "Refusing to write '%s': it is the source '%s'\n", destinationPath, sourcePath);
+        return 1;
+    }
+    Destination destination(destinationPath, destinationExists ? &existing : nullptr);
+    if (!destination.file()) {
         std::fprintf(log, "Failed to create file '%s': %s\n", destinationPath, std::strerror(errno));
         return 1;
     }
-    std::setvbuf(out.get(), nullptr, _IOFBF, kOutputBufferSize);
+    FILE* out = destination.file();
+    std::setvbuf(out, nullptr, _IOFBF, kOutputBufferSize);
+    std::unique_ptr<OggOpusFile, OpusFileCloser> source = std::move(opened.file);
 
     OggOpusFile* of = source.get();
-    const bool outputSeekable = std::fseek(out.get(), 0, SEEK_CUR) == 0;
+    const bool outputSeekable = std::fseek(out, 0, SEEK_CUR) == 0;
     const bool sourceSeekable = op_seekable(of) != 0;
     int64_t duration = kWavUnknownFrames;
     if (sourceSeekable) {
@@ -132,7 +234,7 @@ int decodeOpus(const char* sourcePath, const char* destinationPath, FILE* log) {
         std::fprintf(log, "Writing non-standard WAV header with invalid chunk sizes.\n");
     }
 
-    if (!writeHeader(out.get(), duration, log)) {
+    if (!writeHeader(out, duration, log)) {
         std::fprintf(log, "Error writing WAV header: %s\n", std::strerror(errno));
         return 1;
     }
@@ -195,7 +297,7 @@ int decodeOpus(const char* sourcePath, const char* destinationPath, FILE* log) {
             std::fprintf(log, "WROTE to %s", destinationPath);
             break;
         }
-        if (!writeSamples(out.get(), pcm.data(), frames, scratch)) {
+        if (!writeSamples(out, pcm.data(), frames, scratch)) {
             std::fprintf(log, "\nError writing decoded audio data: %s\n", std::strerror(errno));
             result = 1;
             break;
@@ -213,12 +315,12 @@ int decodeOpus(const char* sourcePath, const char* destinationPath, FILE* log) {
     // A header written before the length was known is put right whenever the file allows
     // it, an empty stream included.
     if (outputSeekable && (written != duration || duration == kWavUnknownFrames)) {
-        if (std::fseek(out.get(), 0, SEEK_SET) != 0 || !writeHeader(out.get(), written, log)) {
+        if (std::fseek(out, 0, SEEK_SET) != 0 || !writeHeader(out, written, log)) {
             std::fprintf(log, "Error rewriting WAV header: %s\n", std::strerror(errno));
             result = 1;
         }
     }
-    if (std::fclose(out.release()) != 0 && result == 0) {
+    if (result == 0 && !destination.commit()) {
         std::fprintf(log, "Error writing decoded audio data: %s\n", std::strerror(errno));
         result = 1;
     }

@@ -9,6 +9,9 @@
 // neither is seekable does it keep the "unknown" sizes. Progress, link descriptions and
 // problems go to `diagnostics` as text.
 //
-// The destination is created only once the source has opened, so a source that cannot be
-// read leaves an existing destination as it was. Answers 0 on success, 1 on failure.
+// A destination file is written under a temporary name beside it and renamed over it on
+// success: a source that cannot be read, a failed decode or a failed write leaves no
+// partial file and an existing destination as it was. A destination that is the source
+// itself (by identity: the same file under any name) is refused. A pipe or a device as
+// destination is written directly. Answers 0 on success, 1 on failure.
 int decodeOpus(const char* sourcePath, const char* destinationPath, FILE* diagnostics = stderr);

@@ -27,6 +27,8 @@ AVURLAsset::AVURLAsset(std::string path) : path_(std::move(path)) {
     if (!input)
         return;
     readable_ = true;
+    // A photo read by FFmpeg's image demuxers is a one-frame stream, not a movie.
+    const bool stillImage = ffmpeg::isStillImageInput(input.get());
     if (input->duration > 0)
         duration_ = input->duration / double(AV_TIME_BASE);
     if (auto* tag = av_dict_get(input->metadata, "creation_time", nullptr, 0))
@@ -40,7 +42,7 @@ AVURLAsset::AVURLAsset(std::string path) : path_(std::move(path)) {
         if (stream->duration > 0)
             track.duration = stream->duration * av_q2d(stream->time_base);
         if (codec->codec_type == AVMEDIA_TYPE_VIDEO) {
-            if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC)
+            if (stillImage || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
                 continue;
             track.mediaType = AVMediaTypeVideo;
             track.naturalSize = {double(codec->width), double(codec->height)};

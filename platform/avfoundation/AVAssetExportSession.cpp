@@ -112,7 +112,7 @@ bool AVAssetExportSession::passThrough(std::string* reason) {
             continue;
         AVStream* copy = avformat_new_stream(out, nullptr);
         avcodec_parameters_copy(copy->codecpar, in->codecpar);
-        copy->codecpar->codec_tag = 0;
+        copy->codecpar->codec_tag = ffmpeg::codecTagKeptIn(out->oformat, in->codecpar);
         copy->time_base = in->time_base;
         if (type == AVMEDIA_TYPE_VIDEO)
             ffmpeg::setStreamTransform(copy, ffmpeg::streamTransform(in));

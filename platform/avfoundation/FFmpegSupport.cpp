@@ -1,6 +1,7 @@
 #include "platform/avfoundation/FFmpegSupport.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace ffmpeg {
 
@@ -20,8 +21,18 @@ std::string errorText(int code) {
 }
 
 Input openInput(const std::string& path, std::string* error) {
+    // A path names a local file and nothing else: FFmpeg would read "http:...", "concat:..."
+    // or "subfile:..." through its other protocols, and a NUL would cut the path short.
+    if (path.find('\0') != std::string::npos) {
+        if (error)
+            *error = "not a file path";
+        return nullptr;
+    }
     AVFormatContext* context = nullptr;
-    int status = avformat_open_input(&context, path.c_str(), nullptr, nullptr);
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int status = avformat_open_input(&context, ("file:" + path).c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (status < 0) {
         if (error)
             *error = errorText(status);
@@ -36,7 +47,8 @@ Input openInput(const std::string& path, std::string* error) {
         const AVCodecParameters* codec = context->streams[i]->codecpar;
         if (codec->codec_id == AV_CODEC_ID_NONE ||
             (codec->codec_type == AVMEDIA_TYPE_VIDEO && (codec->width <= 0 || codec->height <= 0)) ||
-            (codec->codec_type == AVMEDIA_TYPE_AUDIO && (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)))
+            (codec->codec_type == AVMEDIA_TYPE_AUDIO &&
+             (codec->sample_rate <= 0 || codec->ch_layout.nb_channels <= 0)))
             headerTellsAll = false;
     }
     if (headerTellsAll)
@@ -52,6 +64,17 @@ Input openInput(const std::string& path, std::string* error) {
 
 // The matrix is QuickTime's track matrix: rows (a b u) (c d v) (tx ty w), 16.16 fixed point
 // except the last column (2.30), the same convention as the platform's transforms.
+bool isStillImageInput(const AVFormatContext* input) {
+    std::string_view name = input && input->iformat ? input->iformat->name : "";
+    return name == "image2" || name == "image2pipe" || name.ends_with("_pipe");
+}
+
+uint32_t codecTagKeptIn(const AVOutputFormat* format, const AVCodecParameters* source) {
+    if (!source->codec_tag || !format->codec_tag)
+        return 0;
+    return av_codec_get_id(format->codec_tag, source->codec_tag) == source->codec_id ? source->codec_tag : 0;
+}
+
 CGAffineTransform streamTransform(const AVStream* stream) {
     size_t size = 0;
     const auto* matrix =

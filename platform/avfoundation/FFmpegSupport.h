@@ -67,8 +67,15 @@ inline Packet makePacket() {
 // The library's text for an error code.
 std::string errorText(int code);
 
-// Opens a file and reads its stream facts; nullptr (and `error` set) when it cannot.
+// Opens a local file (no other protocol) and reads its stream facts; nullptr (and
+// `error` set) when it cannot.
 Input openInput(const std::string& path, std::string* error);
+// Whether FFmpeg read the file as a still picture (its image demuxers: JPEG, PNG, ...).
+bool isStillImageInput(const AVFormatContext* input);
+// The source stream's codec tag when the output container knows it for that codec (so an
+// HEVC copy stays "hvc1", which phones play, rather than the muxer's own "hev1"); else
+// 0, which lets the muxer choose.
+uint32_t codecTagKeptIn(const AVOutputFormat* format, const AVCodecParameters* source);
 
 // A stream's display matrix as a transform in the platform's convention (x' = a·x + c·y + tx);
 // identity when the stream has none.

@@ -2,8 +2,10 @@
 
 #include <turbojpeg.h>
 
-#include "platform/foundation/FileIO.h"
 #include "platform/imageio/ImageIOExif.h"
+#include "platform/imageio/ImageIOHEIF.h"
+#include "platform/quartz/CGImageFile.h"
+#include "platform/quartz/CGImageTurn.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ std::shared_ptr<CGImageSource> CGImageSource::createWithData(std::vector<uint8_t
 
 std::shared_ptr<CGImageSource> CGImageSource::createWithPath(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!fileio::readFile(path, bytes, nullptr))
+    if (!CGImageReadFileBytes(path, bytes))
         return nullptr;
     return createWithData(std::move(bytes));
 }
@@ -72,7 +74,22 @@ CGImageSource::CGImageSource(std::vector<uint8_t> bytes) : bytes_(std::move(byte
             width_ = image->width();
             height_ = image->height();
         }
+    } else if (ImageIOHEIF::isHEIF(bytes_)) {
+        type_ = CGImageSourceType::HEIC;
+        if (auto header = ImageIOHEIF::readHeader(bytes_)) {
+            width_ = header->width;
+            height_ = header->height;
+            metadata_ = std::move(header->metadata);
+        }
     }
+}
+
+int CGImageSource::orientation() const {
+    return type_ == CGImageSourceType::JPEG ? metadata_.orientation.value_or(1) : 1;
+}
+
+CGImageRef CGImageSource::createUprightImage() const {
+    return CGImageCreateTurned(createImage(), CGAffineTransformForEXIFOrientation(orientation()));
 }
 
 CGImageRef CGImageSource::createImage() const {
@@ -81,6 +98,8 @@ CGImageRef CGImageSource::createImage() const {
             return decodeJPEG(bytes_);
         case CGImageSourceType::PNG:
             return CGImageCreateWithPNGData(bytes_);
+        case CGImageSourceType::HEIC:
+            return ImageIOHEIF::decode(bytes_);
         case CGImageSourceType::Unknown:
             break;
     }
@@ -93,6 +112,8 @@ std::string CGImageSource::uniformTypeIdentifier() const {
             return "public.jpeg";
         case CGImageSourceType::PNG:
             return "public.png";
+        case CGImageSourceType::HEIC:
+            return "public.heic";
         case CGImageSourceType::Unknown:
             break;
     }

@@ -8,7 +8,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/imageio/CGImageSource.h"
-#include "platform/quartz/CGImageTurn.h"
 #include "platform/uikit/UIGraphicsImageRenderer.h"
 
 namespace {
@@ -22,10 +21,7 @@ CGImageRef uprightImageOfAsset(const PHAsset& asset) {
         return generator.copyCGImageAtTime(0);
     }
     auto source = CGImageSource::createWithPath(asset.path);
-    if (!source)
-        return nullptr;
-    return CGImageCreateTurned(source->createImage(), CGAffineTransformForEXIFOrientation(
-                                                          source->metadata().orientation.value_or(1)));
+    return source ? source->createUprightImage() : nullptr;
 }
 
 UIImagePtr scaledImage(const CGImageRef& image, CGSize target, PHImageContentMode mode) {

@@ -39,6 +39,8 @@ std::string uniformTypeForExtension(const std::string& extension) {
         return "public.jpeg";
     if (extension == "png")
         return "public.png";
+    if (extension == "heic" || extension == "heif")
+        return "public.heic";
     if (extension == "mp4" || extension == "m4v")
         return "public.mpeg-4";
     if (extension == "mov")
@@ -76,13 +78,13 @@ PHAssetPtr readAsset(const fs::path& file, const std::string& identifier, long l
     resource.uniformTypeIdentifier = uniformTypeForExtension(extension);
     resource.fileSize = size;
     resource.path = file.string();
-    if (extension == "jpg" || extension == "jpeg" || extension == "png") {
+    if (extension == "jpg" || extension == "jpeg" || extension == "png" || extension == "heic" ||
+        extension == "heif") {
         auto source = CGImageSource::createWithPath(file.string());
         if (!source)
             return nullptr;
-        bool turned = source->metadata().orientation.value_or(1) >= 5;
-        asset->pixelWidth = turned ? source->pixelHeight() : source->pixelWidth();
-        asset->pixelHeight = turned ? source->pixelWidth() : source->pixelHeight();
+        asset->pixelWidth = source->uprightWidth();
+        asset->pixelHeight = source->uprightHeight();
         asset->mediaType = PHAssetMediaType::Image;
         if (auto date = exifDateSeconds(source->metadata().dateTimeOriginal))
             asset->creationDate = *date;
@@ -274,9 +276,12 @@ bool PHPhotoLibrary::scan() {
         facts.size = static_cast<long long>(it->file_size(ec));
         struct stat info = {};
         facts.modified = ::stat(it->path().c_str(), &info) == 0 ? info.st_mtime : 0;
+        // Facts of the same name in another library folder (the device's container moved)
+        // point at that folder's file.
         auto known = files_.find(identifier);
         if (known != files_.end() && known->second.size == facts.size &&
-            known->second.modified == facts.modified)
+            known->second.modified == facts.modified &&
+            (!known->second.asset || known->second.asset->path == it->path().string()))
             facts.asset = known->second.asset;
         else
             facts.asset = readAsset(it->path(), identifier, facts.size, facts.modified);
@@ -458,7 +463,11 @@ void PHAssetCreationRequest::addResourceWithType(PHAssetResourceType type, const
     if (write_ || (type != PHAssetResourceType::Photo && type != PHAssetResourceType::FullSizePhoto))
         return;  // the first photo or video resource makes the asset
     auto source = CGImageSource::createWithData(data.bytes());
-    reserve(source && source->type() == CGImageSourceType::PNG ? "PNG" : "JPG", options);
+    const char* extension = !source                                     ? "JPG"
+                            : source->type() == CGImageSourceType::PNG  ? "PNG"
+                            : source->type() == CGImageSourceType::HEIC ? "HEIC"
+                                                                        : "JPG";
+    reserve(extension, options);
     bool image = source && source->createImage();
     write_ = [data, image](const std::string& path, NSErrorPtr* error) {
         if (!image) {

@@ -134,7 +134,7 @@ class PHAssetCreationRequest : public PHAssetChangeRequest {
 public:
     static std::shared_ptr<PHAssetCreationRequest> creationRequestForAsset();
 
-    // Photo data (JPEG or PNG; other bytes fail the change with PHPhotosErrorDomain 3302).
+    // Photo data (JPEG, PNG or HEIC; other bytes fail the change with PHPhotosErrorDomain 3302).
     void addResourceWithType(PHAssetResourceType type, const NSData& data,
                              const PHAssetResourceCreationOptions& options = {});
     // A file at a path (a photo or a video).

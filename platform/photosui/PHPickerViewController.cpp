@@ -5,7 +5,6 @@
 #include "platform/foundation/FoundationErrors.h"
 #include "platform/foundation/UTType.h"
 #include "platform/imageio/CGImageSource.h"
-#include "platform/quartz/CGImageTurn.h"
 #include "platform/uikit/UIImage.h"
 
 namespace {
@@ -24,14 +23,13 @@ NSItemProviderPtr pickerItemProviderForFile(const std::string& path) {
     if (UTTypeConformsTo(type, "public.image")) {
         provider->registerObjectOfClass("UIImage", [path](NSErrorPtr* error) -> std::shared_ptr<NSObject> {
             auto source = CGImageSource::createWithPath(path);
-            auto image = source ? source->createImage() : nullptr;
+            auto image = source ? source->createUprightImage() : nullptr;
             if (!image) {
                 NSSetError(error,
                            NSCocoaError(NSFileReadCorruptFileError, "The photo cannot be decoded", path));
                 return nullptr;
             }
-            return UIImage::imageWithCGImage(CGImageCreateTurned(
-                image, CGAffineTransformForEXIFOrientation(source->metadata().orientation.value_or(1))));
+            return UIImage::imageWithCGImage(image);
         });
     }
     return provider;

@@ -1,5 +1,7 @@
 #include "platform/quartz/CGImage.h"
 
+#include "platform/quartz/CGImageFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -312,22 +314,14 @@ CGImageRef CGImageCreateWithPNGData(const std::vector<uint8_t>& bytes) {
     return CGImageCreateWithPNGData(bytes.data(), bytes.size());
 }
 
-CGImageRef CGImageCreateWithPNGFile(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        const FileStamp stamp(status);
-        CGImageRef kept = decodedFiles().find(
-            [&](const DecodedFile& entry) { return entry.stamp == stamp && entry.path == path; });
-        if (kept)
-            return kept;
-    }
+bool CGImageReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, struct stat* read) {
     // Paths can come from scripts: only a regular file is read, so a device or a pipe can
     // neither block the caller nor feed it without end. Non-blocking, so opening a pipe
     // with no writer cannot hang before the check.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return nullptr;
-    std::vector<uint8_t> bytes;
+        return false;
+    struct stat status {};
     bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
               static_cast<uint64_t>(status.st_size) <= CGImage::kMaximumFileBytes;
     if (ok) {
@@ -342,7 +336,22 @@ CGImageRef CGImageCreateWithPNGFile(const std::string& path) {
         }
     }
     ::close(fd);
-    if (!ok)
+    if (ok && read)
+        *read = status;
+    return ok;
+}
+
+CGImageRef CGImageCreateWithPNGFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        const FileStamp stamp(status);
+        CGImageRef kept = decodedFiles().find(
+            [&](const DecodedFile& entry) { return entry.stamp == stamp && entry.path == path; });
+        if (kept)
+            return kept;
+    }
+    std::vector<uint8_t> bytes;
+    if (!CGImageReadFileBytes(path, bytes, &status))
         return nullptr;
     CGImageRef image = CGImageCreateWithPNGData(bytes);
     const FileStamp stamp(status);

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/PlatformSettings.h"
+#include "platform/imageio/CGImageSource.h"
 #include "platform/quartz/CGContext.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIGraphics.h"
@@ -189,7 +190,12 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name,
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
+    // PNG first: its decodes are kept per file, and most bundled images are PNG.
     auto image = CGImageCreateWithPNGFile(path);
+    if (!image) {
+        auto source = CGImageSource::createWithPath(path);
+        image = source ? source->createUprightImage() : nullptr;
+    }
     if (!image)
         return nullptr;
     auto slash = path.find_last_of('/');
@@ -198,7 +204,8 @@ std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& pat
 }
 
 std::shared_ptr<UIImage> UIImage::imageWithData(const NSData& data, CGFloat scale) {
-    return imageWithCGImage(CGImageCreateWithPNGData(data.bytes()), scale);
+    auto source = CGImageSource::createWithData(data.bytes());
+    return imageWithCGImage(source ? source->createUprightImage() : nullptr, scale);
 }
 
 void UIImage::registerSystemImageName(const std::string& name) {

@@ -32,9 +32,9 @@ public:
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
     static std::shared_ptr<UIImage> imageNamed(const std::string& name,
                                                const std::shared_ptr<NSBundle>& bundle);
-    // A PNG file; its scale from an "@2x"/"@3x" suffix of the file name. Nil when unreadable.
+    // A PNG, JPEG or HEIC file, upright; scale from an "@2x"/"@3x" name suffix. Nil if unreadable.
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
-    // PNG bytes. Nil when they are not a PNG.
+    // PNG, JPEG or HEIC bytes, upright (a JPEG turned by its EXIF orientation). Nil otherwise.
     static std::shared_ptr<UIImage> imageWithData(const NSData& data, CGFloat scale = 1);
 
     // A drawn placeholder of a registered system symbol name (a fixed list, extended with

@@ -4,6 +4,7 @@
 #include "modules/imagerounder/Utils/UIImage+RoundedImage.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData+NSURLLoading.h"
+#include "platform/foundation/NSFileSystemRepresentation.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/quartz/CGImage.h"
 #include "platform/uikit/UIColor.h"
@@ -30,6 +31,9 @@ std::string ImageRounderErrorDomain() {
 }
 
 std::shared_ptr<UIImage> downloadOriginalImage(const std::string& url) {
+    // A NUL would end the text where the loader reads it: "a.png\0.txt" would read a.png.
+    if (!hasFileSystemRepresentation(url))
+        return nullptr;
     // No image larger than the decoder's limit can be decoded: such content is not read.
     NSURLLoadingOptions options;
     options.allowFileURLs = true;

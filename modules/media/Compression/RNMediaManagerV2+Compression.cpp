@@ -8,6 +8,7 @@
 #include "modules/media/RNMediaManagerV2.h"
 #include "modules/media/UploadItem/RNUploadUtils.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/NSFileSystemRepresentation.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/imageio/CGImageDestination.h"
@@ -46,6 +47,15 @@ bool isCompressedOutput(const std::filesystem::path& path) {
            std::regex_match(folder.filename().string(), outputFolder);
 }
 
+// A URI or path whose NUL would cut it short where the system reads it ("x.mp4\0.txt"
+// would be "x.mp4"); refused with a clear message.
+bool rejectsNUL(const std::string& text, const char* code, const RCTPromiseRejectBlock& reject) {
+    if (text.empty() || hasFileSystemRepresentation(text))
+        return false;
+    reject(code, "Not a file path: the text holds a NUL character", nullptr);
+    return true;
+}
+
 }  // namespace
 
 void RNMediaManagerV2::compressPhoto(ScriptMap item, RCTPromiseResolveBlock resolve,
@@ -60,6 +70,8 @@ void RNMediaManagerV2::compressPhoto(ScriptMap item, RCTPromiseResolveBlock reso
         resolve(*item);
         return;
     }
+    if (rejectsNUL(script::stringForKey(*item, "uri").value_or(""), kCompressPhotoNotSuccess, reject))
+        return;
     bool settled = false;
     RNUploadUtils::getImage(*item, true, [&](const UIImagePtr& image, const std::string& sourceName) {
         if (settled)
@@ -106,6 +118,8 @@ void RNMediaManagerV2::compressPhoto(ScriptMap item, RCTPromiseResolveBlock reso
 
 void RNMediaManagerV2::compressVideo(ScriptMap item, std::string uploadId, RCTPromiseResolveBlock resolve,
                                      RCTPromiseRejectBlock reject) {
+    if (rejectsNUL(script::stringForKey(*item, "uri").value_or(""), "CompressVideoNotSuccess", reject))
+        return;
     std::shared_ptr<RNVideoCompression> job;
     {
         std::lock_guard lock(tablesMutex_);
@@ -140,6 +154,8 @@ void RNMediaManagerV2::compressVideo(ScriptMap item, std::string uploadId, RCTPr
 void RNMediaManagerV2::compressedRemove(ScriptMap config, RCTPromiseResolveBlock resolve,
                                         RCTPromiseRejectBlock reject) {
     std::string path = script::stringForKey(*config, "uri").value_or("");
+    if (rejectsNUL(path, "CompressedRemoveNotAllowed", reject))
+        return;
     // Removing the parent of any path a script names could empty any folder of the app.
     if (path.empty() || !isCompressedOutput(path)) {
         reject("CompressedRemoveNotAllowed", "Only compressed outputs can be removed: \"" + path + "\"",

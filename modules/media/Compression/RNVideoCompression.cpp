@@ -103,13 +103,27 @@ float RNVideoCompression::progressOfTracks(const std::vector<float>& listedProgr
     return total / float(trackCount);
 }
 
-bool RNVideoCompression::takeSettlers(RCTPromiseResolveBlock* resolve, RCTPromiseRejectBlock* reject) {
-    std::lock_guard lock(stateMutex_);
-    if (!resolver_ && !rejecter_)
-        return false;
-    *resolve = std::exchange(resolver_, nullptr);
-    *reject = std::exchange(rejecter_, nullptr);
+bool RNVideoCompression::takeSettlers(RCTPromiseResolveBlock* resolve, RCTPromiseRejectBlock* reject,
+                                      bool succeeded) {
+    {
+        std::lock_guard lock(stateMutex_);
+        if (!resolver_ && !rejecter_)
+            return false;
+        *resolve = std::exchange(resolver_, nullptr);
+        *reject = std::exchange(rejecter_, nullptr);
+        succeeded_ = succeeded;
+    }
+    // Before the script hears of it: a promise that did not get the file finds no file.
+    discardOutputUnlessSucceeded();
     return true;
+}
+
+void RNVideoCompression::discardOutputUnlessSucceeded() {
+    std::lock_guard lock(stateMutex_);
+    if (succeeded_ || outputUri_.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::path(outputUri_).parent_path(), ec);
 }
 
 void RNVideoCompression::start() {
@@ -133,6 +147,11 @@ void RNVideoCompression::videoDidLoad(const AVAssetPtr& video, const std::string
         fail("Unable to load the video: " + (video ? video->readError() : std::string("no such item")));
         return;
     }
+    // A photo or a sound would come out as a one-frame or a blank movie.
+    if (video->tracksWithMediaType(AVMediaTypeVideo).empty()) {
+        fail("Unable to compress \"" + name + "\": it has no video track");
+        return;
+    }
     std::string extension = std::filesystem::path(name).extension().string();
     if (!extension.empty())
         extension.erase(0, 1);
@@ -146,7 +165,11 @@ void RNVideoCompression::videoDidLoad(const AVAssetPtr& video, const std::string
         outputExtension = "hevc";  // an MPEG-4 file that keeps the source's extension
     }
     {
+        // The folder is made under the lock that a stop takes to remove it, so a stop
+        // either comes first (and nothing is made) or finds the folder to remove.
         std::lock_guard lock(stateMutex_);
+        if (canceled_ || !resolver_)
+            return;
         avAsset_ = video;
         originalFileName_ = name;
         outputFileType_ = fileType;
@@ -181,6 +204,11 @@ void RNVideoCompression::compressWithExportSession() {
     auto self = this->self<RNVideoCompression>();
     session->exportAsynchronouslyWithCompletionHandler([self, session] {
         self->invalidateTimer();
+        // A stop may have removed the folder while the export still wrote into it.
+        if (self->canceled_) {
+            self->discardOutputUnlessSucceeded();
+            return;
+        }
         switch (session->status()) {
             case AVAssetExportSessionStatus::Failed: {
                 {
@@ -227,10 +255,6 @@ void RNVideoCompression::compressWithUltimateWithExportError(const NSErrorPtr& e
     std::vector<std::shared_ptr<RNCompressionTrackInfo>> tracks;
     auto audio = avAsset_->tracksWithMediaType(AVMediaTypeAudio);
     auto video = avAsset_->tracksWithMediaType(AVMediaTypeVideo);
-    if (audio.empty() && video.empty()) {
-        fail("Unable to compress a video without audio or video tracks");
-        return;
-    }
     if ((!audio.empty() && !audioBitRate) || (!video.empty() && (!videoBitRate || !resolution))) {
         fail("Unable to re-encode without \"audioBitRate\", \"videoBitRate\" and \"resolution\"");
         return;
@@ -339,6 +363,10 @@ void RNVideoCompression::finishWriting() {
     auto self = this->self<RNVideoCompression>();
     assetWriter_->finishWritingWithCompletionHandler([self] {
         self->assetReader_->cancelReading();
+        if (self->canceled_) {
+            self->discardOutputUnlessSucceeded();
+            return;
+        }
         if (self->assetWriter_->status() != AVAssetWriterStatus::Completed) {
             auto error = self->assetWriter_->error();
             self->fail("Unable to write the compressed video: " +
@@ -373,7 +401,7 @@ void RNVideoCompression::notifyDone() {
                           {"size", *size}};
     RCTPromiseResolveBlock resolve;
     RCTPromiseRejectBlock reject;
-    if (takeSettlers(&resolve, &reject) && resolve)
+    if (takeSettlers(&resolve, &reject, true) && resolve)
         resolve(result);
 }
 
@@ -393,7 +421,7 @@ void RNVideoCompression::fail(const std::string& message, ScriptValue details) {
         writer->cancelWriting();
     RCTPromiseResolveBlock resolve;
     RCTPromiseRejectBlock reject;
-    if (takeSettlers(&resolve, &reject) && reject)
+    if (takeSettlers(&resolve, &reject, false) && reject)
         reject(kCompressVideoNotSuccess, message,
                NSError::errorWithDomain(kCompressVideoNotSuccess, 0, std::move(details)));
 }
@@ -422,7 +450,7 @@ void RNVideoCompression::stop() {
     invalidateTimer();
     RCTPromiseResolveBlock resolve;
     RCTPromiseRejectBlock reject;
-    if (takeSettlers(&resolve, &reject) && resolve)
+    if (takeSettlers(&resolve, &reject, false) && resolve)
         resolve(ScriptValue());
 }
 

@@ -16,7 +16,9 @@
 // quality's id, and otherwise (or when the export fails) re-encodes track by track with
 // the quality's bit rates and resolution. Progress goes out every 0.2 s on the clock as
 // "compressionProgressUpdated". The promise settles exactly once: with the result, with
-// a rejection ("CompressVideoNotSuccess"), or with null when the job is stopped.
+// a rejection ("CompressVideoNotSuccess"), or with null when the job is stopped. A job
+// that does not end with its result leaves no output folder behind, whatever the timing.
+// A source without a video track (a photo, a sound) is refused.
 class RNVideoCompression : public NSObject {
 public:
     static std::shared_ptr<RNVideoCompression> compressionWithItem(
@@ -48,8 +50,12 @@ private:
     void fail(const std::string& message, ScriptValue details = ScriptValue::object());
     void scheduleProgressTimer(std::function<float()> progress);
     void invalidateTimer();
-    // The settling blocks, taken once.
-    bool takeSettlers(RCTPromiseResolveBlock* resolve, RCTPromiseRejectBlock* reject);
+    // The settling blocks, taken once; a job that ends without its result (stopped or
+    // failed) removes its output folder then.
+    bool takeSettlers(RCTPromiseResolveBlock* resolve, RCTPromiseRejectBlock* reject, bool succeeded);
+    // Removes the output folder unless the promise got the file; also run when a writer or
+    // an export ends after the job was stopped, in case it wrote on meanwhile.
+    void discardOutputUnlessSucceeded();
 
     ScriptValue item_;
     std::string uploadId_;
@@ -66,6 +72,7 @@ private:
     std::string outputFileName_;
     std::string outputUri_;
     PHImageRequestID imageRequestId_ = PHInvalidImageRequestID;
+    bool succeeded_ = false;
     std::shared_ptr<AVAssetExportSession> exportSession_;
     std::shared_ptr<AVAssetReader> assetReader_;
     std::shared_ptr<AVAssetWriter> assetWriter_;

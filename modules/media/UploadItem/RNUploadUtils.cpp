@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "platform/avfoundation/AVAssetImageGenerator.h"
+#include "platform/foundation/NSFileSystemRepresentation.h"
 #include "platform/foundation/NSURL.h"
 #include "platform/imageio/CGImageDestination.h"
 #include "platform/imageio/CGImageSource.h"
-#include "platform/quartz/CGImageTurn.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
@@ -112,6 +112,10 @@ void RNUploadUtils::getImage(const ScriptValue& item, bool sync, ImageCallback c
         return;
     std::string path = convertUriToFile(uri);
     std::string name = lastPathComponentOf(path);
+    if (!hasFileSystemRepresentation(path)) {
+        callback(nullptr, name);
+        return;
+    }
     if (script::stringForKey(item, "type") == std::optional<std::string>("video")) {
         AVAssetImageGenerator generator(AVURLAsset::URLAssetWithPath(path));
         generator.setAppliesPreferredTrackTransform(true);
@@ -124,11 +128,7 @@ void RNUploadUtils::getImage(const ScriptValue& item, bool sync, ImageCallback c
 
 UIImagePtr RNUploadUtils::imageAtPath(const std::string& path) {
     auto source = CGImageSource::createWithPath(path);
-    if (!source)
-        return nullptr;
-    return UIImage::imageWithCGImage(
-        CGImageCreateTurned(source->createImage(),
-                            CGAffineTransformForEXIFOrientation(source->metadata().orientation.value_or(1))));
+    return UIImage::imageWithCGImage(source ? source->createUprightImage() : nullptr);
 }
 
 CGSize RNUploadUtils::targetSizeForItem(const ScriptValue& item) {
@@ -162,7 +162,8 @@ PHImageRequestID RNUploadUtils::getVideo(const std::string& uri, VideoProgressCa
         return PHInvalidImageRequestID;
     auto url = NSURL::URLWithString(uri);
     std::string path = url ? url->path() : convertUriToFile(uri);
-    callback(AVURLAsset::URLAssetWithPath(path), url ? url->lastPathComponent() : lastPathComponentOf(path));
+    std::string name = url ? url->lastPathComponent() : lastPathComponentOf(path);
+    callback(hasFileSystemRepresentation(path) ? AVURLAsset::URLAssetWithPath(path) : nullptr, name);
     return PHInvalidImageRequestID;
 }
 

@@ -36,7 +36,7 @@ public:
     // degraded image unless `sync`; file loads and `sync` requests call back before
     // returning. Another scheme never calls back.
     static void getImage(const ScriptValue& item, bool sync, ImageCallback callback);
-    // The picture of a photo file turned upright by its EXIF orientation; nil when unreadable.
+    // The picture of a photo file (JPEG, PNG, HEIC), upright; nil when unreadable.
     static UIImagePtr imageAtPath(const std::string& path);
     // An item's "width" and "height" as the 32-bit floats library requests take.
     static CGSize targetSizeForItem(const ScriptValue& item);

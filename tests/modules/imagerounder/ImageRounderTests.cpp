@@ -10,12 +10,14 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSPathUtilities.h"
 #include "platform/foundation/PlatformSettings.h"
+#include "platform/imageio/CGImageDestination.h"
 #include "platform/quartz/CGContext.h"
 #include "platform/quartz/CGImage.h"
 #include "platform/uikit/UIColor.h"
 #include "support/PlatformSandbox.h"
-#include "tests/modules/support/ModuleHost.h"
 #include "support/ServeInBackground.h"
+#include "support/ToolMadeMedia.h"
+#include "tests/modules/support/ModuleHost.h"
 
 namespace {
 
@@ -125,6 +127,55 @@ TEST_F(ImageRounderTest, AnImageThatCannotBeReadRejectsAndWritesNothing) {
         EXPECT_EQ(settled.code, "image_download_failed") << url;
     }
     EXPECT_FALSE(fs::exists(documents() + "/rounded_image.png"));
+}
+
+// Avatars and photos come as JPEG, and phones save HEIC; a phone held upright saves its
+// JPEG sideways with EXIF orientation 6. The tool's picture is 300 × 200, red with a
+// blue top-left quarter; the circle is cut from its centred 200 × 200 square.
+TEST_F(ImageRounderTest, RoundsJPEGAndHEICPicturesUpright) {
+    struct Case {
+        const char* file;
+        int orientation;  // 0: none written
+        std::pair<int, int> bluePoint, redPoint;
+    };
+    for (auto c : {Case{"photo.jpg", 0, {75, 75}, {125, 125}}, Case{"photo.heic", 0, {75, 75}, {125, 125}},
+                   Case{"sideways.jpg", 6, {125, 75}, {75, 75}}}) {
+        std::string path = sandbox.containerRoot() + "/" + c.file;
+        ToolMadeMedia::writePicture(path, 300, 200);
+        if (c.orientation) {
+            auto bytes = NSData::dataWithContentsOfFile(path)->bytes();
+            CGImageMetadata metadata;
+            metadata.orientation = c.orientation;
+            auto tagged = CGImageJPEGDataAddingMetadata(bytes, metadata);
+            ASSERT_TRUE(tagged);
+            ASSERT_TRUE(NSData(*tagged).writeToFile(path, true, nullptr));
+        }
+
+        auto settled = round("file://" + path, {{"fileName", c.file}});
+
+        ASSERT_TRUE(settled.resolved) << c.file << ": " << settled.code << " " << settled.message;
+        auto image = CGImageCreateWithPNGFile(settled.value.get<std::string>());
+        ASSERT_TRUE(image) << c.file;
+        ASSERT_EQ(image->width(), 200u) << c.file << ": the shorter side of the upright picture";
+        EXPECT_EQ(image->pixelAt(2, 2), kClear) << c.file;
+        auto [bx, by] = c.bluePoint;
+        auto [rx, ry] = c.redPoint;
+        EXPECT_GT(image->pixelAt(bx, by).blue, 150) << c.file;
+        EXPECT_LT(image->pixelAt(bx, by).red, 80) << c.file;
+        EXPECT_GT(image->pixelAt(rx, ry).red, 150) << c.file;
+        EXPECT_LT(image->pixelAt(rx, ry).blue, 80) << c.file;
+    }
+}
+
+TEST_F(ImageRounderTest, ANULInTheURLOrTheNameIsRefused) {
+    std::string cut = sandbox.containerRoot() + "/picture.png";
+    auto viaURL = round("file://" + cut + std::string("\0.txt", 5));
+    auto viaName = round("file://" + source, {{"fileName", std::string("avatar\0.txt", 11)}});
+
+    EXPECT_EQ(viaURL.code, "image_download_failed");
+    EXPECT_EQ(viaName.code, "invalid_file_name");
+    EXPECT_FALSE(fs::exists(documents() + "/rounded_image.png"));
+    EXPECT_FALSE(fs::exists(documents() + "/avatar"));
 }
 
 TEST_F(ImageRounderTest, AFailedWriteRejects) {

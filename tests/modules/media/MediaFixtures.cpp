@@ -174,6 +174,8 @@ FileFacts probe(const std::string& path, bool decode) {
         AVStream* stream = context->streams[i];
         StreamFacts s;
         s.codec = avcodec_get_name(stream->codecpar->codec_id);
+        for (int shift = 0; shift < 32 && stream->codecpar->codec_tag; shift += 8)
+            s.tag += static_cast<char>((stream->codecpar->codec_tag >> shift) & 0xFF);
         if (const char* profile = avcodec_profile_name(stream->codecpar->codec_id, stream->codecpar->profile))
             s.profile = profile;
         s.level = stream->codecpar->level;

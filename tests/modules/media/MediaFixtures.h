@@ -38,6 +38,7 @@ void writeClip(const std::string& path, const Clip& clip = {});
 struct StreamFacts {
     std::string codec;    // "h264", "aac"
     std::string profile;  // "High", "LC"
+    std::string tag;      // the container's codec tag ("avc1", "hvc1", "mp4a")
     int level = 0;
     int width = 0;
     int height = 0;

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/RCTHost.h"
 #include "platform/runtime/RCTInstance.h"
+#include "support/ToolMadeMedia.h"
 #include "tests/modules/media/MediaModuleFixture.h"
 
 namespace {
@@ -178,6 +179,38 @@ TEST_F(MediaLibraryTest, ExistsNeedsABodyAndReadsSizesBeyondFourGigabytes) {
                           Case{"ph://gone.jpg", false}, Case{"content://media/1", false}}) {
         EXPECT_EQ(resolved("exists", {{{"uri", c.uri}}}), c.exists) << c.uri;
     }
+}
+
+// The peak resident memory of this process in KiB, reset first when `reset`.
+long peakResidentKiB(bool reset = false) {
+    if (reset)
+        std::ofstream("/proc/self/clear_refs") << "5";
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:"))
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// A phone's library holds videos of gigabytes; whether one is there is answered from the
+// file's metadata, not by reading it into memory.
+TEST_F(MediaLibraryTest, ExistsOnAGigabyteLibraryVideoKeepsMemoryFlat) {
+    ToolMadeMedia::writeClip(library("long.mp4"), {.seconds = 0.5});
+    // The recording's index is before its data; what follows the data to a gigabyte is
+    // never read by a player, nor stored (a sparse file).
+    std::filesystem::resize_file(library("long.mp4"), 1LL << 30);
+    ASSERT_EQ(page({{"albumId", "__ALBUM_ALL_ID__"}})["items"].size(), 1u);
+
+    long before = peakResidentKiB(true);
+    EXPECT_EQ(resolved("exists", {{{"uri", "ph://long.mp4"}}}), true);
+    long growth = peakResidentKiB() - before;
+
+    EXPECT_LT(growth, 50 * 1024) << "KiB";
+    std::filesystem::permissions(library("long.mp4"), std::filesystem::perms::none);
+    if (::access(library("long.mp4").c_str(), R_OK) != 0)  // root reads anything
+        EXPECT_EQ(resolved("exists", {{{"uri", "ph://long.mp4"}}}), false) << "an unreadable file";
 }
 
 TEST_F(MediaLibraryTest, VideoFileUrlsAnswerTheUriAndKeepNoRequest) {

@@ -47,6 +47,14 @@ const mediaEmitter = new NativeEventEmitter(NativeModules.RNMediaManagerV2);
         return NSSearchPathForDirectoriesInDomains(NSDocumentDirectory, NSUserDomainMask, true).front();
     }
     std::string scratch(const std::string& name) const { return sandbox.containerRoot() + "/" + name; }
+    // The output folders of compressions (Documents/compressed_N) that exist.
+    static size_t compressedFolders() {
+        size_t count = 0;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(documents(), ec))
+            count += entry.path().filename().string().starts_with("compressed_");
+        return count;
+    }
 
     // The arguments are listed one by one (a map stays a map).
     ModuleHost::Settled call(const std::string& method, const std::vector<ScriptValue>& arguments) {

@@ -4,6 +4,7 @@
 #include "modules/media/Compression/RNVideoCompression.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/imageio/CGImageSource.h"
+#include "support/ToolMadeMedia.h"
 #include "tests/modules/media/MediaModuleFixture.h"
 
 namespace {
@@ -16,13 +17,6 @@ protected:
     static CGImageRef decoded(const std::string& path) {
         auto source = CGImageSource::createWithPath(path);
         return source ? source->createImage() : nullptr;
-    }
-    static size_t compressedFolders() {
-        size_t count = 0;
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(documents(), ec))
-            count += entry.path().filename().string().starts_with("compressed_");
-        return count;
     }
 };
 
@@ -93,6 +87,40 @@ TEST_F(PhotoCompressionTest, ALibraryPhotoIsLoadedUprightAtItsFullSize) {
     EXPECT_EQ(result["name"], "turned.jpg");
     EXPECT_EQ(result["width"], 10.0);
     EXPECT_EQ(result["height"], 20.0);
+}
+
+// What phones save: JPEG, and HEIC, as a file or in the library; each comes out a JPEG.
+TEST_F(PhotoCompressionTest, JPEGAndHEICPhotosCompressFromAFileAndFromTheLibrary) {
+    ToolMadeMedia::writePicture(scratch("camera.jpg"), 400, 300);
+    ToolMadeMedia::writePicture(scratch("camera.heic"), 400, 300);
+    ToolMadeMedia::writePicture(library("saved.heic"), 300, 400);
+    struct Case {
+        ScriptValue item;
+        const char* name;
+        double width, height;
+    };
+    for (const auto& c :
+         {Case{fileItem(scratch("camera.jpg"), {{"resolution", 100}}), "camera.jpg", 100, 75},
+          Case{fileItem(scratch("camera.heic"), {{"resolution", 100}}), "camera.jpg", 100, 75},
+          Case{{{"uri", "ph://saved.heic"},
+                {"width", 300},
+                {"height", 400},
+                {"quality", {{"resolution", 100}}}},
+               "saved.jpg",
+               75,
+               100}}) {
+        auto result = resolved("compressPhoto", {c.item});
+        EXPECT_EQ(result["name"], c.name) << c.item.dump();
+        EXPECT_EQ(result["width"], c.width);
+        EXPECT_EQ(result["height"], c.height);
+        auto written = CGImageSource::createWithPath(result["uri"].get<std::string>());
+        ASSERT_TRUE(written) << c.item.dump();
+        EXPECT_EQ(written->type(), CGImageSourceType::JPEG);
+        auto image = written->createImage();
+        ASSERT_TRUE(image);
+        EXPECT_GT(image->pixelAt(5, 5).blue, 150) << "the blue corner stays top-left";
+        EXPECT_GT(image->pixelAt(size_t(c.width) - 5, size_t(c.height) - 5).red, 150);
+    }
 }
 
 TEST_F(PhotoCompressionTest, ResolutionMinusOneAnswersTheItemAndWritesNothing) {

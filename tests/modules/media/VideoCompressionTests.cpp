@@ -1,12 +1,11 @@
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <fstream>
 #include <regex>
 
 #include "modules/media/Compression/RNVideoCompression.h"
 #include "platform/avfoundation/AVAsset.h"
 #include "platform/foundation/Clock.h"
+#include "support/FileSizeLimit.h"
+#include "support/ToolMadeMedia.h"
 #include "tests/modules/media/MediaModuleFixture.h"
 
 namespace {
@@ -222,23 +221,120 @@ TEST_F(VideoCompressionTest, SourcesThatCannotBeReadCompletelyReject) {
         EXPECT_EQ(settled.code, "CompressVideoNotSuccess") << c.uri;
         EXPECT_TRUE(settled.message.starts_with(c.message)) << c.uri << ": " << settled.message;
     }
+    EXPECT_EQ(compressedFolders(), 0u) << "a job that fails leaves no output folder";
+}
+
+// A photo or a sound handed to video compression would come out as a one-frame or a
+// blank movie; it is refused before any folder is made.
+TEST_F(VideoCompressionTest, ASourceWithoutAVideoTrackIsRefused) {
+    ToolMadeMedia::writePicture(scratch("photo.jpg"), 64, 48);
+    ToolMadeMedia::writePicture(scratch("photo.png"), 64, 48);
+    ToolMadeMedia::writeOpus(scratch("voice.ogg"), 1);
+    for (const char* name : {"photo.jpg", "photo.png", "voice.ogg"}) {
+        for (const auto& quality : {kReencodeQuality, ScriptValue{{"id", "ORIGINAL"}}}) {
+            auto settled = call("compressVideo", {item(scratch(name), quality), "u1"});
+            EXPECT_FALSE(settled.resolved) << name;
+            EXPECT_EQ(settled.code, "CompressVideoNotSuccess") << name;
+            EXPECT_EQ(settled.message,
+                      "Unable to compress \"" + std::string(name) + "\": it has no video track");
+        }
+    }
+    EXPECT_EQ(compressedFolders(), 0u);
+}
+
+TEST_F(VideoCompressionTest, APathWithANULIsRefused) {
+    MediaFixtures::writeClip(scratch("clip.mp4"));
+    std::string cut = scratch("clip.mp4") + std::string(1, '\0') + ".txt";
+    auto video = call("compressVideo", {item(cut, {{"id", "ORIGINAL"}}), "u1"});
+    auto photo = call("compressPhoto", {item(cut, {{"resolution", 10}})});
+    EXPECT_EQ(video.code, "CompressVideoNotSuccess");
+    EXPECT_EQ(photo.code, "CompressPhotoNotSuccess");
+    EXPECT_EQ(video.message, "Not a file path: the text holds a NUL character");
+    // Escaped in a URL, the NUL is refused where the path is read.
+    auto escaped = call(
+        "compressVideo",
+        {{{"uri", "file://" + scratch("clip.mp4") + "%00.txt"}, {"quality", {{"id", "ORIGINAL"}}}}, "u2"});
+    EXPECT_FALSE(escaped.resolved);
+    EXPECT_EQ(compressedFolders(), 0u);
+    auto output = compressed(scratch("clip.mp4"), {{"id", "ORIGINAL"}})["uri"].get<std::string>();
+    auto removal = call("compressedRemove", {{{"uri", output + std::string(1, '\0') + "/../.."}}});
+    EXPECT_EQ(removal.code, "CompressedRemoveNotAllowed");
+    EXPECT_TRUE(std::filesystem::exists(output));
+}
+
+// Phones play HEVC tagged "hvc1" and refuse "hev1", which the muxer picks by itself.
+TEST_F(VideoCompressionTest, TheOriginalPresetKeepsAnHEVCSourcesTag) {
+    ToolMadeMedia::writeClip(scratch("phone.mp4"), {.codec = "libx265", .tag = "hvc1"});
+    ToolMadeMedia::writeClip(scratch("phone.mov"), {.codec = "libx265", .tag = "hvc1"});
+    for (const char* name : {"phone.mp4", "phone.mov"}) {
+        auto result = compressed(scratch(name), {{"id", "ORIGINAL"}});
+        auto facts = probe(result["uri"].get<std::string>());
+        const auto* video = streamOf(facts, "hevc");
+        ASSERT_TRUE(video) << name;
+        EXPECT_EQ(video->tag, "hvc1") << name;
+        const auto* audio = streamOf(facts, "aac");
+        ASSERT_TRUE(audio) << name;
+        EXPECT_EQ(audio->tag, "mp4a") << name;
+    }
+}
+
+// A job that does not end with its result leaves nothing behind, wherever it is stopped:
+// on the first sample, partway, on the last one, in each of the three paths.
+TEST_F(VideoCompressionTest, ACancelledJobLeavesNoFolderWhereverItStops) {
+    MediaFixtures::writeClip(scratch("clip.mp4"), {.seconds = 2});
+    for (const auto& quality :
+         {kReencodeQuality, ScriptValue{{"id", "ORIGINAL"}}, ScriptValue{{"id", "LOW"}}}) {
+        for (double at : {0.0, 0.9, 1.9}) {
+            MediaSampleGate gate(at);
+            int job = beginCompression(scratch("clip.mp4"), quality, "u1");
+            ASSERT_TRUE(gate.waitUntilHeld({AVMediaTypeVideo})) << quality.dump() << " at " << at;
+            EXPECT_EQ(compressedFolders(), 1u);
+            EXPECT_EQ(resolved("compressionCancel", {"u1"}), true);
+            auto cancelled = scripts->finish(job);
+            EXPECT_TRUE(cancelled.resolved);
+            EXPECT_EQ(cancelled.value, ScriptValue()) << quality.dump() << " at " << at;
+            EXPECT_EQ(compressedFolders(), 0u) << "once the promise settles";
+            gate.releaseAll();
+            NSRunLoop::mainRunLoop().runUntilIdle();
+            EXPECT_EQ(compressedFolders(), 0u)
+                << quality.dump() << " at " << at << ", after the job wound down";
+        }
+    }
+}
+
+// A cancel that lands at whatever point the job has reached (often as it finishes):
+// either the promise got the file, or nothing is left.
+TEST_F(VideoCompressionTest, ACancelAtAnyMomentLeavesTheFileOnlyWithTheResult) {
+    MediaFixtures::writeClip(scratch("clip.mp4"), {.seconds = 0.3});
+    for (const auto& quality : {kReencodeQuality, ScriptValue{{"id", "ORIGINAL"}}}) {
+        for (int round = 0; round < 8; ++round) {
+            int job = beginCompression(scratch("clip.mp4"), quality, "u1");
+            EXPECT_EQ(resolved("compressionCancel", {"u1"}), true);
+            auto settled = scripts->finish(job);
+            NSRunLoop::mainRunLoop().runUntilIdle();
+            ASSERT_TRUE(settled.resolved) << settled.message;
+            if (settled.value.is_null()) {
+                EXPECT_EQ(compressedFolders(), 0u) << quality.dump() << " round " << round;
+            } else {
+                std::string output = settled.value["uri"];
+                EXPECT_GT(std::filesystem::file_size(output), 0u);
+                EXPECT_EQ(resolved("compressedRemove", {{{"uri", output}}}), true);
+            }
+        }
+    }
 }
 
 TEST_F(VideoCompressionTest, AWriteThatFailsPartwayRejectsAndLeavesNoFile) {
     MediaFixtures::writeClip(scratch("clip.mp4"), {.seconds = 3, .videoBitRate = 800000, .noise = true});
-    // Files may not grow beyond 24 KiB: a write past it fails (and no signal ends the process).
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit previous = {};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    struct rlimit limit = previous;
-    limit.rlim_cur = 24 * 1024;
-    setrlimit(RLIMIT_FSIZE, &limit);
     ScriptValue quality = kReencodeQuality;
     quality["resolution"] = 160;
     quality["videoBitRate"] = 800000;
-    auto reencoded = call("compressVideo", {item(scratch("clip.mp4"), quality), "u1"});
-    auto copied = call("compressVideo", {item(scratch("clip.mp4"), {{"id", "ORIGINAL"}}), "u2"});
-    setrlimit(RLIMIT_FSIZE, &previous);
+    ModuleHost::Settled reencoded, copied;
+    {
+        FileSizeLimit limit(24 * 1024);
+        reencoded = call("compressVideo", {item(scratch("clip.mp4"), quality), "u1"});
+        copied = call("compressVideo", {item(scratch("clip.mp4"), {{"id", "ORIGINAL"}}), "u2"});
+    }
 
     EXPECT_FALSE(reencoded.resolved);
     EXPECT_EQ(reencoded.code, "CompressVideoNotSuccess");
@@ -249,6 +345,7 @@ TEST_F(VideoCompressionTest, AWriteThatFailsPartwayRejectsAndLeavesNoFile) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(documents(), ec))
         EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was left behind";
+    EXPECT_EQ(compressedFolders(), 0u);
 }
 
 TEST_F(VideoCompressionTest, TwoUploadIdsRunAlongside) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,7 +13,9 @@
 #include "modules/opusdecode/DecodeDiagnostics.h"
 #include "modules/opusdecode/WavHeader.h"
 #include "modules/opusdecode/decodeOpus.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDirectory.h"
+#include "support/ToolMadeMedia.h"
 #include "tests/modules/opusdecode/OpusFixtures.h"
 
 namespace {
@@ -192,8 +195,8 @@ TEST(DecodeOpus, FromAPipeIntoAFileRewritesTheHeaderWithTheRealSizes) {
     EXPECT_EQ(run.log.find("WARNING"), std::string::npos);
 }
 
-// An encoder given no samples still ends its stream with one padded packet; read from a
-// pipe, where the end trimming applies from the start, it decodes to nothing.
+// An empty stream (opusenc's, of a file without samples) ends with one padded packet;
+// read from a pipe, where the end trimming applies from the start, it decodes to nothing.
 TEST(DecodeOpus, AnEmptyStreamFromAPipeGivesAValidHeaderOfNoData) {
     TempDirectory dir;
     auto run = decodeThroughPipes(dir, encodeOpus({{2, 0}}), false);
@@ -224,6 +227,64 @@ TEST(DecodeOpus, ADestinationThatCannotBeCreatedFailsWithoutWriting) {
     TextStream log;
     EXPECT_EQ(decodeOpus(dir.join("in.opus").c_str(), dir.join("no/such/folder.wav").c_str(), log.get()), 1);
     EXPECT_NE(log.text().find("Failed to create file"), std::string::npos);
+}
+
+// A voice message decoded "in place" must not destroy the recording: the destination is
+// told apart from the source by identity, however it is spelt.
+TEST(DecodeOpus, ADestinationThatIsTheSourceIsRefusedAndTheSourceKept) {
+    TempDirectory dir;
+    std::string source = dir.join("voice.opus");
+    ToolMadeMedia::writeOpus(source, 5, 1);
+    std::string original = readFile(source);
+    ASSERT_GT(original.size(), 1000u);
+    std::filesystem::create_symlink(source, dir.join("link.wav"));
+    std::filesystem::create_hard_link(source, dir.join("hard.wav"));
+
+    for (const std::string& destination :
+         {source, dir.path() + "/./voice.opus", dir.join("link.wav"), dir.join("hard.wav")}) {
+        TextStream log;
+        EXPECT_EQ(decodeOpus(source.c_str(), destination.c_str(), log.get()), 1) << destination;
+        EXPECT_NE(log.text().find("it is the source"), std::string::npos) << log.text();
+        EXPECT_EQ(readFile(source), original) << destination;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.join("link.wav")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3)
+        << "no temporary file is left";
+}
+
+// The decode goes to a temporary file beside the destination, renamed over it only when
+// complete: a write that fails partway leaves the earlier file as it was.
+TEST(DecodeOpus, AFailedWriteLeavesTheEarlierDestinationAndNoPartialFile) {
+    TempDirectory dir;
+    ToolMadeMedia::writeOpus(dir.join("voice.opus"), 5, 2);
+    std::ofstream(dir.join("out.wav")) << "an earlier recording";
+    TextStream log;
+    int result = 0;
+    {
+        FileSizeLimit limit(64 * 1024);  // the decode (about 1 MB) fails partway
+        result = decodeOpus(dir.join("voice.opus").c_str(), dir.join("out.wav").c_str(), log.get());
+    }
+
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(log.text().find("Error writing decoded audio data"), std::string::npos) << log.text();
+    EXPECT_EQ(readFile(dir.join("out.wav")), "an earlier recording");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+// The rename replaces a link at the destination; the file it pointed to is left alone.
+TEST(DecodeOpus, ALinkAtTheDestinationIsReplacedNotWrittenThrough) {
+    TempDirectory dir;
+    ToolMadeMedia::writeOpus(dir.join("voice.opus"), 1, 2);
+    std::ofstream(dir.join("elsewhere.txt")) << "not to be touched";
+    std::filesystem::create_symlink(dir.join("elsewhere.txt"), dir.join("out.wav"));
+    TextStream log;
+
+    ASSERT_EQ(decodeOpus(dir.join("voice.opus").c_str(), dir.join("out.wav").c_str(), log.get()), 0)
+        << log.text();
+
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.join("out.wav")));
+    EXPECT_EQ(readFile(dir.join("out.wav")).substr(0, 4), "RIFF");
+    EXPECT_EQ(readFile(dir.join("elsewhere.txt")), "not to be touched");
 }
 
 TEST(WavHeader, SizesFitIn31BitsOrStayUnknown) {

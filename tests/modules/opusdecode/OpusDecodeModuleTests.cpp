@@ -41,4 +41,22 @@ TEST(OpusDecodeModule, RejectsASourceThatDoesNotOpenAndKeepsTheDestination) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
 }
 
+TEST(OpusDecodeModule, RefusesAPathWithANULAndWritesNothing) {
+    OpusDecode::registerModule();
+    ModuleHost scripts;
+    TempDirectory dir;
+    writeOpusFile(dir.join("voice.opus"), {{1, 4800}});
+    std::string nul(1, '\0');
+
+    for (auto [source, destination] :
+         {std::pair{dir.join("voice.opus"), dir.join("x.wav") + nul + ".txt"},
+          std::pair{dir.join("voice.opus") + nul + "ignored", dir.join("y.wav")}}) {
+        auto settled = scripts.call("OpusDecode", "decodeFromUri", {source, destination});
+        EXPECT_FALSE(settled.resolved);
+        EXPECT_EQ(settled.code, "invalid_path");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.join("x.wav")));
+    EXPECT_FALSE(std::filesystem::exists(dir.join("y.wav")));
+}
+
 }  // namespace

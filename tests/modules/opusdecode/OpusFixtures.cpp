@@ -1,13 +1,17 @@
 #include "tests/modules/opusdecode/OpusFixtures.h"
 
 #include <gtest/gtest.h>
-#include <ogg/ogg.h>
 #include <opusenc.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <numbers>
+
+#include "support/ToolMadeMedia.h"
 
 namespace {
 
@@ -19,30 +23,25 @@ int closeNothing(void*) {
     return 0;
 }
 
-// An encoder that got no samples leaves the end granule of its stream unset; an empty
-// stream ends at its pre-skip, which trims the one padded packet away.
-void endAtPreSkip(std::string& stream, size_t start) {
-    auto* bytes = reinterpret_cast<unsigned char*>(stream.data());
-    const size_t preSkipOffset = 28 + 10;  // in the first page's OpusHead packet
-    ogg_int64_t preSkip = bytes[start + preSkipOffset] | bytes[start + preSkipOffset + 1] << 8;
-    size_t page = start;
-    for (;;) {
-        size_t headerLength = 27 + bytes[page + 26];
-        size_t bodyLength = 0;
-        for (size_t i = 27; i < headerLength; ++i) bodyLength += bytes[page + i];
-        if (page + headerLength + bodyLength >= stream.size()) {
-            for (int i = 0; i < 8; ++i) bytes[page + 6 + i] = static_cast<unsigned char>(preSkip >> (8 * i));
-            ogg_page last{bytes + page, static_cast<long>(headerLength), bytes + page + headerLength,
-                          static_cast<long>(bodyLength)};
-            ogg_page_checksum_set(&last);
-            return;
-        }
-        page += headerLength + bodyLength;
-    }
+// libopusenc asserts when it drains an encoder that got no samples after its headers
+// went out (and aborts the whole test binary with it); opusenc, in its own process, ends
+// an empty stream properly: its headers and an end page whose granule is the pre-skip.
+void encodeEmptyLink(const OpusLink& link, int serial, std::string& out) {
+    char folder[] = "/tmp/cvx-opus-empty-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string path = std::string(folder) + "/empty.opus";
+    ToolMadeMedia::writeOpus(path, 0, link.channels,
+                             {"--serial", std::to_string(serial), "--comment", link.comment});
+    std::ifstream in(path, std::ios::binary);
+    out.append(std::istreambuf_iterator<char>(in), {});
+    std::filesystem::remove_all(folder);
 }
 
 void encodeLink(const OpusLink& link, int serial, std::string& out) {
-    size_t start = out.size();
+    if (link.frames == 0) {
+        encodeEmptyLink(link, serial, out);
+        return;
+    }
     OggOpusComments* comments = ope_comments_create();
     ope_comments_add_string(comments, link.comment.c_str());
     OpusEncCallbacks callbacks{appendBytes, closeNothing};
@@ -51,8 +50,6 @@ void encodeLink(const OpusLink& link, int serial, std::string& out) {
         ope_encoder_create_callbacks(&callbacks, &out, comments, 48000, link.channels, 0, &error);
     ASSERT_NE(encoder, nullptr) << ope_strerror(error);
     ope_encoder_ctl(encoder, OPE_SET_SERIALNO(serial));
-    // Without the headers out first, draining an encoder that got no samples fails.
-    EXPECT_EQ(ope_encoder_flush_header(encoder), OPE_OK);
     // A 440 Hz tone, a little louder in the second channel.
     std::vector<opus_int16> pcm(static_cast<size_t>(link.frames) * link.channels);
     for (int i = 0; i < link.frames; ++i) {
@@ -60,14 +57,10 @@ void encodeLink(const OpusLink& link, int serial, std::string& out) {
         for (int c = 0; c < link.channels; ++c)
             pcm[i * link.channels + c] = static_cast<opus_int16>(tone * 8000 * (c + 1));
     }
-    if (link.frames > 0) {
-        EXPECT_EQ(ope_encoder_write(encoder, pcm.data(), link.frames), OPE_OK);
-    }
+    EXPECT_EQ(ope_encoder_write(encoder, pcm.data(), link.frames), OPE_OK);
     EXPECT_EQ(ope_encoder_drain(encoder), OPE_OK);
     ope_encoder_destroy(encoder);
     ope_comments_destroy(comments);
-    if (link.frames == 0)
-        endAtPreSkip(out, start);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 extern char** environ;
 
-// Runs a program found on the PATH with its output discarded; answers its exit status.
+// Runs a program found on the PATH with its output discarded; answers its exit status
+// (as waitpid gives it; -1 when it could not start). The benchmarks run their command-line
+// peers with it, the tests the tools that make their media files.
 inline int runQuietly(std::vector<std::string> arguments) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
