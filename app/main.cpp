@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppShell.h"
+#include "app/StandInUser.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSProcessInfo.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
     std::printf("Bundle identifier: %s\n", bundle->bundleIdentifier().value_or("(none)").c_str());
     std::printf("Package: %s\n", bundlePath.c_str());
     std::fflush(stdout);
+    for (const auto& problem : StandInUser::applySettingsOfBundle(*bundle))
+        std::fprintf(stderr, "corvex-app: the stand-in user's settings: %s\n", problem.c_str());
 
     AppShell::registerModule();
     // A main bundle that does not load (unreadable, a syntax error, a throw at its top

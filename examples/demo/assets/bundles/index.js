@@ -42,6 +42,16 @@ AppRegistry.registerComponent('demo.Banner', () => (props) => ({
     children: [{ type: 'text', props: { text: 'Message sent' } }],
   }],
 }));
+// The photos of the library, made small (the stand-in user's photos: see Info.plist).
+let demoPhotos = [];
+AppRegistry.registerComponent('demo.Photos', () => (props) => ({
+  type: 'view',
+  props: { testID: props.componentId, style: { padding: 16 } },
+  children: demoPhotos.map(function (photo) {
+    return { type: 'image', props: { testID: photo.name, source: { uri: 'file://' + photo.uri },
+                                     style: { width: photo.width, height: photo.height } } };
+  }),
+}));
 // Bar components: the title of the details screen and its save button.
 AppRegistry.registerComponent('demo.Title', () => (props) => ({
   type: 'view',
@@ -145,6 +155,7 @@ async function main() {
   await sideMenuDemo();
   await pushDemo();
   await animationDemo();
+  await photosDemo();
   // Module bundles: the app package ships one besides this main bundle; the native side
   // chose its copy (packaged, downloaded or developer) and evaluated it after this one.
   await step('module bundles', () => globalThis.moduleBundles || []);
@@ -233,6 +244,33 @@ async function animationDemo() {
     })));
   await step('dismissModal Receipt with a custom animation', () =>
     navigation.dismissModal(commandId('dismissModal'), 'Receipt', {}));
+}
+
+// ---- Photos ---------------------------------------------------------------------------
+
+async function photosDemo() {
+  // The stand-in user of this package allowed the photo library, which holds the
+  // package's photos (Info.plist, CVXStandInUser): list them, make small copies (of the
+  // JPEG and the HEIC photos alike) and show them in a modal.
+  const media = NativeModules.RNMediaManagerV2;
+  let items = [];
+  await step('getPhotos', async () => {
+    const page = await media.getPhotos({ count: 10, albumId: '__ALBUM_ALL_ID__', mediaType: 'photos' });
+    items = page.items;
+    return items.map(function (item) { return item.name + ' ' + item.width + 'x' + item.height; }).sort();
+  });
+  await step('compressPhoto each to 120 pixels', async () => {
+    demoPhotos = [];
+    for (const item of items)
+      demoPhotos.push(await media.compressPhoto(Object.assign({}, item, { quality: { resolution: 120 } })));
+    return demoPhotos.map(function (photo) { return photo.name + ' ' + photo.width + 'x' + photo.height; }).sort();
+  });
+  await step('showModal Photos', () => navigation.showModal(commandId('showModal'), {
+    type: 'Stack', id: 'PhotosStack', data: { options: {} },
+    children: [component('Photos', 'demo.Photos', { topBar: { title: { text: 'Photos' } } })],
+  }));
+  await step('dismissModal Photos', () => navigation.dismissModal(commandId('dismissModal'), 'Photos', {}));
+  for (const photo of demoPhotos) await media.compressedRemove({ uri: photo.uri });
 }
 
 // ---- Push notifications ----------------------------------------------------------------
