@@ -419,6 +419,10 @@ void RNVideoCompression::fail(const std::string& message, ScriptValue details) {
         reader->cancelReading();
     if (writer)
         writer->cancelWriting();
+    // A stop cancels the writer before it settles: a write that failed for that reason is
+    // the stop's, which resolves null.
+    if (canceled_)
+        return;
     RCTPromiseResolveBlock resolve;
     RCTPromiseRejectBlock reject;
     if (takeSettlers(&resolve, &reject, false) && reject)
