@@ -13,8 +13,6 @@
 #include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/quartz/CALayer.h"
-#include "platform/runtime/RCTBridge.h"
-#include "platform/runtime/RCTHost.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
@@ -23,51 +21,31 @@ template <class T>
 std::shared_ptr<T> ScreenAnimationController::make(
     std::shared_ptr<CVXEnterExitAnimation> content, OptionsList<ElementTransitionOptions> elementTransitions,
     OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
-    std::shared_ptr<RCTHost> host, std::shared_ptr<RCTBridge> bridge) {
+    CVXMountSource mounts) {
     auto controller = createShared<T>();
     controller->content_ = std::move(content);
     controller->elementTransitions_ = std::move(elementTransitions);
     controller->sharedElementTransitions_ = std::move(sharedElementTransitions);
     controller->duration_ = duration;
-    controller->host_ = std::move(host);
-    controller->bridge_ = std::move(bridge);
+    controller->mounts_ = std::move(mounts);
     return controller;
 }
 
 std::shared_ptr<ScreenAnimationController> ScreenAnimationController::create(
     std::shared_ptr<CVXEnterExitAnimation> content, OptionsList<ElementTransitionOptions> elementTransitions,
     OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
-    std::shared_ptr<RCTHost> host) {
+    CVXMountSource mounts) {
     return make<ScreenAnimationController>(std::move(content), std::move(elementTransitions),
-                                           std::move(sharedElementTransitions), duration, std::move(host),
-                                           nullptr);
-}
-
-std::shared_ptr<ScreenAnimationController> ScreenAnimationController::createWithBridge(
-    std::shared_ptr<CVXEnterExitAnimation> content, OptionsList<ElementTransitionOptions> elementTransitions,
-    OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
-    std::shared_ptr<RCTBridge> bridge) {
-    return make<ScreenAnimationController>(std::move(content), std::move(elementTransitions),
-                                           std::move(sharedElementTransitions), duration, nullptr,
-                                           std::move(bridge));
+                                           std::move(sharedElementTransitions), duration, std::move(mounts));
 }
 
 std::shared_ptr<ScreenReversedAnimationController> ScreenReversedAnimationController::create(
     std::shared_ptr<CVXEnterExitAnimation> content, OptionsList<ElementTransitionOptions> elementTransitions,
     OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
-    std::shared_ptr<RCTHost> host) {
+    CVXMountSource mounts) {
     return make<ScreenReversedAnimationController>(std::move(content), std::move(elementTransitions),
                                                    std::move(sharedElementTransitions), duration,
-                                                   std::move(host), nullptr);
-}
-
-std::shared_ptr<ScreenReversedAnimationController> ScreenReversedAnimationController::createWithBridge(
-    std::shared_ptr<CVXEnterExitAnimation> content, OptionsList<ElementTransitionOptions> elementTransitions,
-    OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
-    std::shared_ptr<RCTBridge> bridge) {
-    return make<ScreenReversedAnimationController>(std::move(content), std::move(elementTransitions),
-                                                   std::move(sharedElementTransitions), duration, nullptr,
-                                                   std::move(bridge));
+                                                   std::move(mounts));
 }
 
 double ScreenAnimationController::transitionDuration(
@@ -79,12 +57,7 @@ void ScreenAnimationController::animateTransition(
     const std::shared_ptr<UIViewControllerContextTransitioning>& context) {
     NSAssertMainThread();
     auto self = this->self<ScreenAnimationController>();
-    if (host_) {
-        if (auto presenter = host_->surfacePresenter())
-            presenter->addObserver(self);
-    } else if (bridge_) {
-        bridge_->uiManagerObserverCoordinator()->addObserver(self);
-    }
+    mounts_.addObserver(self);
     transitionContext_ = context;
     uint64_t run = ++run_;
     animate_.store(true);
@@ -109,11 +82,7 @@ void ScreenAnimationController::animateTransition(
     });
 }
 
-void ScreenAnimationController::didMountComponentsWithRootTag(long) {
-    performAnimationOnce();
-}
-
-void ScreenAnimationController::uiManagerDidPerformMounting() {
+void ScreenAnimationController::componentsDidMount() {
     performAnimationOnce();
 }
 

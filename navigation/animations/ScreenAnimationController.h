@@ -5,20 +5,17 @@
 #include <memory>
 #include <vector>
 
+#include "navigation/animations/CVXMountSource.h"
 #include "navigation/animations/DisplayLinkAnimation.h"
 #include "navigation/options/ElementTransitionOptions.h"
 #include "navigation/options/Parsers.h"
 #include "navigation/options/SharedElementTransitionOptions.h"
 #include "platform/foundation/CreateShared.h"
 #include "platform/foundation/NSObject.h"
-#include "platform/runtime/RCTSurfacePresenter.h"
-#include "platform/runtime/RCTUIManagerObserverCoordinator.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIViewControllerTransitioning.h"
 
 class CVXEnterExitAnimation;
-class RCTBridge;
-class RCTHost;
 class SharedElementAnimator;
 class UIView;
 
@@ -31,27 +28,20 @@ class UIView;
 class ScreenAnimationController : public NSObject,
                                   public UIViewControllerTransitioningDelegate,
                                   public UIViewControllerAnimatedTransitioning,
-                                  public RCTSurfacePresenterObserver,
-                                  public RCTUIManagerObserver {
+                                  public CVXMountObserver {
 public:
     using Animators = std::vector<std::shared_ptr<DisplayLinkAnimatorDelegate>>;
 
     // Seconds a push waits for the next mount before it runs all the same.
     static constexpr double kMountWaitLimit = 0.2;
 
-    // `duration` is the options' longest, in seconds; the host's surface presenter tells
-    // of mounts (none: a push waits for the bound alone).
+    // `duration` is the options' longest, in seconds; `mounts` tells of mounts (an empty
+    // source: a push waits for the bound alone).
     static std::shared_ptr<ScreenAnimationController> create(
         std::shared_ptr<CVXEnterExitAnimation> content,
         OptionsList<ElementTransitionOptions> elementTransitions,
         OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
-        std::shared_ptr<RCTHost> host);
-    // The same on the older bridge: its UI manager tells of mounts.
-    static std::shared_ptr<ScreenAnimationController> createWithBridge(
-        std::shared_ptr<CVXEnterExitAnimation> content,
-        OptionsList<ElementTransitionOptions> elementTransitions,
-        OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
-        std::shared_ptr<RCTBridge> bridge);
+        CVXMountSource mounts);
 
     // ---- UIViewControllerAnimatedTransitioning --------------------------------------
     double transitionDuration(const std::shared_ptr<UIViewControllerContextTransitioning>& context) override;
@@ -67,10 +57,8 @@ public:
     std::shared_ptr<UIViewControllerAnimatedTransitioning> animationControllerForDismissedController(
         const UIViewControllerPtr& dismissed) override;
 
-    // ---- RCTSurfacePresenterObserver: a mount of any surface starts a waiting push.
-    void didMountComponentsWithRootTag(long rootTag) override;
-    // ---- RCTUIManagerObserver: the same on the older bridge.
-    void uiManagerDidPerformMounting() override;
+    // ---- CVXMountObserver: a mount of any surface starts a waiting push.
+    void componentsDidMount() override;
 
     // Starts the waiting transition, once: any thread may call it (the mount's); the view
     // work runs on the main thread.
@@ -94,13 +82,11 @@ protected:
     friend struct CreateAccess;
     ScreenAnimationController() = default;
 
-    // Makes a controller of class T told of mounts by `host` or, without one, by `bridge`.
     template <class T>
     static std::shared_ptr<T> make(std::shared_ptr<CVXEnterExitAnimation> content,
                                    OptionsList<ElementTransitionOptions> elementTransitions,
                                    OptionsList<SharedElementTransitionOptions> sharedElementTransitions,
-                                   double duration, std::shared_ptr<RCTHost> host,
-                                   std::shared_ptr<RCTBridge> bridge);
+                                   double duration, CVXMountSource mounts);
     // Puts the screens' views into the container, the incoming one on top.
     virtual void prepareTransitionContext(
         const std::shared_ptr<UIViewControllerContextTransitioning>& context);
@@ -108,8 +94,7 @@ protected:
 private:
     void runWaitingTransition();
 
-    std::shared_ptr<RCTHost> host_;
-    std::shared_ptr<RCTBridge> bridge_;
+    CVXMountSource mounts_;
     std::shared_ptr<UIViewControllerContextTransitioning> transitionContext_;
     std::shared_ptr<SharedElementAnimator> sharedElementAnimator_;
     // Set by animateTransition, cleared by the one start: read and cleared on whatever
@@ -130,12 +115,7 @@ public:
         std::shared_ptr<CVXEnterExitAnimation> content,
         OptionsList<ElementTransitionOptions> elementTransitions,
         OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
-        std::shared_ptr<RCTHost> host);
-    static std::shared_ptr<ScreenReversedAnimationController> createWithBridge(
-        std::shared_ptr<CVXEnterExitAnimation> content,
-        OptionsList<ElementTransitionOptions> elementTransitions,
-        OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
-        std::shared_ptr<RCTBridge> bridge);
+        CVXMountSource mounts);
 
 protected:
     friend struct CreateAccess;

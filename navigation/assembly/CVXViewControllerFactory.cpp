@@ -1,5 +1,6 @@
 #include "navigation/assembly/CVXViewControllerFactory.h"
 
+#include "navigation/core/CVXErrorHandler.h"
 #include "navigation/core/CVXExternalComponentStore.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXLayoutNode.h"
@@ -23,24 +24,6 @@
 #include "navigation/tabs/CVXTopTabsViewController.h"
 #include "navigation/tabs/TabBarItemIOS15Creator.h"
 #include "navigation/topbar/CVXButtonsPresenter.h"
-#include "platform/foundation/NSException.h"
-
-namespace {
-
-[[noreturn]] void raiseInvalid(const CVXLayoutNode& node, const std::string& fault) {
-    NSException::raise(CVXInvalidLayoutException, node.type() + " '" + node.nodeId() + "': " + fault);
-}
-
-// A container without a child would have nothing to show and never become ready.
-void requireChildren(const CVXLayoutNode& node, const std::string& whatIsMissing) {
-    const ScriptValue* childMaps = script::valueForKey(node.map(), "children");
-    if (childMaps && !childMaps->is_array())
-        raiseInvalid(node, std::string("children must be a list, got ") + script::describeType(*childMaps));
-    if (!childMaps || childMaps->empty())
-        raiseInvalid(node, whatIsMissing);
-}
-
-}  // namespace
 
 CVXViewControllerFactory::CVXViewControllerFactory(
     std::shared_ptr<CVXComponentViewCreator> creator, std::shared_ptr<CVXEventEmitter> eventEmitter,
@@ -52,67 +35,100 @@ CVXViewControllerFactory::CVXViewControllerFactory(
       componentRegistry_(std::move(componentRegistry)),
       eventEmitter_(std::move(eventEmitter)) {}
 
-std::vector<UIViewControllerPtr> CVXViewControllerFactory::createChildrenLayout(const ScriptValue& children) {
+std::vector<UIViewControllerPtr> CVXViewControllerFactory::createChildrenLayout(const ScriptValue& children,
+                                                                                NSErrorPtr* error) {
     std::vector<UIViewControllerPtr> controllers;
     if (!children.is_array())
         return controllers;
-    for (const auto& child : children) controllers.push_back(fromTree(child));
+    for (const auto& child : children) {
+        auto vc = fromTree(child, error);
+        if (!vc)
+            return {};
+        controllers.push_back(std::move(vc));
+    }
     return controllers;
 }
 
-UIViewControllerPtr CVXViewControllerFactory::fromTree(const ScriptValue& json) {
-    return fromNode(*CVXLayoutNode::create(json));
+UIViewControllerPtr CVXViewControllerFactory::fromTree(const ScriptValue& json, NSErrorPtr* error) {
+    fault_.reset();
+    auto vc = fromNode(*CVXLayoutNode::create(json));
+    if (!fault_)
+        return vc;
+    if (error)
+        *error = CVXErrorHandler::errorWithCode(CVXErrorCodeLayoutFailed, *fault_);
+    fault_.reset();
+    return nullptr;
+}
+
+std::nullptr_t CVXViewControllerFactory::fail(const CVXLayoutNode& node, const std::string& fault) {
+    if (!fault_)
+        fault_ = node.type() + " '" + node.nodeId() + "': " + fault;
+    return nullptr;
+}
+
+bool CVXViewControllerFactory::hasChildren(const CVXLayoutNode& node, const std::string& whatIsMissing) {
+    const ScriptValue* childMaps = script::valueForKey(node.map(), "children");
+    if (childMaps && !childMaps->is_array())
+        fail(node, std::string("children must be a list, got ") + script::describeType(*childMaps));
+    else if (!childMaps || childMaps->empty())
+        fail(node, whatIsMissing);
+    return !fault_;
 }
 
 UIViewControllerPtr CVXViewControllerFactory::fromNode(const CVXLayoutNode& node) {
     if (node.depth() > CVXMaxLayoutDepth)
-        raiseInvalid(node,
-                     "the layout is nested deeper than " + std::to_string(CVXMaxLayoutDepth) + " levels");
-    UIViewControllerPtr result;
+        return fail(node,
+                    "the layout is nested deeper than " + std::to_string(CVXMaxLayoutDepth) + " levels");
     if (node.isComponent())
-        result = createComponent(node);
-    else if (node.isStack())
-        result = createStack(node);
-    else if (node.isExternalComponent())
-        result = createExternalComponent(node);
-    else if (node.isTabs())
-        result = createBottomTabs(node);
-    else if (node.isTopTabs())
-        result = createTopTabs(node);
-    else if (node.isSideMenuRoot())
-        result = createSideMenu(node);
-    else if (node.isSideMenuCenter())
-        result = createSideMenuChild(node, CVXSideMenuChildTypeCenter);
-    else if (node.isSideMenuLeft())
-        result = createSideMenuChild(node, CVXSideMenuChildTypeLeft);
-    else if (node.isSideMenuRight())
-        result = createSideMenuChild(node, CVXSideMenuChildTypeRight);
-    else if (node.isSplitView())
-        result = createSplitView(node);
-    if (!result)
-        NSException::raise(CVXUnknownControllerTypeException, "Unknown controller type " + node.type());
-    return result;
+        return createComponent(node);
+    if (node.isStack())
+        return createStack(node);
+    if (node.isExternalComponent())
+        return createExternalComponent(node);
+    if (node.isTabs())
+        return createBottomTabs(node);
+    if (node.isTopTabs())
+        return createTopTabs(node);
+    if (node.isSideMenuRoot())
+        return createSideMenu(node);
+    if (node.isSideMenuCenter())
+        return createSideMenuChild(node, CVXSideMenuChildTypeCenter);
+    if (node.isSideMenuLeft())
+        return createSideMenuChild(node, CVXSideMenuChildTypeLeft);
+    if (node.isSideMenuRight())
+        return createSideMenuChild(node, CVXSideMenuChildTypeRight);
+    if (node.isSplitView())
+        return createSplitView(node);
+    if (!fault_)
+        fault_ = "Unknown controller type " + node.type();
+    return nullptr;
 }
 
-std::vector<UIViewControllerPtr> CVXViewControllerFactory::extractChildrenViewControllersFromNode(
-    const CVXLayoutNode& node) {
+std::vector<UIViewControllerPtr> CVXViewControllerFactory::childrenOfNode(const CVXLayoutNode& node) {
     std::vector<UIViewControllerPtr> controllers;
-    for (const auto& child : node.childNodes()) controllers.push_back(fromNode(*child));
+    for (const auto& child : node.childNodes()) {
+        auto vc = fromNode(*child);
+        if (!vc)
+            return {};
+        controllers.push_back(std::move(vc));
+    }
     return controllers;
 }
 
 // The node's "data" → "options" map; none gives a tree whose values are all absent.
-CVXNavigationOptionsPtr CVXViewControllerFactory::optionsOfNode(const CVXLayoutNode& node) const {
+CVXNavigationOptionsPtr CVXViewControllerFactory::optionsOfNode(const CVXLayoutNode& node) {
     const ScriptValue* map = script::valueForKey(node.data(), "options");
     auto options = map ? CVXNavigationOptions::create(map) : CVXNavigationOptions::create();
     if (auto missing = missingRequiredOption(*options->withDefault(defaultOptions_)))
-        raiseInvalid(node, *missing + " is missing");
+        return fail(node, *missing + " is missing");
     return options;
 }
 
 UIViewControllerPtr CVXViewControllerFactory::createComponent(const CVXLayoutNode& node) {
     auto layoutInfo = CVXLayoutInfo::create(node);
     auto options = optionsOfNode(node);
+    if (!options)
+        return nullptr;
     auto buttonsPresenter = std::make_shared<CVXButtonsPresenter>(componentRegistry_, eventEmitter_);
     auto presenter =
         std::make_shared<CVXComponentPresenter>(componentRegistry_, defaultOptions_, buttonsPresenter);
@@ -123,6 +139,8 @@ UIViewControllerPtr CVXViewControllerFactory::createComponent(const CVXLayoutNod
 UIViewControllerPtr CVXViewControllerFactory::createExternalComponent(const CVXLayoutNode& node) {
     auto layoutInfo = CVXLayoutInfo::create(node);
     auto options = optionsOfNode(node);
+    if (!options)
+        return nullptr;
     auto buttonsPresenter = std::make_shared<CVXButtonsPresenter>(componentRegistry_, eventEmitter_);
     auto presenter =
         std::make_shared<CVXComponentPresenter>(componentRegistry_, defaultOptions_, buttonsPresenter);
@@ -130,83 +148,87 @@ UIViewControllerPtr CVXViewControllerFactory::createExternalComponent(const CVXL
     // from a real one: the command fails instead.
     auto wrapped = store_ ? store_->getExternalHostComponent(*layoutInfo, host_) : nullptr;
     if (!wrapped) {
-        NSException::raise(CVXUnknownExternalComponentException,
-                           "No external component is registered under the name '" + layoutInfo->name + "'");
+        fault_ = "No external component is registered under the name '" + layoutInfo->name + "'";
+        return nullptr;
     }
     return CVXExternalViewController::create(layoutInfo, eventEmitter_, presenter, options, defaultOptions_,
                                              wrapped);
 }
 
+CVXLayoutParts CVXViewControllerFactory::partsOf(const CVXLayoutNode& node,
+                                                 std::shared_ptr<CVXBasePresenter> presenter) {
+    return {CVXLayoutInfo::create(node), creator_,     optionsOfNode(node), defaultOptions_,
+            std::move(presenter),        eventEmitter_};
+}
+
+std::optional<CVXViewControllerFactory::Container> CVXViewControllerFactory::containerOf(
+    const CVXLayoutNode& node, const std::string& whatIsMissing,
+    std::shared_ptr<CVXBasePresenter> presenter) {
+    if (!hasChildren(node, whatIsMissing))
+        return std::nullopt;
+    auto parts = partsOf(node, std::move(presenter));
+    auto children = parts.options ? childrenOfNode(node) : std::vector<UIViewControllerPtr>();
+    if (children.empty())
+        return std::nullopt;
+    return Container{std::move(parts), std::move(children)};
+}
+
 UIViewControllerPtr CVXViewControllerFactory::createStack(const CVXLayoutNode& node) {
-    requireChildren(node, "no children to show");
-    auto presenter = std::make_shared<CVXStackPresenter>(componentRegistry_, defaultOptions_);
-    auto layoutInfo = CVXLayoutInfo::create(node);
-    auto options = optionsOfNode(node);
-    auto children = extractChildrenViewControllersFromNode(node);
-    return CVXStackController::create(layoutInfo, creator_, options, defaultOptions_, presenter,
-                                      eventEmitter_, children);
+    auto stack = containerOf(node, "no children to show",
+                             std::make_shared<CVXStackPresenter>(componentRegistry_, defaultOptions_));
+    return stack ? CVXStackController::create(std::move(stack->parts), stack->children) : nullptr;
 }
 
 UIViewControllerPtr CVXViewControllerFactory::createBottomTabs(const CVXLayoutNode& node) {
-    requireChildren(node, "no tabs to show");
-    auto presenter = std::make_shared<BottomTabsAppearancePresenter>(defaultOptions_);
-    auto layoutInfo = CVXLayoutInfo::create(node);
-    auto options = optionsOfNode(node);
-    auto children = extractChildrenViewControllersFromNode(node);
+    auto tabs = containerOf(node, "no tabs to show",
+                            std::make_shared<BottomTabsAppearancePresenter>(defaultOptions_));
+    if (!tabs)
+        return nullptr;
     auto tabPresenter =
         std::make_shared<BottomTabPresenter>(defaultOptions_, std::make_shared<TabBarItemIOS15Creator>());
     auto dotPresenter = std::make_shared<CVXDotIndicatorPresenter>(defaultOptions_);
-    auto attacher = BottomTabsAttachModeFactory(defaultOptions_).fromOptions(options);
-    return CVXBottomTabsController::create(layoutInfo, creator_, options, defaultOptions_, presenter,
-                                           tabPresenter, dotPresenter, eventEmitter_, children, attacher);
+    auto attacher = BottomTabsAttachModeFactory(defaultOptions_).fromOptions(tabs->parts.options);
+    return CVXBottomTabsController::create(std::move(tabs->parts), tabs->children, tabPresenter, dotPresenter,
+                                           attacher);
 }
 
 UIViewControllerPtr CVXViewControllerFactory::createTopTabs(const CVXLayoutNode& node) {
-    requireChildren(node, "no tabs to show");
-    auto presenter = std::make_shared<CVXBasePresenter>(defaultOptions_);
-    auto layoutInfo = CVXLayoutInfo::create(node);
-    auto options = optionsOfNode(node);
-    auto children = extractChildrenViewControllersFromNode(node);
-    return CVXTopTabsViewController::create(layoutInfo, creator_, options, defaultOptions_, presenter,
-                                            eventEmitter_, children);
+    auto tabs = containerOf(node, "no tabs to show", std::make_shared<CVXBasePresenter>(defaultOptions_));
+    return tabs ? CVXTopTabsViewController::create(std::move(tabs->parts), tabs->children) : nullptr;
 }
 
 UIViewControllerPtr CVXViewControllerFactory::createSideMenu(const CVXLayoutNode& node) {
-    requireChildren(node, "no centre to show");
     // Only wrappers may sit under a side menu; anything else would be dropped by the drawer.
-    for (const auto& child : node.childNodes())
-        if (!child->isSideMenuCenter() && !child->isSideMenuLeft() && !child->isSideMenuRight())
-            raiseInvalid(
+    for (const auto& child : node.childNodes()) {
+        if (!child->isSideMenuCenter() && !child->isSideMenuLeft() && !child->isSideMenuRight()) {
+            return fail(
                 node, "a side menu takes only SideMenuCenter, SideMenuLeft and SideMenuRight children, got " +
                           child->type());
-    auto presenter = std::make_shared<CVXSideMenuPresenter>(defaultOptions_);
-    auto layoutInfo = CVXLayoutInfo::create(node);
-    auto options = optionsOfNode(node);
-    auto children = extractChildrenViewControllersFromNode(node);
-    auto sideMenu = CVXSideMenuViewController::create(layoutInfo, creator_, children, options,
-                                                      defaultOptions_, presenter, eventEmitter_);
+        }
+    }
+    auto menu =
+        containerOf(node, "no centre to show", std::make_shared<CVXSideMenuPresenter>(defaultOptions_));
+    if (!menu)
+        return nullptr;
+    auto sideMenu = CVXSideMenuViewController::create(std::move(menu->parts), menu->children);
     if (!sideMenu->center())
-        raiseInvalid(node, "no SideMenuCenter child");
+        return fail(node, "no SideMenuCenter child");
     return sideMenu;
 }
 
 UIViewControllerPtr CVXViewControllerFactory::createSideMenuChild(const CVXLayoutNode& node, long type) {
-    requireChildren(node, "no child to wrap");
-    auto presenter = std::make_shared<CVXBasePresenter>(defaultOptions_);
-    auto layoutInfo = CVXLayoutInfo::create(node);
-    auto options = optionsOfNode(node);
-    auto child = fromNode(*node.childNodes().front());
-    return CVXSideMenuChildViewController::create(layoutInfo, creator_, options, defaultOptions_, presenter,
-                                                  eventEmitter_, child,
+    if (!hasChildren(node, "no child to wrap"))
+        return nullptr;
+    auto parts = partsOf(node, std::make_shared<CVXBasePresenter>(defaultOptions_));
+    auto child = parts.options ? fromNode(*node.childNodes().front()) : nullptr;
+    if (!child)
+        return nullptr;
+    return CVXSideMenuChildViewController::create(std::move(parts), child,
                                                   static_cast<CVXSideMenuChildType>(type));
 }
 
 UIViewControllerPtr CVXViewControllerFactory::createSplitView(const CVXLayoutNode& node) {
-    requireChildren(node, "no columns to show");
-    auto presenter = std::make_shared<CVXSplitViewControllerPresenter>(defaultOptions_);
-    auto layoutInfo = CVXLayoutInfo::create(node);
-    auto options = optionsOfNode(node);
-    auto children = extractChildrenViewControllersFromNode(node);
-    return CVXSplitViewController::create(layoutInfo, creator_, options, defaultOptions_, presenter,
-                                          eventEmitter_, children);
+    auto split = containerOf(node, "no columns to show",
+                             std::make_shared<CVXSplitViewControllerPresenter>(defaultOptions_));
+    return split ? CVXSplitViewController::create(std::move(split->parts), split->children) : nullptr;
 }

@@ -1,26 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "navigation/core/CVXLayoutParts.h"
 #include "navigation/core/CVXLayoutProtocol.h"
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/ScriptValue.h"
 
+class CVXBasePresenter;
 class CVXComponentViewCreator;
 class CVXEventEmitter;
 class CVXExternalComponentStore;
 class CVXLayoutNode;
 class CVXReactComponentRegistry;
 class RCTHost;
-
-// The exception a layout node of a type that no controller handles raises.
-inline const char* const CVXUnknownControllerTypeException = "UnknownControllerType";
-// The exception an "ExternalComponent" node raises when no creator has its name.
-inline const char* const CVXUnknownExternalComponentException = "UnknownExternalComponent";
-// The exception a layout raises that no screen could show as it is: nested too deep, a
-// stack without children, options that showing a screen needs and lacks.
-inline const char* const CVXInvalidLayoutException = "InvalidLayout";
 
 // How many levels of controllers a layout may nest, counted from the window's root once it
 // is in place. Deep enough for any real app (side menu, tabs, stack, screen are four);
@@ -40,16 +38,22 @@ public:
                              std::shared_ptr<CVXReactComponentRegistry> componentRegistry,
                              std::shared_ptr<RCTHost> host);
 
-    // The root controller of the tree. Raises, before it makes any controller of the tree
-    // visible, "UnknownControllerType" for a node of a type no controller handles and
-    // "InvalidLayout" for a tree nested deeper than CVXMaxLayoutDepth, a container without a
-    // list of children (a side menu also without a centre), or a node whose options (with the default
-    // options) lack one that showing it needs (CVXRequiredOptions.h); anywhere in the tree, naming the fault.
-    UIViewControllerPtr createLayout(const ScriptValue& layout) { return fromTree(layout); }
-    // One tree per map, in order; anything but an array gives none.
-    std::vector<UIViewControllerPtr> createChildrenLayout(const ScriptValue& children);
-    UIViewControllerPtr fromTree(const ScriptValue& json);
-    std::vector<UIViewControllerPtr> extractChildrenViewControllersFromNode(const CVXLayoutNode& node);
+    // The root controller of the tree. A script's layout that no screen could show gives no
+    // controller and, in `error`, the failure with which its command rejects
+    // (CVXErrorDomain, CVXErrorCodeLayoutFailed, the fault as failure reason), found before
+    // any controller of the tree is visible: a node of a type no controller handles ("Unknown
+    // controller type T"), an external component nobody registered, a tree nested deeper
+    // than CVXMaxLayoutDepth, a container without a list of children (a side menu also
+    // without a centre), or a node whose options (with the default options) lack one that
+    // showing it needs (CVXRequiredOptions.h); anywhere in the tree, naming the node.
+    UIViewControllerPtr createLayout(const ScriptValue& layout, NSErrorPtr* error = nullptr) {
+        return fromTree(layout, error);
+    }
+    // One tree per map, in order; anything but an array gives none. A layout that cannot
+    // be built gives none, with the error of the first that could not.
+    std::vector<UIViewControllerPtr> createChildrenLayout(const ScriptValue& children,
+                                                          NSErrorPtr* error = nullptr);
+    UIViewControllerPtr fromTree(const ScriptValue& json, NSErrorPtr* error = nullptr);
 
     // Controllers made afterwards get these; earlier ones keep theirs.
     void setDefaultOptions(CVXNavigationOptionsPtr defaultOptions) {
@@ -64,9 +68,20 @@ public:
     const std::shared_ptr<RCTHost>& host() const { return host_; }
 
 private:
+    // Each of these answers null once the build has a fault (the first one found stays).
     UIViewControllerPtr fromNode(const CVXLayoutNode& node);
+    std::vector<UIViewControllerPtr> childrenOfNode(const CVXLayoutNode& node);
     // The node's options, checked against what showing it needs.
-    CVXNavigationOptionsPtr optionsOfNode(const CVXLayoutNode& node) const;
+    CVXNavigationOptionsPtr optionsOfNode(const CVXLayoutNode& node);
+    // What a controller of the node is made with; null options after a fault.
+    CVXLayoutParts partsOf(const CVXLayoutNode& node, std::shared_ptr<CVXBasePresenter> presenter);
+    struct Container {
+        CVXLayoutParts parts;
+        std::vector<UIViewControllerPtr> children;
+    };
+    // The parts and the built children of a container node; none after a fault.
+    std::optional<Container> containerOf(const CVXLayoutNode& node, const std::string& whatIsMissing,
+                                         std::shared_ptr<CVXBasePresenter> presenter);
     UIViewControllerPtr createComponent(const CVXLayoutNode& node);
     UIViewControllerPtr createExternalComponent(const CVXLayoutNode& node);
     UIViewControllerPtr createStack(const CVXLayoutNode& node);
@@ -76,6 +91,10 @@ private:
     // `type` is a CVXSideMenuChildType; the wrapper takes the node's first child.
     UIViewControllerPtr createSideMenuChild(const CVXLayoutNode& node, long type);
     UIViewControllerPtr createSplitView(const CVXLayoutNode& node);
+    // Records the fault (naming the node) when it is the build's first; answers null.
+    std::nullptr_t fail(const CVXLayoutNode& node, const std::string& fault);
+    // A container without a child would have nothing to show and never become ready.
+    bool hasChildren(const CVXLayoutNode& node, const std::string& whatIsMissing);
 
     std::shared_ptr<CVXComponentViewCreator> creator_;
     std::shared_ptr<CVXExternalComponentStore> store_;
@@ -83,4 +102,6 @@ private:
     std::shared_ptr<CVXReactComponentRegistry> componentRegistry_;
     std::shared_ptr<CVXEventEmitter> eventEmitter_;
     CVXNavigationOptionsPtr defaultOptions_;
+    // What the tree being built cannot be shown for.
+    std::optional<std::string> fault_;
 };

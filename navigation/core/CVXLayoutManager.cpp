@@ -1,58 +1,40 @@
 #include "navigation/core/CVXLayoutManager.h"
 
-#include <algorithm>
-
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
 
-void CVXLayoutManager::purge() const {
-    pending_.erase(
-        std::remove_if(pending_.begin(), pending_.end(), [](auto& weak) { return weak.expired(); }),
-        pending_.end());
-}
-
-void CVXLayoutManager::addPendingViewController(const UIViewControllerPtr& vc) {
+void CVXLayoutManager::addPendingCommand(const CVXCommandPtr& command) {
     NSAssertMainThread();
-    if (!vc)
+    if (!command)
         return;
-    purge();
-    for (auto& weak : pending_) {
-        if (weak.lock() == vc)
+    for (const auto& kept : pendingCommands()) {
+        if (kept == command)
             return;
     }
-    pending_.push_back(vc);
+    pending_.push_back(command);
 }
 
-void CVXLayoutManager::removePendingViewController(const UIViewControllerPtr& vc) {
+std::vector<CVXCommandPtr> CVXLayoutManager::pendingCommands() const {
     NSAssertMainThread();
-    if (!vc)
-        return;
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                  [&](auto& weak) {
-                                      auto held = weak.lock();
-                                      return !held || held == vc;
-                                  }),
-                   pending_.end());
+    std::erase_if(pending_, [](const std::weak_ptr<CVXCommand>& weak) {
+        auto command = weak.lock();
+        return !command || !command->isPending();
+    });
+    std::vector<CVXCommandPtr> commands;
+    for (const auto& weak : pending_) {
+        if (auto command = weak.lock())
+            commands.push_back(std::move(command));
+    }
+    return commands;
 }
 
 std::vector<UIViewControllerPtr> CVXLayoutManager::pendingViewControllers() const {
-    NSAssertMainThread();
-    purge();
     std::vector<UIViewControllerPtr> controllers;
-    for (auto& weak : pending_) {
-        if (auto vc = weak.lock())
-            controllers.push_back(vc);
-    }
+    for (const auto& command : pendingCommands()) controllers.push_back(command->controller());
     return controllers;
-}
-
-void CVXLayoutManager::setPendingViewControllers(const std::vector<UIViewControllerPtr>& controllers) {
-    NSAssertMainThread();
-    pending_.clear();
-    for (auto& vc : controllers) addPendingViewController(vc);
 }
 
 UIViewControllerPtr CVXLayoutManager::findComponentForId(const std::string& componentId) const {

@@ -4,20 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "navigation/core/CVXCommand.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/uikit/UIViewController.h"
 
-// Finds controllers by component id: first among the controllers that a command has
-// built but not yet shown (pending), then in the windows of the application. Pending
-// controllers are held weakly: one that nothing else holds leaves the table. Main thread.
+// Finds controllers by component id: first among the controllers of the pending commands
+// (built, not yet shown), then in the windows of the application. Commands are held
+// weakly and count while they are pending (CVXCommand::isPending). Main thread.
 class CVXLayoutManager : public NSObject {
 public:
-    // Null is ignored.
-    void addPendingViewController(const UIViewControllerPtr& vc);
-    void removePendingViewController(const UIViewControllerPtr& vc);
-    // The live pending controllers, oldest first.
+    // Null and a command already kept are ignored.
+    void addPendingCommand(const CVXCommandPtr& command);
+    // The pending commands, oldest first.
+    std::vector<CVXCommandPtr> pendingCommands() const;
+    // Their controllers, oldest first.
     std::vector<UIViewControllerPtr> pendingViewControllers() const;
-    void setPendingViewControllers(const std::vector<UIViewControllerPtr>& controllers);
 
     // The controller whose layout info has the component id: pending controllers first,
     // then each window's root controller tree in the application's window order; null
@@ -28,7 +29,5 @@ public:
                                                            const std::string& componentId);
 
 private:
-    void purge() const;
-
-    mutable std::vector<std::weak_ptr<UIViewController>> pending_;
+    mutable std::vector<std::weak_ptr<CVXCommand>> pending_;
 };

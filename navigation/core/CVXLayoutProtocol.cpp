@@ -98,6 +98,10 @@ void CVXLayoutProtocol::setOptions(CVXNavigationOptionsPtr options) {
     options_ = std::move(options);
 }
 
+std::string CVXLayoutProtocol::componentId() const {
+    return layoutInfo_ ? layoutInfo_->componentId : std::string();
+}
+
 void CVXLayoutProtocol::setLayoutInfo(std::shared_ptr<CVXLayoutInfo> layoutInfo) {
     optionsChanged();
     layoutInfo_ = std::move(layoutInfo);

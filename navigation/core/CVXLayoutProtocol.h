@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/uikit/UIViewController.h"
@@ -71,6 +72,8 @@ public:
     virtual void setDefaultOptions(CVXNavigationOptionsPtr defaultOptions);
     // Null for a controller that no layout node made.
     const std::shared_ptr<CVXLayoutInfo>& layoutInfo() const { return layoutInfo_; }
+    // The layout info's component id; empty without a layout info.
+    std::string componentId() const;
     void setLayoutInfo(std::shared_ptr<CVXLayoutInfo> layoutInfo);
     const std::shared_ptr<CVXBasePresenter>& presenter() const { return presenter_; }
     void setPresenter(std::shared_ptr<CVXBasePresenter> presenter) { presenter_ = std::move(presenter); }

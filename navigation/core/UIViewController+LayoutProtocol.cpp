@@ -47,6 +47,11 @@ std::shared_ptr<CVXLayoutInfo> layoutInfo(const UIViewControllerPtr& vc) {
     return dispatch<&Protocol::layoutInfo>(vc, nothing);
 }
 
+std::string componentId(const UIViewControllerPtr& vc) {
+    auto adopter = LayoutProtocol::adopter(vc);
+    return adopter ? adopter->componentId() : std::string();
+}
+
 CVXNavigationOptionsPtr options(const UIViewControllerPtr& vc) {
     return dispatch<&Protocol::options>(vc, nothing);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "navigation/core/CVXLayoutProtocol.h"
 
@@ -15,6 +16,8 @@ namespace LayoutProtocol {
 std::shared_ptr<CVXLayoutProtocol> adopter(const UIViewControllerPtr& vc);
 
 std::shared_ptr<CVXLayoutInfo> layoutInfo(const UIViewControllerPtr& vc);
+// The layout info's component id; empty without one.
+std::string componentId(const UIViewControllerPtr& vc);
 CVXNavigationOptionsPtr options(const UIViewControllerPtr& vc);
 std::shared_ptr<CVXBasePresenter> presenter(const UIViewControllerPtr& vc);
 

@@ -53,10 +53,6 @@ void CVXComponentViewController::initWithLayoutInfo(std::shared_ptr<CVXLayoutInf
     item->setScrollEdgeAppearance(std::make_shared<UINavigationBarAppearance>());
 }
 
-std::string CVXComponentViewController::componentId() const {
-    return layoutInfo() ? layoutInfo()->componentId : std::string();
-}
-
 std::string CVXComponentViewController::dumpIdentifier() const {
     return componentId();
 }

@@ -123,7 +123,6 @@ protected:
                             std::shared_ptr<CVXEventEmitter> eventEmitter,
                             std::shared_ptr<CVXBasePresenter> presenter, CVXNavigationOptionsPtr options,
                             CVXNavigationOptionsPtr defaultOptions);
-    std::string componentId() const;
 
 private:
     UIViewControllerPtr previewController_;

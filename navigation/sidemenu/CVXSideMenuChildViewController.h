@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "navigation/core/CVXLayoutProtocol.h"
-#include "platform/foundation/CreateShared.h"
+#include "navigation/core/CVXContainerController.h"
 #include "platform/uikit/UIViewController.h"
 
 enum CVXSideMenuChildType : long {
@@ -14,13 +13,11 @@ enum CVXSideMenuChildType : long {
 
 // The centre or one drawer of a side menu: a wrapper around the node's single child, which
 // it takes in as a child controller when it renders. Main thread only.
-class CVXSideMenuChildViewController : public UIViewController, public CVXLayoutProtocol {
+class CVXSideMenuChildViewController : public CVXContainerController<UIViewController> {
 public:
-    static std::shared_ptr<CVXSideMenuChildViewController> create(
-        std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXComponentViewCreator> creator,
-        CVXNavigationOptionsPtr options, CVXNavigationOptionsPtr defaultOptions,
-        std::shared_ptr<CVXBasePresenter> presenter, std::shared_ptr<CVXEventEmitter> eventEmitter,
-        UIViewControllerPtr child, CVXSideMenuChildType type);
+    static std::shared_ptr<CVXSideMenuChildViewController> create(CVXLayoutParts parts,
+                                                                  UIViewControllerPtr child,
+                                                                  CVXSideMenuChildType type);
 
     CVXSideMenuChildType type() const { return type_; }
     const UIViewControllerPtr& child() const { return child_; }
@@ -29,12 +26,6 @@ public:
 
     void render() override;
     UIViewControllerPtr getCurrentChild() override { return child_; }
-
-    UIStatusBarStyle preferredStatusBarStyle() const override;
-    bool prefersStatusBarHidden() const override;
-    UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
-    bool hidesBottomBarWhenPushed() const override;
-    std::string dumpIdentifier() const override;
 
 protected:
     friend struct CreateAccess;

@@ -1,7 +1,5 @@
 #include "navigation/sidemenu/CVXSideMenuViewController.h"
 
-#include "navigation/core/CVXBasePresenter.h"
-#include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/options/CVXNavigationOptions.h"
 #include "navigation/sidemenu/CVXSideMenuChildViewController.h"
@@ -9,19 +7,14 @@
 #include "platform/foundation/NSException.h"
 
 std::shared_ptr<CVXSideMenuViewController> CVXSideMenuViewController::create(
-    std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXComponentViewCreator> creator,
-    const std::vector<UIViewControllerPtr>& childViewControllers, CVXNavigationOptionsPtr options,
-    CVXNavigationOptionsPtr defaultOptions, std::shared_ptr<CVXBasePresenter> presenter,
-    std::shared_ptr<CVXEventEmitter> eventEmitter) {
-    auto sideMenu = createShared<CVXSideMenuViewController>();
-    // Every close gesture; which open gestures apply comes from the options.
-    sideMenu->setCloseDrawerGestureModeMask(KXCloseDrawerGestureModeAll);
-    // The container keeps neither the view creator nor the event emitter.
-    (void)creator;
-    (void)eventEmitter;
-    sideMenu->initWithLayoutInfo(std::move(layoutInfo), nullptr, std::move(options),
-                                 std::move(defaultOptions), std::move(presenter), nullptr,
-                                 childViewControllers);
+    CVXLayoutParts parts, const std::vector<UIViewControllerPtr>& childViewControllers) {
+    parts.creator = nullptr;
+    parts.eventEmitter = nullptr;
+    auto sideMenu = make<CVXSideMenuViewController>(
+        std::move(parts), childViewControllers, [](CVXSideMenuViewController& drawer) {
+            // Every close gesture; which open gestures apply comes from the options.
+            drawer.setCloseDrawerGestureModeMask(KXCloseDrawerGestureModeAll);
+        });
     sideMenu->setEdgesForExtendedLayout(sideMenu->edgesForExtendedLayout() | UIRectEdgeBottom);
     return sideMenu;
 }
@@ -124,26 +117,4 @@ void CVXSideMenuViewController::sideEnabled(KXDrawerSide side, bool enabled) {
 void CVXSideMenuViewController::setAnimationType(const std::string& animationType) {
     if (auto block = KXDrawerVisualState::forAnimationType(animationType))
         setDrawerVisualStateBlock(std::move(block));
-}
-
-UIStatusBarStyle CVXSideMenuViewController::preferredStatusBarStyle() const {
-    return presenter() ? presenter()->getStatusBarStyle() : KXDrawerController::preferredStatusBarStyle();
-}
-
-bool CVXSideMenuViewController::prefersStatusBarHidden() const {
-    return presenter() ? presenter()->getStatusBarVisibility() : KXDrawerController::prefersStatusBarHidden();
-}
-
-UIInterfaceOrientationMask CVXSideMenuViewController::supportedInterfaceOrientations() const {
-    return presenter() ? presenter()->getOrientation() : KXDrawerController::supportedInterfaceOrientations();
-}
-
-bool CVXSideMenuViewController::hidesBottomBarWhenPushed() const {
-    return presenter() ? presenter()->hidesBottomBarWhenPushed()
-                       : KXDrawerController::hidesBottomBarWhenPushed();
-}
-
-std::string CVXSideMenuViewController::dumpIdentifier() const {
-    auto info = layoutInfo();
-    return info ? info->componentId : std::string();
 }

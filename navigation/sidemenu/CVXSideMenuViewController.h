@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "navigation/core/CVXLayoutProtocol.h"
+#include "navigation/core/CVXContainerController.h"
 #include "navigation/sidemenu/KXDrawerController.h"
 
 class CVXSideMenuChildViewController;
@@ -16,14 +16,12 @@ inline const char* const CVXUnknownSideMenuControllerTypeException = "UnknownSid
 // wrappers the factory made. The sides go into the drawer when its view loads; options
 // resolve through the side that is open, except the side-menu settings, which the
 // centre's screens decide even while a drawer is open. Main thread only.
-class CVXSideMenuViewController : public KXDrawerController, public CVXLayoutProtocol {
+class CVXSideMenuViewController : public CVXContainerController<KXDrawerController> {
 public:
-    // Raises "UnknownSideMenuControllerType" for a child that is no side-menu wrapper.
+    // Raises "UnknownSideMenuControllerType" for a child that is no side-menu wrapper. The
+    // container keeps neither the parts' view creator nor their event emitter.
     static std::shared_ptr<CVXSideMenuViewController> create(
-        std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXComponentViewCreator> creator,
-        const std::vector<UIViewControllerPtr>& childViewControllers, CVXNavigationOptionsPtr options,
-        CVXNavigationOptionsPtr defaultOptions, std::shared_ptr<CVXBasePresenter> presenter,
-        std::shared_ptr<CVXEventEmitter> eventEmitter);
+        CVXLayoutParts parts, const std::vector<UIViewControllerPtr>& childViewControllers);
 
     const std::shared_ptr<CVXSideMenuChildViewController>& center() const { return center_; }
     const std::shared_ptr<CVXSideMenuChildViewController>& left() const { return left_; }
@@ -44,11 +42,6 @@ public:
     UIViewControllerPtr getCurrentChild() override;
 
     void loadView() override;
-    UIStatusBarStyle preferredStatusBarStyle() const override;
-    bool prefersStatusBarHidden() const override;
-    UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
-    bool hidesBottomBarWhenPushed() const override;
-    std::string dumpIdentifier() const override;
 
 protected:
     // While a drawer is open, the centre's side-menu options still count.

@@ -14,14 +14,8 @@
 #include "platform/uikit/UIView.h"
 
 std::shared_ptr<CVXStackController> CVXStackController::create(
-    std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXComponentViewCreator> creator,
-    CVXNavigationOptionsPtr options, CVXNavigationOptionsPtr defaultOptions,
-    std::shared_ptr<CVXStackPresenter> presenter, std::shared_ptr<CVXEventEmitter> eventEmitter,
-    const std::vector<UIViewControllerPtr>& childViewControllers) {
-    auto stack = createShared<CVXStackController>();
-    stack->initWithLayoutInfo(std::move(layoutInfo), std::move(creator), std::move(options),
-                              std::move(defaultOptions), std::move(presenter), std::move(eventEmitter),
-                              childViewControllers);
+    CVXLayoutParts parts, const std::vector<UIViewControllerPtr>& childViewControllers) {
+    auto stack = make<CVXStackController>(std::move(parts), childViewControllers);
     // The initial children are in place before the delegate is: it hears only what
     // happens to the stack from here on.
     stack->stackDelegate_ = std::make_shared<StackControllerDelegate>(stack->eventEmitter());
@@ -170,28 +164,4 @@ void CVXStackController::viewDidLayoutSubviews() {
     UINavigationController::viewDidLayoutSubviews();
     if (presenter())
         presenter()->applyOptionsOnViewDidLayoutSubviews(resolveOptions());
-}
-
-UIStatusBarStyle CVXStackController::preferredStatusBarStyle() const {
-    return presenter() ? presenter()->getStatusBarStyle() : UINavigationController::preferredStatusBarStyle();
-}
-
-bool CVXStackController::prefersStatusBarHidden() const {
-    return presenter() ? presenter()->getStatusBarVisibility()
-                       : UINavigationController::prefersStatusBarHidden();
-}
-
-UIInterfaceOrientationMask CVXStackController::supportedInterfaceOrientations() const {
-    return presenter() ? presenter()->getOrientation()
-                       : UINavigationController::supportedInterfaceOrientations();
-}
-
-bool CVXStackController::hidesBottomBarWhenPushed() const {
-    return presenter() ? presenter()->hidesBottomBarWhenPushed()
-                       : UINavigationController::hidesBottomBarWhenPushed();
-}
-
-std::string CVXStackController::dumpIdentifier() const {
-    auto info = layoutInfo();
-    return info ? info->componentId : std::string();
 }

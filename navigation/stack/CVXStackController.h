@@ -3,8 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "navigation/core/CVXLayoutProtocol.h"
-#include "platform/foundation/CreateShared.h"
+#include "navigation/core/CVXContainerController.h"
 #include "platform/uikit/UINavigationController.h"
 
 class CVXStackPresenter;
@@ -22,13 +21,11 @@ class StackControllerDelegate;
 //  - answers the status-bar, orientation and bottom-bar questions from its presenter.
 //
 // Main thread only.
-class CVXStackController : public UINavigationController, public CVXLayoutProtocol {
+class CVXStackController : public CVXContainerController<UINavigationController> {
 public:
+    // The presenter is a CVXStackPresenter.
     static std::shared_ptr<CVXStackController> create(
-        std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXComponentViewCreator> creator,
-        CVXNavigationOptionsPtr options, CVXNavigationOptionsPtr defaultOptions,
-        std::shared_ptr<CVXStackPresenter> presenter, std::shared_ptr<CVXEventEmitter> eventEmitter,
-        const std::vector<UIViewControllerPtr>& childViewControllers);
+        CVXLayoutParts parts, const std::vector<UIViewControllerPtr>& childViewControllers);
 
     std::shared_ptr<CVXStackPresenter> stackPresenter() const;
     const std::shared_ptr<StackControllerDelegate>& stackDelegate() const { return stackDelegate_; }
@@ -70,12 +67,6 @@ public:
 
     // ---- Platform ---------------------------------------------------------------------
     void viewDidLayoutSubviews() override;
-    UIStatusBarStyle preferredStatusBarStyle() const override;
-    bool prefersStatusBarHidden() const override;
-    UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
-    bool hidesBottomBarWhenPushed() const override;
-
-    std::string dumpIdentifier() const override;
 
 protected:
     friend struct CreateAccess;

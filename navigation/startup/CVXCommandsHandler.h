@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "navigation/core/CVXCommand.h"
 #include "navigation/core/CVXLayoutProtocol.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/ScriptValue.h"
@@ -33,13 +35,16 @@ inline const char* const CVXCommandDismissOverlay = "dismissOverlay";
 inline const char* const CVXCommandDismissAllOverlays = "dismissAllOverlays";
 
 // The command executor: every navigation command of the scripts ends here, on the main
-// thread. A command that brings new screens builds them through the controller factory,
-// keeps the new top controller pending (findable by id) until it is shown, decides from
-// its options whether to wait for its script view to render, and shows it from the
-// controller's ready callback; once the platform's transition is done the controller
-// leaves the pending table, "CVX.CommandCompleted" goes out and the completion settles
-// the script's promise. Every failure settles the promise through the rejection and
-// leaves the screens as they were.
+// thread, and becomes a CVXCommand that carries its promise to the end. A command that
+// brings new screens builds them through the controller factory, gives the new top
+// controller to its command (which keeps it pending, findable by id, until it is shown),
+// decides from its options whether to wait for its script view to render, and shows it
+// from the controller's ready callback; once the platform's transition is done
+// "CVX.CommandCompleted" goes out and the command resolves. Every failure rejects the
+// command and leaves the screens as they were.
+//
+// The commands are split by family: the root and the options here, the stack's in
+// CVXStackCommands.cpp, modals and overlays in CVXModalCommands.cpp.
 class CVXCommandsHandler : public NSObject {
 public:
     using ComponentCompletion = std::function<void(const std::string& componentId)>;
@@ -53,10 +58,23 @@ public:
                        std::shared_ptr<CVXSetRootAnimator> setRootAnimator,
                        std::shared_ptr<UIWindow> mainWindow);
 
+    // ---- Root and options (CVXCommandsHandler.cpp) ----------------------------------------
     // `layout` is a map whose "root" entry is the layout node of the new root. The
     // completion receives the new root's component id.
     void setRoot(const ScriptValue& layout, const std::string& commandId, ComponentCompletion completion,
                  RCTPromiseRejectBlock rejection = {});
+    // Completes once the merge's animations have; at once for an id that is not found.
+    // Rejects, changing nothing, options that would leave the screen lacking one that
+    // showing it needs (CVXRequiredOptions.h).
+    void mergeOptions(const std::string& componentId, const ScriptValue& options, Completion completion,
+                      RCTPromiseRejectBlock rejection = {});
+    // Replaces the default options as a whole, for controllers made from now on and for
+    // the tree under the main window's root. Rejects, changing nothing, defaults that lack
+    // an option that showing a screen needs.
+    void setDefaultOptions(const ScriptValue& options, Completion completion,
+                           RCTPromiseRejectBlock rejection = {});
+
+    // ---- Stack (CVXStackCommands.cpp) ------------------------------------------------------
     // Pushes onto the stack of the screen `componentId`; the completion receives the
     // pushed controller's component id. A positive preview.reactTag (a whole number below
     // 2^53) makes it a peek preview of that screen instead, which settles when the user
@@ -72,18 +90,8 @@ public:
                Completion completion, RCTPromiseRejectBlock rejection);
     void popToRoot(const std::string& componentId, const std::string& commandId,
                    const ScriptValue& mergeOptions, Completion completion, RCTPromiseRejectBlock rejection);
-    // Completes once the merge's animations have; at once for an id that is not found.
-    // Rejects, changing nothing, options that would leave the screen lacking one that
-    // showing it needs (CVXRequiredOptions.h).
-    void mergeOptions(const std::string& componentId, const ScriptValue& options, Completion completion,
-                      RCTPromiseRejectBlock rejection = {});
-    // Replaces the default options as a whole, for controllers made from now on and for
-    // the tree under the main window's root. Rejects, changing nothing, defaults that lack
-    // an option that showing a screen needs.
-    void setDefaultOptions(const ScriptValue& options, Completion completion,
-                           RCTPromiseRejectBlock rejection = {});
 
-    // ---- Modals and overlays (CVXModalCommands.cpp) ------------------------------------
+    // ---- Modals and overlays (CVXModalCommands.cpp) ----------------------------------------
     // Presents the layout modally from the top-most presented controller, in the style of
     // its modalPresentationStyle and modalTransitionStyle options; the completion receives
     // its component id once the presentation has ended.
@@ -127,15 +135,19 @@ private:
     enum class PopKind { Pop, PopTo, PopToRoot };
     void popCommand(PopKind kind, const std::string& componentId, const std::string& commandId,
                     const ScriptValue& mergeOptions, Completion completion, RCTPromiseRejectBlock rejection);
-    void pushPreview(const std::shared_ptr<UIViewController>& target, const UIViewControllerPtr& newVc,
-                     const CVXNavigationOptionsPtr& resolved, const std::string& componentId,
-                     const std::string& commandId, ComponentCompletion completion,
-                     const RCTPromiseRejectBlock& rejection);
-    // Sets the ready callback that shows a command's new controller and remembers the
-    // command until the callback has run.
-    void showWhenReady(const UIViewControllerPtr& vc, const char* commandName,
-                       RCTPromiseRejectBlock rejection, CVXReadyCallback show);
-    void forgetPendingCommand(const UIViewControllerPtr& vc);
+    void pushPreview(const std::shared_ptr<UIViewController>& target, const CVXCommandPtr& command);
+    // Null, with the command rejected (1015), for a layout no screen could show.
+    UIViewControllerPtr buildLayout(const CVXCommandPtr& command, const ScriptValue& layout);
+    std::vector<UIViewControllerPtr> buildChildren(const CVXCommandPtr& command, const ScriptValue& children);
+    void rejectUnbuilt(const CVXCommandPtr& command, const NSErrorPtr& error);
+    // The option that showing `options` needs and lacks, as a message; merged into what
+    // the controller has when it is given.
+    static std::optional<std::string> missingOptionMessage(const CVXNavigationOptionsPtr& options,
+                                                           const UIViewControllerPtr& into = nullptr);
+    // The command keeps the controller pending until it settles.
+    void bring(const CVXCommandPtr& command, UIViewControllerPtr vc);
+    // "CVX.CommandCompleted", then the promise.
+    void complete(const CVXCommandPtr& command, const std::string& componentId = std::string());
     void applyDirectionFromDefaultOptions();
     void sendCommandCompleted(const std::string& commandName, const std::string& commandId);
 
@@ -147,12 +159,4 @@ private:
     std::shared_ptr<UIWindow> mainWindow_;
     std::shared_ptr<CVXSetRootAnimator> setRootAnimator_;
     bool readyToReceiveCommands_ = false;
-
-    // Commands whose new controller waits for its ready callback.
-    struct PendingCommand {
-        std::weak_ptr<UIViewController> controller;
-        const char* name;
-        RCTPromiseRejectBlock rejection;
-    };
-    std::vector<PendingCommand> pendingCommands_;
 };

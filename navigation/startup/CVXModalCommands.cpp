@@ -14,15 +14,9 @@
 #include "navigation/overlays/CVXOverlayManager.h"
 #include "navigation/overlays/CVXOverlayWindow.h"
 #include "navigation/screens/UIViewController+CVXOptions.h"
-#include "navigation/startup/CVXCommandOutcome.h"
-#include "navigation/startup/CVXCommandSteps.h"
 #include "navigation/startup/CVXCommandsHandler.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIScreen.h"
-
-using CVXCommandSteps::buildLayout;
-using CVXCommandSteps::componentIdOf;
-using CVXCommandSteps::guarded;
 
 // ---- Modals ----------------------------------------------------------------------------------
 
@@ -30,12 +24,13 @@ void CVXCommandsHandler::showModal(const ScriptValue& layout, const std::string&
                                    ComponentCompletion completion, RCTPromiseRejectBlock rejection) {
     NSAssertMainThread();
     assertReady();
-    UIViewControllerPtr newVc;
-    if (!buildLayout([&] { newVc = controllerFactory_->createLayout(layout); }, CVXCommandShowModal,
-                     rejection))
+    auto command = std::make_shared<CVXCommand>(CVXCommandShowModal, commandId, std::move(completion),
+                                                std::move(rejection));
+    auto newVc = buildLayout(command, layout);
+    if (!newVc)
         return;
-    auto resolved = LayoutProtocol::resolveOptionsWithDefault(newVc);
-    layoutManager_->addPendingViewController(newVc);
+    bring(command, newVc);
+    const auto& resolved = command->options();
     const bool animated = resolved->animations->showModal->enter->enable->withDefault(true);
     LayoutProtocol::setWaitForRender(newVc, resolved->animations->showModal->enter->shouldWaitForRender());
     if (animated && !LayoutProtocol::waitForRender(newVc))
@@ -47,25 +42,19 @@ void CVXCommandsHandler::showModal(const ScriptValue& layout, const std::string&
         resolved->modalTransitionStyle->objectWithDefault("coverVertical"))));
 
     auto self = this->self<CVXCommandsHandler>();
-    showWhenReady(
-        newVc, CVXCommandShowModal, rejection, [self, newVc, animated, commandId, completion, rejection] {
-            const std::string modalId = componentIdOf(newVc);
-            // Settled by the end of the presentation; a presentation the platform does not
-            // carry out drops its completion, and with it the outcome, which then rejects.
-            auto outcome = std::make_shared<CVXCommandOutcome>(
-                completion, rejection, CVXErrorCodeComponentNotFound,
-                "showModal failed - there was no screen to present '" + modalId + "' from");
-            guarded(CVXCommandShowModal, CVXCommandOutcome::rejectionOf(outcome), [&] {
-                std::weak_ptr<UIViewController> weakNew = newVc;
-                self->modalManager_->showModal(
-                    newVc, animated, [self, weakNew, modalId, commandId, outcome](const std::string&) {
-                        self->layoutManager_->removePendingViewController(weakNew.lock());
-                        self->sendCommandCompleted(CVXCommandShowModal, commandId);
-                        outcome->resolve(modalId);
-                    });
-            });
+    command->showWhenReady([self, command, animated] {
+        // Settled by the end of the presentation; a presentation the platform does not
+        // carry out drops its completion, and with it the command, which then rejects.
+        command->rejectWhenDropped(
+            CVXErrorCodeComponentNotFound,
+            "showModal failed - there was no screen to present '" + command->componentId() + "' from");
+        command->guarded([&] {
+            self->modalManager_->showModal(
+                command->controller(), animated,
+                [self, command](const std::string&) { self->complete(command, command->componentId()); });
         });
-    guarded(CVXCommandShowModal, rejection, [&] { LayoutProtocol::render(newVc); });
+    });
+    command->render();
 }
 
 void CVXCommandsHandler::dismissModal(const std::string& componentId, const std::string& commandId,
@@ -73,33 +62,29 @@ void CVXCommandsHandler::dismissModal(const std::string& componentId, const std:
                                       RCTPromiseRejectBlock rejection) {
     NSAssertMainThread();
     assertReady();
+    auto command = std::make_shared<CVXCommand>(CVXCommandDismissModal, commandId, std::move(completion),
+                                                std::move(rejection));
     auto vc = layoutManager_->findComponentForId(componentId);
     if (!vc || !UIViewControllerCVXOptions::isModal(*vc)) {
-        CVXErrorHandler::reject(rejection, CVXErrorCodeModalNotFound,
-                                "component with id: '" + componentId + "' is not a modal");
-        return;
+        return command->reject(CVXErrorCodeModalNotFound,
+                               "component with id: '" + componentId + "' is not a modal");
     }
-    bool merged = false;
-    guarded(CVXCommandDismissModal, rejection, [&] {
+    command->guarded([&] {
         LayoutProtocol::mergeOptions(LayoutProtocol::presentedComponentViewController(vc),
                                      CVXNavigationOptions::create(&mergeOptions));
-        merged = true;
     });
-    if (!merged)
+    if (command->settled())
         return;
     const bool animated =
         LayoutProtocol::resolveOptionsWithDefault(vc)->animations->dismissModal->exit->enable->withDefault(
             true);
-    const std::string modalId = componentIdOf(LayoutProtocol::topMostViewController(vc));
-    auto outcome = std::make_shared<CVXCommandOutcome>(
-        std::move(completion), rejection, CVXErrorCodeModalNotFound,
-        "dismissModal failed - the modal '" + modalId + "' was not dismissed");
+    const std::string modalId = LayoutProtocol::componentId(LayoutProtocol::topMostViewController(vc));
+    command->rejectWhenDropped(CVXErrorCodeModalNotFound,
+                               "dismissModal failed - the modal '" + modalId + "' was not dismissed");
     auto self = this->self<CVXCommandsHandler>();
-    guarded(CVXCommandDismissModal, CVXCommandOutcome::rejectionOf(outcome), [&] {
-        modalManager_->dismissModal(vc, animated, [self, modalId, commandId, outcome] {
-            self->sendCommandCompleted(CVXCommandDismissModal, commandId);
-            outcome->resolve(modalId);
-        });
+    command->guarded([&] {
+        modalManager_->dismissModal(vc, animated,
+                                    [self, command, modalId] { self->complete(command, modalId); });
     });
 }
 
@@ -107,21 +92,17 @@ void CVXCommandsHandler::dismissAllModals(const ScriptValue& mergeOptions, const
                                           Completion completion, RCTPromiseRejectBlock rejection) {
     NSAssertMainThread();
     assertReady();
+    auto command = std::make_shared<CVXCommand>(CVXCommandDismissAllModals, commandId,
+                                                CVXCommand::withoutComponentId(std::move(completion)),
+                                                std::move(rejection));
     // The command's own options alone decide: not the screens', nor the defaults.
     auto options = CVXNavigationOptions::create(&mergeOptions);
     const bool animated = options->animations->dismissModal->exit->enable->withDefault(true);
-    auto outcome = std::make_shared<CVXCommandOutcome>(
-        [completion = std::move(completion)](const std::string&) {
-            if (completion)
-                completion();
-        },
-        rejection, CVXErrorCodeModalNotFound, "dismissAllModals failed - the modals were not dismissed");
+    command->rejectWhenDropped(CVXErrorCodeModalNotFound,
+                               "dismissAllModals failed - the modals were not dismissed");
     auto self = this->self<CVXCommandsHandler>();
-    guarded(CVXCommandDismissAllModals, CVXCommandOutcome::rejectionOf(outcome), [&] {
-        modalManager_->dismissAllModalsAnimated(animated, [self, commandId, outcome] {
-            self->sendCommandCompleted(CVXCommandDismissAllModals, commandId);
-            outcome->resolve({});
-        });
+    command->guarded([&] {
+        modalManager_->dismissAllModalsAnimated(animated, [self, command] { self->complete(command); });
     });
 }
 
@@ -131,52 +112,47 @@ void CVXCommandsHandler::showOverlay(const ScriptValue& layout, const std::strin
                                      ComponentCompletion completion, RCTPromiseRejectBlock rejection) {
     NSAssertMainThread();
     assertReady();
-    UIViewControllerPtr newVc;
-    if (!buildLayout([&] { newVc = controllerFactory_->createLayout(layout); }, CVXCommandShowOverlay,
-                     rejection))
+    auto command = std::make_shared<CVXCommand>(CVXCommandShowOverlay, commandId, std::move(completion),
+                                                std::move(rejection));
+    auto newVc = buildLayout(command, layout);
+    if (!newVc)
         return;
-    layoutManager_->addPendingViewController(newVc);
+    bring(command, newVc);
     // An overlay shows as soon as it starts rendering.
     LayoutProtocol::setWaitForRender(newVc, false);
     auto self = this->self<CVXCommandsHandler>();
-    showWhenReady(newVc, CVXCommandShowOverlay, rejection, [self, newVc, commandId, completion, rejection] {
-        guarded(CVXCommandShowOverlay, rejection, [&] {
+    command->showWhenReady([self, command] {
+        command->guarded([&] {
             auto window = CVXOverlayWindow::create(UIScreen::mainScreen()->bounds());
-            window->setRootViewController(newVc);
-            auto resolved = LayoutProtocol::resolveOptionsWithDefault(newVc);
-            if (resolved->overlay->handleKeyboardEvents->withDefault(false))
+            window->setRootViewController(command->controller());
+            if (command->options()->overlay->handleKeyboardEvents->withDefault(false))
                 self->overlayManager_->showOverlayWindowAsKeyWindow(window);
             else
                 self->overlayManager_->showOverlayWindow(window);
-            self->layoutManager_->removePendingViewController(newVc);
-            self->sendCommandCompleted(CVXCommandShowOverlay, commandId);
-            if (completion)
-                completion(componentIdOf(newVc));
+            self->complete(command, command->componentId());
         });
     });
-    guarded(CVXCommandShowOverlay, rejection, [&] { LayoutProtocol::render(newVc); });
+    command->render();
 }
 
 void CVXCommandsHandler::dismissOverlay(const std::string& componentId, const std::string& commandId,
                                         Completion completion, RCTPromiseRejectBlock rejection) {
     NSAssertMainThread();
     assertReady();
+    auto command = std::make_shared<CVXCommand>(CVXCommandDismissOverlay, commandId,
+                                                CVXCommand::withoutComponentId(std::move(completion)),
+                                                std::move(rejection));
     auto vc = layoutManager_->findComponentForId(componentId);
-    if (!vc) {
-        CVXErrorHandler::reject(rejection, CVXErrorCodeOverlayNotFound, "ComponentId not found");
-        return;
-    }
+    if (!vc)
+        return command->reject(CVXErrorCodeOverlayNotFound, "ComponentId not found");
     if (!overlayManager_->findWindowByRootViewController(vc)) {
-        CVXErrorHandler::reject(
-            rejection, CVXErrorCodeOverlayNotFound,
+        return command->reject(
+            CVXErrorCodeOverlayNotFound,
             "dismissOverlay failed - componentId '" + componentId + "' is not the root of an overlay");
-        return;
     }
-    guarded(CVXCommandDismissOverlay, rejection, [&] {
+    command->guarded([&] {
         overlayManager_->dismissOverlay(vc);
-        sendCommandCompleted(CVXCommandDismissOverlay, commandId);
-        if (completion)
-            completion();
+        complete(command);
     });
 }
 

@@ -23,29 +23,26 @@
 #include "platform/uikit/UITabBarItem.h"
 
 std::shared_ptr<CVXBottomTabsController> CVXBottomTabsController::create(
-    std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXComponentViewCreator> creator,
-    CVXNavigationOptionsPtr options, CVXNavigationOptionsPtr defaultOptions,
-    std::shared_ptr<BottomTabsBasePresenter> presenter,
+    CVXLayoutParts parts, const std::vector<UIViewControllerPtr>& childViewControllers,
     std::shared_ptr<BottomTabPresenter> bottomTabPresenter,
     std::shared_ptr<CVXDotIndicatorPresenter> dotIndicatorPresenter,
-    std::shared_ptr<CVXEventEmitter> eventEmitter,
-    const std::vector<UIViewControllerPtr>& childViewControllers,
     std::shared_ptr<BottomTabsBaseAttacher> bottomTabsAttacher) {
-    auto tabs = createShared<CVXBottomTabsController>();
-    auto tabsPresenter = presenter;
-    tabs->attacher_ = std::move(bottomTabsAttacher);
-    tabs->bottomTabPresenter_ = std::move(bottomTabPresenter);
-    tabs->dotIndicatorPresenter_ = std::move(dotIndicatorPresenter);
-    tabs->testIDSync_ = std::make_shared<CVXTabBarTestIDSync>();
-    // The presenter selects the initial tab while the children go in; the platform's own
-    // selection of the first tab must not stand in the meantime.
-    if (options && options->bottomTabs->currentTabIndex->hasValue() &&
-        options->bottomTabs->currentTabIndex->get() < childViewControllers.size()) {
-        tabs->currentTabIndex_ = tabs->previousTabIndex_ = options->bottomTabs->currentTabIndex->get();
-    }
-    tabs->initWithLayoutInfo(std::move(layoutInfo), std::move(creator), std::move(options),
-                             std::move(defaultOptions), std::move(presenter), std::move(eventEmitter),
-                             childViewControllers);
+    auto tabsPresenter = std::dynamic_pointer_cast<BottomTabsBasePresenter>(parts.presenter);
+    const auto options = parts.options;
+    auto tabs = make<CVXBottomTabsController>(
+        std::move(parts), childViewControllers, [&](CVXBottomTabsController& container) {
+            container.attacher_ = std::move(bottomTabsAttacher);
+            container.bottomTabPresenter_ = std::move(bottomTabPresenter);
+            container.dotIndicatorPresenter_ = std::move(dotIndicatorPresenter);
+            container.testIDSync_ = std::make_shared<CVXTabBarTestIDSync>();
+            // The presenter selects the initial tab while the children go in; the
+            // platform's own selection of the first tab must not stand in the meantime.
+            if (options && options->bottomTabs->currentTabIndex->hasValue() &&
+                options->bottomTabs->currentTabIndex->get() < childViewControllers.size()) {
+                container.currentTabIndex_ = container.previousTabIndex_ =
+                    options->bottomTabs->currentTabIndex->get();
+            }
+        });
 
     auto bar = tabs->tabBar();
     auto appearance = std::make_shared<UITabBarAppearance>();
@@ -337,26 +334,4 @@ void CVXBottomTabsController::viewDidLayoutSubviews() {
         presenter()->viewDidLayoutSubviews();
     if (dotIndicatorPresenter_)
         dotIndicatorPresenter_->bottomTabsDidLayoutSubviews(*this);
-}
-
-UIStatusBarStyle CVXBottomTabsController::preferredStatusBarStyle() const {
-    return presenter() ? presenter()->getStatusBarStyle() : UITabBarController::preferredStatusBarStyle();
-}
-
-bool CVXBottomTabsController::prefersStatusBarHidden() const {
-    return presenter() ? presenter()->getStatusBarVisibility() : UITabBarController::prefersStatusBarHidden();
-}
-
-UIInterfaceOrientationMask CVXBottomTabsController::supportedInterfaceOrientations() const {
-    return presenter() ? presenter()->getOrientation() : UITabBarController::supportedInterfaceOrientations();
-}
-
-bool CVXBottomTabsController::hidesBottomBarWhenPushed() const {
-    return presenter() ? presenter()->hidesBottomBarWhenPushed()
-                       : UITabBarController::hidesBottomBarWhenPushed();
-}
-
-std::string CVXBottomTabsController::dumpIdentifier() const {
-    auto info = layoutInfo();
-    return info ? info->componentId : std::string();
 }

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "navigation/core/CVXLayoutProtocol.h"
-#include "platform/foundation/CreateShared.h"
+#include "navigation/core/CVXContainerController.h"
 #include "platform/uikit/UITabBarController.h"
 
 class BottomTabPresenter;
@@ -33,18 +32,14 @@ class UILongPressGestureRecognizer;
 //    without events, so that the platform has built each tab.
 //
 // A tab index or id that no tab has is ignored with a log line. Main thread only.
-class CVXBottomTabsController : public UITabBarController,
-                                public CVXLayoutProtocol,
+class CVXBottomTabsController : public CVXContainerController<UITabBarController>,
                                 public UITabBarControllerDelegate {
 public:
+    // The parts' presenter is a BottomTabsBasePresenter (the bar's look).
     static std::shared_ptr<CVXBottomTabsController> create(
-        std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXComponentViewCreator> creator,
-        CVXNavigationOptionsPtr options, CVXNavigationOptionsPtr defaultOptions,
-        std::shared_ptr<BottomTabsBasePresenter> presenter,
+        CVXLayoutParts parts, const std::vector<UIViewControllerPtr>& childViewControllers,
         std::shared_ptr<BottomTabPresenter> bottomTabPresenter,
         std::shared_ptr<CVXDotIndicatorPresenter> dotIndicatorPresenter,
-        std::shared_ptr<CVXEventEmitter> eventEmitter,
-        const std::vector<UIViewControllerPtr>& childViewControllers,
         std::shared_ptr<BottomTabsBaseAttacher> bottomTabsAttacher);
     ~CVXBottomTabsController() override;
 
@@ -116,11 +111,6 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
-    UIStatusBarStyle preferredStatusBarStyle() const override;
-    bool prefersStatusBarHidden() const override;
-    UIInterfaceOrientationMask supportedInterfaceOrientations() const override;
-    bool hidesBottomBarWhenPushed() const override;
-    std::string dumpIdentifier() const override;
 
 protected:
     friend struct CreateAccess;

@@ -2,20 +2,13 @@
 
 #include <algorithm>
 
-#include "navigation/core/CVXLayoutInfo.h"
 #include "platform/uikit/UISegmentedControl.h"
 
 std::shared_ptr<CVXTopTabsViewController> CVXTopTabsViewController::create(
-    std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXComponentViewCreator> creator,
-    CVXNavigationOptionsPtr options, CVXNavigationOptionsPtr defaultOptions,
-    std::shared_ptr<CVXBasePresenter> presenter, std::shared_ptr<CVXEventEmitter> eventEmitter,
-    const std::vector<UIViewControllerPtr>& childViewControllers) {
-    auto topTabs = createShared<CVXTopTabsViewController>();
-    topTabs->setUpViews();
-    topTabs->initWithLayoutInfo(std::move(layoutInfo), std::move(creator), std::move(options),
-                                std::move(defaultOptions), std::move(presenter), std::move(eventEmitter),
-                                childViewControllers);
-    return topTabs;
+    CVXLayoutParts parts, const std::vector<UIViewControllerPtr>& childViewControllers) {
+    // The tabs go into the content area.
+    return make<CVXTopTabsViewController>(std::move(parts), childViewControllers,
+                                          [](CVXTopTabsViewController& topTabs) { topTabs.setUpViews(); });
 }
 
 void CVXTopTabsViewController::setUpViews() {
@@ -70,9 +63,4 @@ void CVXTopTabsViewController::setSelectedViewControllerIndex(size_t index) {
     if (current_)
         current_->view()->removeFromSuperview();
     current_ = next;
-}
-
-std::string CVXTopTabsViewController::dumpIdentifier() const {
-    auto info = layoutInfo();
-    return info ? info->componentId : std::string();
 }

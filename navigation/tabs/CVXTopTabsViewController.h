@@ -3,8 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "navigation/core/CVXLayoutProtocol.h"
-#include "platform/foundation/CreateShared.h"
+#include "navigation/core/CVXContainerController.h"
 #include "platform/uikit/UIViewController.h"
 
 class UISegmentedControl;
@@ -12,16 +11,14 @@ class UISegmentedControl;
 // The top-tabs container: a segmented control (one segment per tab, titled with the tab's
 // title) over a content area that shows one tab at a time. The first tab shows at start,
 // with no segment selected; choosing a segment shows its tab in place of the current one.
-// It sends no events of its own. Main thread only.
-class CVXTopTabsViewController : public UIViewController, public CVXLayoutProtocol {
+// It sends no events of its own, and the platform answers its status-bar, orientation and
+// bottom-bar questions. Main thread only.
+class CVXTopTabsViewController : public CVXContainerController<UIViewController, CVXBarAnswers::Platform> {
 public:
     static constexpr CGFloat kSegmentedControlHeight = 50;
 
     static std::shared_ptr<CVXTopTabsViewController> create(
-        std::shared_ptr<CVXLayoutInfo> layoutInfo, std::shared_ptr<CVXComponentViewCreator> creator,
-        CVXNavigationOptionsPtr options, CVXNavigationOptionsPtr defaultOptions,
-        std::shared_ptr<CVXBasePresenter> presenter, std::shared_ptr<CVXEventEmitter> eventEmitter,
-        const std::vector<UIViewControllerPtr>& childViewControllers);
+        CVXLayoutParts parts, const std::vector<UIViewControllerPtr>& childViewControllers);
 
     const std::shared_ptr<UISegmentedControl>& segmentedControl() const { return segmentedControl_; }
     const std::shared_ptr<UIView>& contentView() const { return contentView_; }
@@ -29,8 +26,6 @@ public:
     // Shows the tab in the content area; an index without a tab changes nothing.
     void setSelectedViewControllerIndex(size_t index);
     UIViewControllerPtr getCurrentChild() override { return current_; }
-
-    std::string dumpIdentifier() const override;
 
 protected:
     friend struct CreateAccess;

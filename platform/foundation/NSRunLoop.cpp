@@ -1,9 +1,8 @@
 #include "platform/foundation/NSRunLoop.h"
 
-#include <stdexcept>
-
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchInternal.h"
+#include "platform/foundation/NSException.h"
 #include "platform/foundation/NSThread.h"
 
 using namespace dispatch_detail;
@@ -11,7 +10,7 @@ using namespace dispatch_detail;
 namespace {
 void requireMainThread(const char* what) {
     if (!NSThread::isMainThread())
-        throw std::logic_error(std::string(what) + " runs on the main thread");
+        NSException::raise(NSInternalInconsistencyException, std::string(what) + " runs on the main thread");
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchInternal.h"
+#include "platform/foundation/NSException.h"
 #include "platform/foundation/NSThread.h"
 
 namespace dispatch_detail {
@@ -185,9 +186,10 @@ void PlatformClock::advance(double seconds) {
     auto& scheduler = Scheduler::shared();
     auto& main = dispatch_detail::MainQueue::shared();
     if (!scheduler.isManual())
-        throw std::logic_error("PlatformClock::advance needs the manual clock");
+        NSException::raise(NSInternalInconsistencyException, "PlatformClock::advance needs the manual clock");
     if (!NSThread::isMainThread())
-        throw std::logic_error("PlatformClock::advance runs on the main thread");
+        NSException::raise(NSInternalInconsistencyException,
+                           "PlatformClock::advance runs on the main thread");
     double target = scheduler.now() + (seconds > 0 ? seconds : 0);
     for (;;) {
         while (main.runOne()) {

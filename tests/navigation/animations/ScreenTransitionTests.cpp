@@ -60,7 +60,7 @@ protected:
             {{"enter", {{"translationX", {{"from", 400}, {"to", 0}, {"duration", 300}}}}}});
     }
     static std::shared_ptr<ScreenAnimationController> slideIn(double duration = 0.3) {
-        return ScreenAnimationController::create(slideInContent(), nullptr, nullptr, duration, nullptr);
+        return ScreenAnimationController::create(slideInContent(), nullptr, nullptr, duration, {});
     }
     static void advance(double seconds) { PlatformClock::advance(seconds); }
     static void frames(int count) {
@@ -124,8 +124,7 @@ TEST_F(ScreenTransitionTest, OnTheBridgeAPushMovesAtTheBridgesNextMountOrAfterTh
     auto presenter = bridge->host()->surfacePresenter();
     for (bool mounts : {true, false}) {
         SCOPED_TRACE(mounts ? "a surface mounts" : "no mount comes");
-        delegate->push =
-            ScreenAnimationController::createWithBridge(slideInContent(), nullptr, nullptr, 0.3, bridge);
+        delegate->push = ScreenAnimationController::create(slideInContent(), nullptr, nullptr, 0.3, bridge);
         auto next = std::make_shared<UIViewController>();
         stack->pushViewController(next, true);
         advance(ScreenAnimationController::kMountWaitLimit / 2);
@@ -158,7 +157,7 @@ TEST_F(ScreenTransitionTest, APopStartsAtOnceWithTheOutgoingScreenOnTop) {
     NSRunLoop::mainRunLoop().runPending();
     delegate->pop = ScreenReversedAnimationController::create(
         screenTransitionContent({{"exit", {{"alpha", {{"to", 0}, {"duration", 200}}}}}}), nullptr, nullptr,
-        0.2, nullptr);
+        0.2, {});
     stack->popViewControllerAnimated(true);
     EXPECT_FALSE(delegate->pop->isWaiting()) << "a pop does not wait for a mount";
     auto container = next->view()->superview();
@@ -181,7 +180,7 @@ TEST_F(ScreenTransitionTest, ADismissalWithoutIncomingViewFadesTheModalOut) {
     NSRunLoop::mainRunLoop().runPending();
     auto controller = ScreenReversedAnimationController::create(
         screenTransitionContent({{"exit", {{"alpha", {{"to", 0}, {"duration", 400}}}}}}), nullptr, nullptr,
-        0.4, nullptr);
+        0.4, {});
     modal->setTransitioningDelegate(controller);
     bool dismissed = false;
     stack->dismissViewControllerAnimated(true, [&] { dismissed = true; });

@@ -2,6 +2,7 @@
 
 #include "navigation/assembly/CVXReactRootViewCreator.h"
 #include "navigation/assembly/CVXViewControllerFactory.h"
+#include "navigation/core/CVXErrorHandler.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXExternalComponentStore.h"
 #include "navigation/core/CVXLayoutInfo.h"
@@ -11,7 +12,6 @@
 #include "navigation/screens/CVXComponentViewController.h"
 #include "navigation/screens/CVXExternalViewController.h"
 #include "navigation/stack/CVXStackController.h"
-#include "platform/foundation/NSException.h"
 
 namespace {
 
@@ -34,6 +34,19 @@ protected:
     }
 
     std::string build(const ScriptValue& layout) { return factory->createLayout(layout)->className(); }
+
+    // The layout gives no controller and the error its command rejects with.
+    void expectLayoutFailure(const ScriptValue& layout, const std::string& reason) {
+        NSErrorPtr error;
+        EXPECT_EQ(factory->createLayout(layout, &error), nullptr);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->domain(), CVXErrorDomain);
+        EXPECT_EQ(error->code(), CVXErrorCodeLayoutFailed);
+        EXPECT_EQ(error->localizedFailureReason(), reason);
+        NSErrorPtr none;
+        EXPECT_TRUE(factory->createLayout(component("fine"), &none));
+        EXPECT_FALSE(none) << "a later build starts without the fault";
+    }
 
     std::shared_ptr<CVXEventEmitter> emitter;
     std::shared_ptr<CVXExternalComponentStore> store;
@@ -101,24 +114,14 @@ TEST_F(ControllerFactory, ANodeOfAnUnknownTypeRaisesWhereverItIs) {
         {"drawer", ScriptValue{{"type", "Drawer"}, {"id", "t"}}, "Unknown controller type Drawer"},
     };
     for (const auto& c : cases) {
-        try {
-            factory->createLayout(c.layout);
-            ADD_FAILURE() << c.what << ": no exception";
-        } catch (const NSException& e) {
-            EXPECT_EQ(e.name(), CVXUnknownControllerTypeException) << c.what;
-            EXPECT_EQ(e.reason(), c.reason) << c.what;
-        }
+        SCOPED_TRACE(c.what);
+        expectLayoutFailure(c.layout, c.reason);
     }
 }
 
 TEST_F(ControllerFactory, AnExternalComponentNobodyRegisteredRaisesNamingIt) {
-    try {
-        factory->createLayout({{"type", "ExternalComponent"}, {"id", "e"}, {"data", {{"name", "Camera"}}}});
-        ADD_FAILURE() << "no exception";
-    } catch (const NSException& e) {
-        EXPECT_EQ(e.name(), CVXUnknownExternalComponentException);
-        EXPECT_NE(e.reason().find("'Camera'"), std::string::npos) << e.reason();
-    }
+    expectLayoutFailure({{"type", "ExternalComponent"}, {"id", "e"}, {"data", {{"name", "Camera"}}}},
+                        "No external component is registered under the name 'Camera'");
 }
 
 TEST_F(ControllerFactory, DefaultOptionsReachOnlyControllersMadeAfterThem) {
@@ -184,13 +187,14 @@ TEST_F(ControllerFactory, ALayoutNoScreenCouldShowRaisesNamingTheNodeAndTheFault
          "Component 'leaf': the layout is nested deeper than 16 levels"},
     };
     for (const auto& c : cases) {
-        try {
-            factory->createLayout(c.layout);
-            ADD_FAILURE() << c.what << ": no exception";
-        } catch (const NSException& e) {
-            EXPECT_EQ(e.name(), CVXInvalidLayoutException) << c.what;
-            EXPECT_EQ(e.reason(), c.reason) << c.what;
-        }
+        SCOPED_TRACE(c.what);
+        expectLayoutFailure(c.layout, c.reason);
+        // The same as one of a list of children: none of the list is built.
+        NSErrorPtr error;
+        EXPECT_TRUE(
+            factory->createChildrenLayout(ScriptValue::array({component("ok"), c.layout}), &error).empty());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->localizedFailureReason(), c.reason);
     }
 
     EXPECT_TRUE(factory->createLayout(nested(CVXMaxLayoutDepth))) << "at the limit";

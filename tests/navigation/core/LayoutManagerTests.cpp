@@ -22,37 +22,50 @@ protected:
         return window;
     }
 
+    // A command that brought `vc` and is kept by the manager.
+    CVXCommandPtr pendingCommand(const UIViewControllerPtr& vc) {
+        auto command = std::make_shared<CVXCommand>("push", "c", nullptr, nullptr);
+        command->bring(vc);
+        manager.addPendingCommand(command);
+        return command;
+    }
+
     CVXLayoutManager manager;
     std::vector<std::shared_ptr<UIWindow>> windows;
 };
 
 }  // namespace
 
-TEST_F(LayoutManager, PendingControllersComeBeforeTheWindowsAndLeaveWhenReleased) {
+TEST_F(LayoutManager, PendingControllersComeBeforeTheWindowsUntilTheirCommandSettles) {
     auto shown = TestScreen::create("B");
     show(TestStack::create("S", {TestScreen::create("A"), shown}));
     auto pending = TestScreen::create("B");
-    manager.addPendingViewController(pending);
-    manager.addPendingViewController(nullptr);
+    auto command = pendingCommand(pending);
+    manager.addPendingCommand(nullptr);
 
     EXPECT_EQ(manager.findComponentForId("B"), pending);
     EXPECT_EQ(manager.findComponentForId("A"), windows[0]->rootViewController()->childViewControllers()[0]);
     EXPECT_EQ(manager.findComponentForId("S"), windows[0]->rootViewController());
 
+    std::weak_ptr<UIViewController> weakPending = pending;
     pending.reset();
+    EXPECT_EQ(manager.pendingViewControllers().size(), 1u) << "the command holds what it brings";
+    command->resolve("B");
+    EXPECT_TRUE(weakPending.expired()) << "a settled command lets its controller go";
     EXPECT_TRUE(manager.pendingViewControllers().empty());
     EXPECT_EQ(manager.findComponentForId("B"), shown);
     EXPECT_EQ(manager.findComponentForId("missing"), nullptr);
 }
 
-TEST_F(LayoutManager, RemovingAPendingControllerLeavesTheOthers) {
+TEST_F(LayoutManager, ACommandCountsOnceAndLeavesWhenDropped) {
     auto first = TestScreen::create("1");
     auto second = TestScreen::create("2");
-    manager.addPendingViewController(first);
-    manager.addPendingViewController(second);
-    manager.addPendingViewController(first);
-    manager.removePendingViewController(first);
-    manager.removePendingViewController(nullptr);
+    auto firstCommand = pendingCommand(first);
+    auto secondCommand = pendingCommand(second);
+    manager.addPendingCommand(firstCommand);
+    EXPECT_EQ(manager.pendingViewControllers(), (std::vector<UIViewControllerPtr>{first, second}));
+    firstCommand.reset();
+    first.reset();
     EXPECT_EQ(manager.pendingViewControllers(), std::vector<UIViewControllerPtr>{second});
 }
 

@@ -43,9 +43,10 @@ std::shared_ptr<CVXStackController> StackFixture::stack(const std::string& id,
                                                         const std::vector<UIViewControllerPtr>& children,
                                                         const ScriptValue& options) {
     auto presenter = std::make_shared<CVXStackPresenter>(registry, defaults);
-    return CVXStackController::create(CVXLayoutInfo::create(id, ""), creator,
-                                      CVXNavigationOptions::create(options), defaults, presenter,
-                                      script->emitter(), children);
+    return CVXStackController::create(
+        {CVXLayoutInfo::create(id, ""), creator, CVXNavigationOptions::create(options), defaults, presenter,
+         script->emitter()},
+        children);
 }
 
 std::shared_ptr<CVXStackController> StackFixture::show(const std::shared_ptr<CVXStackController>& stack) {

@@ -1,0 +1,13 @@
+#include "navigation/animations/CVXMountSource.h"
+
+#include "platform/runtime/RCTBridge.h"
+#include "platform/runtime/RCTHost.h"
+
+void CVXMountSource::addObserver(const std::shared_ptr<CVXMountObserver>& observer) const {
+    if (host_) {
+        if (auto presenter = host_->surfacePresenter())
+            presenter->addObserver(observer);
+    } else if (bridge_) {
+        bridge_->uiManagerObserverCoordinator()->addObserver(observer);
+    }
+}
