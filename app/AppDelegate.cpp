@@ -9,6 +9,7 @@
 #include "app/OptionalComponents.h"
 #include "app/RCTImageCache+Limits.h"
 #include "app/RichNotificationsHandler/RichNotificationsHandler.h"
+#include "app/RunLog.h"
 #include "app/URLSourceApplicationsManager/RCTURLSourceApplicationsManager.h"
 #include "app/Utilities/Utilities.h"
 #include "modules/contacts/RCTZentoPagedContactsModule.h"
@@ -240,8 +241,8 @@ void AppDelegate::setUpAudioSession() {
     recordLaunchStep("audio session");
 }
 
-void AppDelegate::logFunction(RCTLogLevel level, RCTLogSource source, const std::string&, int,
-                              const std::string& message) {
+void AppDelegate::logFunction(RCTLogLevel level, RCTLogSource source, const std::string& fileName,
+                              int lineNumber, const std::string& message) {
     // Made once each, on whichever thread logs first.
     static const auto subsystem = [] {
         auto name = InfoPlistReader::sharedInstance().getLogSubsystem();
@@ -255,6 +256,7 @@ void AppDelegate::logFunction(RCTLogLevel level, RCTLogSource source, const std:
                                                          : OS_LOG_TYPE_ERROR;
     if (os_log_type_enabled(log, type))
         os_log_with_type(log, type, "%s", message.c_str());
+    RunLog::echoIfProblem(level, source, fileName, lineNumber, message);
 }
 
 void AppDelegate::applicationWillEnterForeground(const std::shared_ptr<UIApplication>& application) {

@@ -18,6 +18,8 @@ namespace {
 std::mutex mutex;
 AppShell::Output output;
 std::optional<int> finishedWith;
+// The command whose header begin printed last, until its report.
+std::optional<std::string> begunCommand;
 
 void write(const std::string& text) {
     AppShell::Output sink;
@@ -56,6 +58,7 @@ void AppShell::resetExitCode() {
 }
 
 void AppShell::exportMethods(RCTMethodExporter& exporter) {
+    exporter.method("begin", &AppShell::begin);
     exporter.method("report", &AppShell::report);
     exporter.method("print", &AppShell::print);
     exporter.method("finish", &AppShell::finish);
@@ -78,9 +81,21 @@ void appendDrawerStates(std::string& text, const UIViewControllerPtr& vc) {
 
 }  // namespace
 
+void AppShell::begin(std::string command) {
+    write("\n== " + command + "\n");
+    std::lock_guard lock(mutex);
+    begunCommand = std::move(command);
+}
+
 void AppShell::report(std::string command, ScriptValue result) {
-    std::string text =
-        "\n== " + command + " -> " + (result.is_discarded() ? "undefined" : result.dump()) + "\n";
+    bool begun;
+    {
+        std::lock_guard lock(mutex);
+        begun = begunCommand == command;
+        begunCommand.reset();
+    }
+    std::string outcome = result.is_discarded() ? "undefined" : result.dump();
+    std::string text = begun ? "-> " + outcome + "\n" : "\n== " + command + " -> " + outcome + "\n";
     // Every window shown, back to front (overlays have windows of their own); the
     // delegate's window when none is.
     auto windows = UIApplication::sharedApplication()->windows();

@@ -8,8 +8,9 @@
 
 // What a headless run of the app lets its scripts do besides navigating, known to them
 // as "AppShell":
-//   report(command, result)  prints the command, its result and the controller tree of
-//                            each window shown;
+//   begin(command)           prints the command's header, before the events it causes;
+//   report(command, result)  prints the command (unless begin just printed it), its
+//                            result and the controller tree of each window shown;
 //   print(text)              prints a line;
 //   finish(code)             ends the run: the main run loop stops and the process exits
 //                            with the code.
@@ -31,6 +32,7 @@ public:
     void exportMethods(RCTMethodExporter& exporter) override;
     dispatch_queue_t methodQueue() override;
 
+    void begin(std::string command);
     void report(std::string command, ScriptValue result);
     void print(std::string text);
     void finish(double code);

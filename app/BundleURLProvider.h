@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/NSURL.h"
 
@@ -10,4 +12,8 @@
 class BundleURLProvider {
 public:
     static NSURLPtr jsBundleURLForBundleRoot(const std::string& bundleRoot);
+    // The bundle's path, without a log line when there is none.
+    static std::optional<std::string> pathForBundleRoot(const std::string& bundleRoot);
+    // The files looked for, in the order they are tried, relative to the package.
+    static std::vector<std::string> searchedPaths(const std::string& bundleRoot);
 };

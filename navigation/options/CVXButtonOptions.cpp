@@ -27,6 +27,7 @@ OptionsList<CVXButtonOptions> CVXButtonsParser::parse(const ScriptValue* value, 
     if (!value || value->is_null())
         return nullptr;
     if (value->is_object()) {
+        options_parse::KeyScope scope(key);
         return std::make_shared<const std::vector<std::shared_ptr<CVXButtonOptions>>>(1, parseButton(*value));
     }
     if (!value->is_array()) {
@@ -35,11 +36,13 @@ OptionsList<CVXButtonOptions> CVXButtonsParser::parse(const ScriptValue* value, 
     }
     auto buttons = std::make_shared<std::vector<std::shared_ptr<CVXButtonOptions>>>();
     buttons->reserve(value->size());
+    std::ptrdiff_t index = 0;
     for (const ScriptValue& element : *value) {
+        options_parse::KeyScope scope(key, index++);
         if (element.is_object()) {
             buttons->push_back(parseButton(element));
         } else {
-            options_parse::logWrongType(key, "a button map", element);
+            options_parse::logWrongType({}, "a button map", element);
         }
     }
     return buttons;

@@ -100,6 +100,9 @@ double CVXConvert::UIFontWeight(const ScriptValue& value) {
     if (value.is_string()) {
         if (auto found = table.find(value.get_ref<const std::string&>()); found != table.end())
             return found->second;
+        std::string names;
+        for (const auto& [name, w] : table) names += (names.empty() ? "" : ", ") + name;
+        options_platform::logError("Invalid UIFontWeight " + value.dump() + ". should be one of: " + names);
     }
     return defaultValue;
 }

@@ -395,9 +395,15 @@ auto entriesOf(const ScriptValue& map) {
     const auto& object = map.get_ref<const ScriptValue::object_t&>();
     const auto& keys = sortedKeysOf<S>();
     auto key = keys.begin();
-    for (auto entry = object.begin(); entry != object.end() && key != keys.end(); ++entry) {
+    for (auto entry = object.begin(); entry != object.end(); ++entry) {
         const std::string_view name = entry->first;
         while (key != keys.end() && key->first < name) ++key;
+        if constexpr (options_parse::kWarnsOfUnknownKeys) {
+            if (key == keys.end() || key->first != name)
+                options_parse::logUnknownKey(name);
+        } else if (key == keys.end()) {
+            break;
+        }
         for (auto same = key; same != keys.end() && same->first == name; ++same)
             entries[same->second] = &entry->second;
     }
@@ -412,9 +418,10 @@ std::shared_ptr<S> build(const ScriptValue* dict, std::string_view key, Absent a
     const ScriptValue* map = dict;
     if (map && !map->is_object()) {
         if (!map->is_null())
-            options_parse::logWrongType(key.empty() ? "options" : key, "a map", *map);
+            options_parse::logWrongType(key, "a map", *map);
         map = nullptr;
     }
+    options_parse::KeyScope scope(key);
     auto options = std::make_shared<S>();
     std::array<const ScriptValue*, parsedFieldCount<S>()> entries{};
     if (map && !map->empty())

@@ -22,6 +22,10 @@ void logError(const std::string& message) {
     RCTLogError("%s", message.c_str());
 }
 
+void logWarning(const std::string& message) {
+    RCTLogWarn("%s", message.c_str());
+}
+
 unsigned long applicationSupportedOrientations() {
     auto application = UIApplication::sharedApplication();
     return application->supportedInterfaceOrientationsForWindow(application->keyWindow());

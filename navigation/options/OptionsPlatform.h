@@ -24,8 +24,9 @@ CVXImageRef convertImage(const ScriptValue& value);
 // The platform's system symbol image of that name, or nil.
 CVXImageRef systemImageNamed(const std::string& name);
 
-// The runtime's error log.
+// The runtime's log: errors, and warnings about what the scripts passed.
 void logError(const std::string& message);
+void logWarning(const std::string& message);
 
 // The interface orientations the application supports for its key window (its
 // delegate's answer, else its Info.plist's, else the device's default).

@@ -4,13 +4,17 @@
 #include <string>
 
 #include "navigation/options/CVXConvert.h"
-#include "platform/foundation/NSLog.h"
+#include "navigation/options/OptionsPlatform.h"
 
 namespace options_parse {
 
 void logWrongType(std::string_view key, const char* expected, const ScriptValue& value) {
-    NSLog("Options: \"%.*s\" should be %s, not %s; ignored", static_cast<int>(key.size()), key.data(),
-          expected, script::typeName(value));
+    options_platform::logWarning(describeEntry(key) + " should be " + expected + ", not " +
+                                 script::typeName(value) + "; ignored");
+}
+
+void logUnknownKey(std::string_view key) {
+    options_platform::logWarning(describeEntry(key) + " is not an option; ignored");
 }
 
 }  // namespace options_parse

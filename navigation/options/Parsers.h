@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "navigation/options/OptionsParseContext.h"
 #include "navigation/options/Param.h"
 #include "platform/foundation/ScriptValue.h"
 
@@ -26,8 +27,11 @@ namespace options_parse {
 inline const ScriptValue* entry(const ScriptValue& map, std::string_view key) {
     return script::valueForKey(map, key);
 }
-// Logs an entry that is not of the expected JSON type.
+// Logs an entry that is not of the expected JSON type, naming the screen and the path to it
+// (an empty key: the map being read).
 void logWrongType(std::string_view key, const char* expected, const ScriptValue& value);
+// Logs the keys of a map that no option reads.
+void logUnknownKey(std::string_view key);
 }  // namespace options_parse
 
 // parse(map, key) for a parser class that defines read(entry, key).
@@ -136,7 +140,11 @@ public:
         }
         auto list = std::make_shared<std::vector<std::shared_ptr<T>>>();
         list->reserve(value->size());
-        for (const ScriptValue& element : *value) list->push_back(T::create(element, key));
+        std::ptrdiff_t index = 0;
+        for (const ScriptValue& element : *value) {
+            options_parse::KeyScope scope(key, index++);
+            list->push_back(T::create(element, {}));
+        }
         return list;
     }
 };

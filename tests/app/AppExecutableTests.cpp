@@ -1,89 +1,255 @@
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/support/AppProcess.h"
 #include "support/TempDirectory.h"
-
-extern char** environ;
 
 namespace {
 
-const std::string kProgram = CVX_BINARY_DIR "/corvex-app";
+using Run = AppProcessRun;
 
-struct Run {
-    bool exited = false;
-    int exitCode = -1;
-    std::string output;  // standard output and error together
-};
-
-// Runs the app executable on a fixture package to its end, with its files in a
-// container of its own.
-Run runApp(const std::string& package) {
-    TempDirectory container("cvx-app-run");
-    const std::string outputPath = container.join("output.txt");
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-    environment.push_back("CVX_CONTAINER_ROOT=" + container.path());
-    std::vector<char*> envp;
-    for (auto& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string packagePath = std::string(CVX_FIXTURES_DIR) + "/apps/" + package;
-    std::string program = kProgram;
-    std::vector<char*> argv = {program.data(), packagePath.data(), nullptr};
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    Run run;
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return run;
-    run.exited = WIFEXITED(status);
-    run.exitCode = run.exited ? WEXITSTATUS(status) : -1;
-    std::ostringstream text;
-    text << std::ifstream(outputPath).rdbuf();
-    run.output = text.str();
-    return run;
+Run runApp(std::vector<std::string> arguments) {
+    return runAppProcess(std::move(arguments));
 }
+
+Run runPackage(const std::string& package) {
+    return runApp({std::string(CVX_FIXTURES_DIR) + "/apps/" + package});
+}
+
+const char* const kInfoPlist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+	<key>CFBundleName</key>
+	<string>Mistakes</string>
+	<key>CFBundleIdentifier</key>
+	<string>com.corvex.tests.mistakes</string>
+	<key>JsEntryPoint</key>
+	<string>index</string>
+</dict>
+</plist>
+)";
+
+// The start of every script below: its line numbers count from here.
+const char* const kScriptHead = R"JS('use strict';
+const navigation = NativeModules.CVXTurboModule;
+const shell = NativeModules.AppShell;
+const events = new NativeEventEmitter(NativeModules.CVXTurboEventEmitter);
+AppRegistry.registerComponent('demo.Home', () => (props) => ({ type: 'text', props: { text: 'Home' } }));
+AppRegistry.registerComponent('demo.Details', () => (props) => ({ type: 'text', props: { text: 'Details' } }));
+function component(id, name, options) {
+  return { type: 'Component', id: id, data: { name: name, options: options || {} }, children: [] };
+}
+function stack(id, children) { return { type: 'Stack', id: id, data: { options: {} }, children: children }; }
+)JS";
+constexpr int kScriptHeadLines = 10;
+
+// An app folder with the Info.plist above and a main bundle of the head and this script.
+class AppFolder {
+public:
+    explicit AppFolder(const std::string& script) : dir_("cvx-app-folder") {
+        std::filesystem::create_directories(dir_.join("assets/bundles"));
+        std::ofstream(dir_.join("Info.plist")) << kInfoPlist;
+        std::ofstream(dir_.join("assets/bundles/index.js")) << kScriptHead << script;
+    }
+    const std::string& path() const { return dir_.path(); }
+    std::string bundle() const { return "file://" + dir_.join("assets/bundles/index.js"); }
+
+private:
+    TempDirectory dir_;
+};
 
 }  // namespace
 
 TEST(AppExecutable, ABundleThatDoesNotLoadEndsTheRunAsAFailureSayingWhy) {
-    ASSERT_EQ(::access(kProgram.c_str(), X_OK), 0) << "build the corvex-app target";
+    ASSERT_EQ(::access(appExecutablePath().c_str(), X_OK), 0) << "build the corvex-app target";
     struct Case {
         const char* package;
-        int exitCode;
-        const char* says;  // null: the run must not report a failed bundle
+        const char* says;
     };
     const Case cases[] = {
-        {"bundle-syntax-error", 1, "corvex-app: the script bundle did not load: SyntaxError"},
-        {"bundle-throws", 1,
+        {"bundle-syntax-error", "corvex-app: the script bundle did not load: SyntaxError"},
+        {"bundle-throws",
          "corvex-app: the script bundle did not load: Error: the app settings are missing (at file://"},
-        {"navigation-app", 0, nullptr},
     };
     for (const auto& c : cases) {
-        auto run = runApp(c.package);
-        ASSERT_TRUE(run.exited) << c.package << " did not exit:\n" << run.output;
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.package << ":\n" << run.output;
-        if (c.says) {
-            EXPECT_NE(run.output.find(c.says), std::string::npos) << c.package << ":\n" << run.output;
-        } else {
-            EXPECT_EQ(run.output.find("did not load"), std::string::npos) << c.package << ":\n" << run.output;
+        auto run = runPackage(c.package);
+        ASSERT_TRUE(run.exited) << c.package << " did not exit:\n" << run.all();
+        EXPECT_EQ(run.exitCode, 1) << c.package << ":\n" << run.all();
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.package << ":\n" << run.all();
+    }
+}
+
+TEST(AppExecutable, AFolderThatCannotLaunchGetsOneMessageListingWhatWasTried) {
+    TempDirectory dir("cvx-app-check");
+    const std::string folder = dir.path();
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(dir.join(name)).parent_path());
+        std::ofstream(dir.join(name)) << text;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::vector<std::string> says;
+    };
+    const std::string noEntryPoint = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>CFBundleIdentifier</key><string>com.corvex.tests.check</string></dict></plist>)";
+    const Case cases[] = {
+        {"no folder", [] {}, {"corvex-app: cannot launch " + folder + "/missing: there is no such folder"}},
+        {"no Info.plist",
+         [] {},
+         {"corvex-app: cannot launch " + folder + ": it has no Info.plist",
+          "  tried: " + folder + "/Info.plist"}},
+        {"no entry point",
+         [&] { write("Info.plist", noEntryPoint); },
+         {"its Info.plist names no script entry point (the text key JsEntryPoint"}},
+        {"no bundle",
+         [&] { write("Info.plist", kInfoPlist); },
+         {"there is no script bundle for its entry point \"index\"", "  tried: " + folder + "/index.jsbundle",
+          "         " + folder + "/index.js", "         " + folder + "/assets/bundles/index.jsbundle",
+          "         " + folder + "/assets/bundles/index.js"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        auto run = runApp({std::string(c.name) == "no folder" ? folder + "/missing" : folder});
+        ASSERT_TRUE(run.exited);
+        EXPECT_EQ(run.exitCode, 1);
+        for (const auto& line : c.says) EXPECT_NE(run.err.find(line), std::string::npos) << run.all();
+        // One message and nothing of a launch.
+        EXPECT_EQ(run.err.find("corvex-app:"), run.err.rfind("corvex-app:")) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(AppExecutable, HelpIsAnAnswerNotAFailure) {
+    auto run = runApp({"--help"});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("usage: "), std::string::npos) << run.all();
+    auto wrong = runApp({"--no-such-option"});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.err.find("usage: "), std::string::npos) << wrong.all();
+}
+
+// Each mistake a script can make is reported to the person running it, with the script's
+// file and line where it has one; those that leave the app broken end the run as a failure.
+TEST(AppExecutable, ScriptMistakesAreReported) {
+    struct Case {
+        const char* name;
+        const char* script;
+        int exitCode;
+        std::vector<std::string> says;  // on standard error
+        int line;                       // the script line named with the bundle's file; 0: none
+    };
+    const Case cases[] = {
+        {"an awaited command that rejects, uncaught",
+         "events.addListener('CVX.AppLaunched', async () => {\n"
+         "  await navigation.setRoot('c1', { root: stack('Main', [component('Home', 'demo.Home')]) });\n"
+         "  await navigation.push('c2', 'NoSuchScreen', component('Details', 'demo.Details'));\n"
+         "  shell.finish(0);\n"
+         "});\n",
+         1,
+         {"Unhandled promise rejection: Error: ",
+          "corvex-app: the run ends on a script error nothing caught at "},
+         3},
+        {"a script that never sets a root",
+         "events.addListener('CVX.AppLaunched', () => console.log('launched'));\n",
+         1,
+         {"corvex-app: the scripts never set a root"},
+         0},
+        {"a component that is not registered",
+         "events.addListener('CVX.AppLaunched', async () => {\n"
+         "  await navigation.setRoot('c1', { root: stack('Main', [component('Home', 'demo.Hmoe')]) });\n"
+         "});\n",
+         1,
+         {"No component is registered under the name \"demo.Hmoe\"; the registered names are \"demo.Home\", "
+          "\"demo.Details\""},
+         0},
+        {"a listener that throws",
+         "events.addListener('CVX.AppLaunched', () => {\n"
+         "  throw new Error('the listener broke');\n"
+         "});\n",
+         1,
+         {"Uncaught Error: the listener broke"},
+         2},
+        {"an option of the wrong type",
+         "events.addListener('CVX.AppLaunched', async () => {\n"
+         "  await navigation.setRoot('c1', { root: stack('Main', [\n"
+         "    component('Details', 'demo.Details', { topBar: { title: { text: 5 } } })]) });\n"
+         "  shell.finish(0);\n"
+         "});\n",
+         0,
+         {"topBar.title.text should be a string, not number; ignored"},
+         0},
+        {"a style that is no style",
+         "events.addListener('CVX.AppLaunched', async () => {\n"
+         "  await navigation.setRoot('c1', { root: stack('Main', [component('Home', 'demo.Home')]) });\n"
+         "  await NativeModules.InterfaceStyle.overrideStyle('purple');\n"
+         "  shell.finish(0);\n"
+         "});\n",
+         0,
+         {"InterfaceStyle.overrideStyle: \"purple\" is not a style"},
+         0},
+        {"no mistake",
+         "events.addListener('CVX.AppLaunched', async () => {\n"
+         "  await navigation.setRoot('c1', { root: stack('Main', [component('Home', 'demo.Home')]) });\n"
+         "});\n",
+         0,
+         {},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppFolder app(c.script);
+        auto run = runApp({app.path()});
+        ASSERT_TRUE(run.exited) << run.all();
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.all() << run.log;
+        for (const auto& text : c.says) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+        if (c.line)
+            EXPECT_NE(run.err.find(app.bundle() + ":" + std::to_string(kScriptHeadLines + c.line)),
+                      std::string::npos)
+                << run.err;
+        if (c.says.empty()) {
+            EXPECT_EQ(run.err, "");
+            EXPECT_NE(run.out.find("The app has nothing left to do."), std::string::npos) << run.out;
         }
     }
+}
+
+// The report is standard output alone, each step's header before its events; the engine's
+// trace lines and the scripts' console go to the log file.
+TEST(AppExecutable, TheReportHoldsNoLogLines) {
+    AppFolder app(
+        "events.addListener('CVX.ComponentDidAppear', (e) => shell.print('  event appeared ' + "
+        "e.componentId));\n"
+        "events.addListener('CVX.AppLaunched', async () => {\n"
+        "  console.log('launched; pushing');\n"
+        "  shell.begin('setRoot');\n"
+        "  shell.report('setRoot', await navigation.setRoot('c1', { root: stack('Main', [component('Home', "
+        "'demo.Home')]) }));\n"
+        "  shell.begin('push');\n"
+        "  shell.report('push', await navigation.push('c2', 'Home', component('Details', 'demo.Details')));\n"
+        "  shell.finish(0);\n"
+        "});\n");
+    auto run = runApp({app.path()});
+    ASSERT_TRUE(run.exited);
+    EXPECT_EQ(run.exitCode, 0) << run.all();
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.find("About to push"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("launched; pushing"), std::string::npos) << run.out;
+    EXPECT_NE(run.log.find("About to push a controller"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("launched; pushing"), std::string::npos) << run.log;
+    auto header = run.out.find("\n== push\n");
+    auto event = run.out.find("  event appeared Details\n");
+    auto result = run.out.find("-> \"Details\"\n");
+    ASSERT_NE(header, std::string::npos) << run.out;
+    EXPECT_LT(header, event) << run.out;
+    EXPECT_LT(event, result) << run.out;
 }

@@ -271,18 +271,26 @@ TEST(InterfaceStyleModule, TheOverrideReachesTheWindowsTheScriptsAndTheDefaults)
         ScriptValue style;
         UIUserInterfaceStyle applied;
         const char* stored;  // what getOverrideStyle answers
+        bool warned;         // a value that is no style is not taken silently
     };
     const Case cases[] = {
-        {"dark", UIUserInterfaceStyle::Dark, "dark"},
-        {"light", UIUserInterfaceStyle::Light, "light"},
-        {"Dark", UIUserInterfaceStyle::Unspecified, "default"},
-        {"dark", UIUserInterfaceStyle::Dark, "dark"},
-        {nullptr, UIUserInterfaceStyle::Unspecified, "default"},
-        {"dark", UIUserInterfaceStyle::Dark, "dark"},
-        {42, UIUserInterfaceStyle::Unspecified, "default"},
+        {"dark", UIUserInterfaceStyle::Dark, "dark", false},
+        {"light", UIUserInterfaceStyle::Light, "light", false},
+        {"Dark", UIUserInterfaceStyle::Unspecified, "default", true},
+        {"dark", UIUserInterfaceStyle::Dark, "dark", false},
+        {nullptr, UIUserInterfaceStyle::Unspecified, "default", false},
+        {"purple", UIUserInterfaceStyle::Unspecified, "default", true},
+        {"dark", UIUserInterfaceStyle::Dark, "dark", false},
+        {"default", UIUserInterfaceStyle::Unspecified, "default", false},
+        {"dark", UIUserInterfaceStyle::Dark, "dark", false},
+        {42, UIUserInterfaceStyle::Unspecified, "default", true},
     };
     for (const auto& c : cases) {
+        NSLogCapture log;
         auto settled = host.call("InterfaceStyle", "overrideStyle", ScriptValue::array({c.style}));
+        EXPECT_EQ(log.contains("InterfaceStyle.overrideStyle: " + c.style.dump() + " is not a style"),
+                  c.warned)
+            << c.style.dump();
         EXPECT_TRUE(settled.resolved) << c.style.dump() << ": " << settled.message;
         EXPECT_EQ(settled.value, nullptr);
         EXPECT_EQ(host.call("InterfaceStyle", "getOverrideStyle", ScriptValue::array()).value, c.stored)

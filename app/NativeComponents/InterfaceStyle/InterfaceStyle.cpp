@@ -3,6 +3,7 @@
 #include "app/Utilities/Utilities.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/runtime/RCTAppearance.h"
+#include "platform/runtime/RCTLog.h"
 #include "platform/uikit/UIAppearance.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -40,6 +41,14 @@ void InterfaceStyle::overrideStyle(ScriptValue style, RCTPromiseResolveBlock res
     std::optional<std::string> text;
     if (style.is_string())
         text = style.get<std::string>();
+    // Anything but the two styles follows the system, as it always has; only null and the
+    // "default" that getOverrideStyle answers say so on purpose.
+    if (convertStyle(text) == UIUserInterfaceStyle::Unspecified && !style.is_null() && text != "default") {
+        RCTLogWarn(
+            "InterfaceStyle.overrideStyle: %s is not a style (\"light\", \"dark\", or null to follow the "
+            "system); the system's style applies",
+            style.dump().c_str());
+    }
     auto defaults = NSUserDefaults::standardUserDefaults();
     if (convertStyle(text) == UIUserInterfaceStyle::Unspecified)
         defaults->removeObjectForKey(kOverrideKey);

@@ -273,7 +273,7 @@ TEST(AnimationOptionsTest, InterpolationThatIsNotAMapIsLoggedAndLinear) {
     auto details = TransitionDetailsOptions::create({{"interpolation", "spring"}});
     ASSERT_NE(details->interpolator, nullptr);
     EXPECT_NE(dynamic_cast<const LinearInterpolator*>(details->interpolator.get()), nullptr);
-    EXPECT_TRUE(log.contains("\"interpolation\""));
+    EXPECT_TRUE(log.contains("interpolation should be"));
 }
 
 TEST(AnimationOptionsTest, ElementAndSharedElementTransitionsReadTheirOwnKeys) {
@@ -297,7 +297,7 @@ TEST(AnimationOptionsTest, ElementAndSharedElementTransitionsReadTheirOwnKeys) {
     EXPECT_EQ(*element->elementId, "title");
     EXPECT_TRUE(element->alpha->hasAnimation());
     EXPECT_EQ(push->elementTransitions->at(1)->elementId, nullptr) << "a non-string id is left out";
-    EXPECT_TRUE(log.contains("\"id\""));
+    EXPECT_TRUE(log.contains("id should be"));
 
     const auto& shared = push->sharedElementTransitions->at(0);
     EXPECT_EQ(*shared->fromId, "a");
@@ -341,7 +341,7 @@ TEST(AnimationOptionsTest, OlderSharedElementAnimationDefaults) {
     EXPECT_TRUE(given->hasValue()) << "present, even empty";
     EXPECT_EQ(given->duration(), 0.4);
     EXPECT_EQ(given->springDamping(), 0.85);
-    EXPECT_TRUE(log.contains("\"springDamping\""));
+    EXPECT_TRUE(log.contains("springDamping should be"));
 }
 
 TEST(AnimationOptionsTest, OlderTransitionStateHolderReadsAgainWithDefaults) {

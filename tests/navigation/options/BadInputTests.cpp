@@ -70,3 +70,47 @@ TEST(OptionsBadInput, UnsignedIntegersRefuseNegativeAndHugeNumbers) {
     }
     EXPECT_EQ(IntNumberParser::parse(ScriptValue::parse(R"({"k": 2.9})"), "k")->get(), 2u);
 }
+
+// A warning names the screen and the whole path to the entry, as the script wrote them; in
+// builds for development a key that no option reads is named the same way.
+TEST(OptionsBadInput, WarningsNameTheScreenAndThePath) {
+    struct Case {
+        const char* screen;  // empty: read outside any screen
+        const char* json;
+        const char* warning;  // null: nothing is logged
+    } cases[] = {
+        {"Details", R"({"topBar": {"title": {"text": 5}}})",
+         "Details: topBar.title.text should be a string, not number; ignored"},
+        {"", R"({"statusBar": {"visible": "yes"}})",
+         "statusBar.visible should be a boolean, not string; ignored"},
+        {"Details", R"({"topBar": "plain"})", "Details: topBar should be a map, not string; ignored"},
+        {"Inbox", R"({"topBar": {"rightButtons": [{"id": "a"}, {"id": "b", "text": 3}]}})",
+         "Inbox: topBar.rightButtons[1].text should be a string, not number; ignored"},
+        {"Inbox", R"({"topBar": {"leftButtons": [{"id": "a"}, 7]}})",
+         "Inbox: topBar.leftButtons[1] should be a button map, not number; ignored"},
+        {"Details", R"({"topBar": {"title": {"text": "Details"}}, "bottomTab": {"badge": "2"}})", nullptr},
+        {"Details", R"({"topBar": {"titel": {"text": "Details"}}})",
+         options_parse::kWarnsOfUnknownKeys ? "Details: topBar.titel is not an option; ignored" : nullptr},
+        {"Inbox", R"({"topBar": {"rightButtons": [{"id": "a", "txt": "Save"}]}})",
+         options_parse::kWarnsOfUnknownKeys ? "Inbox: topBar.rightButtons[0].txt is not an option; ignored"
+                                            : nullptr},
+    };
+    for (const auto& c : cases) {
+        NSLogCapture log;
+        {
+            options_parse::ScreenScope screen(c.screen);
+            CVXNavigationOptions::create(ScriptValue::parse(c.json));
+        }
+        if (c.warning) {
+            EXPECT_TRUE(log.contains(c.warning)) << c.json;
+            EXPECT_EQ(log.lines().size(), 1u) << c.json;
+        } else {
+            EXPECT_TRUE(log.lines().empty()) << c.json << ": " << (log.lines().empty() ? "" : log.lines()[0]);
+        }
+    }
+    // The scope ended: a later warning names no screen.
+    NSLogCapture log;
+    CVXNavigationOptions::create(ScriptValue::parse(R"({"topBar": {"title": {"text": 5}}})"));
+    EXPECT_TRUE(log.contains("topBar.title.text should be a string"));
+    EXPECT_FALSE(log.contains("Details"));
+}

@@ -313,8 +313,8 @@ TEST(SplitViewOptionsTest, NumbersAreKeptOtherKindsLoggedAndAbsent) {
     ASSERT_TRUE(split->displayMode);
     EXPECT_EQ(*split->displayMode, 3);
     EXPECT_EQ(split->primaryEdge, nullptr);
-    EXPECT_FALSE(log.contains("\"displayMode\""));
-    EXPECT_TRUE(log.contains("\"primaryEdge\""));
+    EXPECT_FALSE(log.contains("displayMode should be"));
+    EXPECT_TRUE(log.contains("primaryEdge should be"));
 
     auto stored = CVXSplitViewOptions::create({{"displayMode", "automatic"}, {"primaryEdge", "trailing"}});
     stored->mergeOptions(split);

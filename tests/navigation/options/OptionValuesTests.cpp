@@ -352,15 +352,21 @@ TEST(OptionValues, ConverterTables) {
     EXPECT_EQ(CVXConvert::defaultModalPresentationStyle(), -2);
 }
 
-TEST(OptionValues, ConvertersLogNumbersOutsideTheirTableButNotUnknownNames) {
+TEST(OptionValues, ConvertersLogNumbersAndNamesOutsideTheirTable) {
     NSLogCapture log;
     EXPECT_EQ(CVXConvert::UIModalPresentationStyle(9), 0);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains("UIModalPresentationStyle")) << log.lines()[0];
     EXPECT_TRUE(log.contains("9"));
     log.clear();
+    // A misspelt name is named with the names there are.
     EXPECT_EQ(CVXConvert::UIBarStyle("purple"), 0);
+    EXPECT_TRUE(log.contains("Invalid UIBarStyle \"purple\". should be one of: "));
     EXPECT_EQ(CVXConvert::UIFontWeight("chunky"), 0);
+    EXPECT_TRUE(log.contains("Invalid UIFontWeight \"chunky\". should be one of: "));
+    EXPECT_TRUE(log.contains("bold"));
+    log.clear();
+    EXPECT_EQ(CVXConvert::UIBarStyle(nullptr), 0);
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(CVXConvert::UIFontWeight(0.5), 0);
     EXPECT_TRUE(log.contains("UIFontWeight"));

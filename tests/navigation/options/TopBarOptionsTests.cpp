@@ -232,6 +232,6 @@ TEST(TopBarOptionsTest, SubObjectEntryThatIsNotAMapIsLoggedAndEmpty) {
     EXPECT_FALSE(bar->title->hasValue());
     EXPECT_FALSE(bar->background->color->hasValue());
     EXPECT_TRUE(bar->visible->isFalse()) << "the rest of the map is still read";
-    EXPECT_TRUE(log.contains("\"title\""));
-    EXPECT_TRUE(log.contains("\"background\""));
+    EXPECT_TRUE(log.contains("title should be"));
+    EXPECT_TRUE(log.contains("background should be"));
 }

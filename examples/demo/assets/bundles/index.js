@@ -82,12 +82,15 @@ const detailsOptions = {
   },
 };
 
+// A step prints its header, then the events its command causes as they arrive, then its
+// result (or why it was rejected) and the windows' controller trees.
 async function step(name, run) {
+  shell.begin(name);
   try {
     const result = await run();
     shell.report(name, result === undefined ? null : result);
   } catch (error) {
-    shell.report(name + ' (rejected)', { code: error.code, message: error.message });
+    shell.report(name, { rejected: { code: error.code, message: error.message } });
   }
 }
 
