@@ -28,11 +28,6 @@ std::shared_ptr<UIWindow> appMainWindow() {
     return delegate ? delegate->window() : nullptr;
 }
 
-std::shared_ptr<RCTCustomKeyboardViewControllerTemp> keyboardControllerOf(
-    const std::shared_ptr<ZTInputHelperViewTemp>& helper) {
-    return std::dynamic_pointer_cast<RCTCustomKeyboardViewControllerTemp>(helper->inputViewController());
-}
-
 // The scripts' focus request for a text input: its backing input takes the focus.
 void focusTextInput(const std::shared_ptr<UIView>& input) {
     if (auto component = std::dynamic_pointer_cast<RCTTextInputComponentView>(input))
@@ -90,6 +85,27 @@ std::shared_ptr<ZTInputHelperViewTemp> RCTCustomInputControllerTemp::helperBesid
                 return helper;
     }
     return nullptr;
+}
+
+std::optional<RCTCustomInputControllerTemp::ShownKeyboard> RCTCustomInputControllerTemp::shownKeyboardForTag(
+    long tag) const {
+    auto helper = helperBeside(inputForTag(tag));
+    auto controller =
+        helper ? std::dynamic_pointer_cast<RCTCustomKeyboardViewControllerTemp>(helper->inputViewController())
+               : nullptr;
+    if (!controller)
+        return std::nullopt;
+    return ShownKeyboard{helper, controller};
+}
+
+std::optional<RCTCustomInputControllerTemp::ShownKeyboard> RCTCustomInputControllerTemp::startSizeTransition(
+    long tag, bool expanding) {
+    if (performingExpandTransition_ || (fullScreenWindow_ != nullptr) == expanding)
+        return std::nullopt;
+    auto shown = shownKeyboardForTag(tag);
+    if (shown)
+        performingExpandTransition_ = true;
+    return shown;
 }
 
 std::shared_ptr<UIView> RCTCustomInputControllerTemp::getTextFieldFromTextInputComponentView(
@@ -183,10 +199,10 @@ void RCTCustomInputControllerTemp::dismissKeyboard() {
 }
 
 void RCTCustomInputControllerTemp::changeKeyboardHeightForInput(long inputFieldTag, CGFloat newHeight) {
-    auto helper = helperBeside(inputForTag(inputFieldTag));
-    auto controller = helper ? keyboardControllerOf(helper) : nullptr;
-    if (!controller)
+    auto shown = shownKeyboardForTag(inputFieldTag);
+    if (!shown)
         return;
+    auto controller = shown->controller;
     controller->setAllowsSelfSizing(true);
     controller->heightConstraint()->setConstant(newHeight);
     auto inputView = controller->inputView();
@@ -219,14 +235,11 @@ std::shared_ptr<UIColor> RCTCustomInputControllerTemp::reactViewAvgColor(
 }
 
 void RCTCustomInputControllerTemp::expandFullScreenForInput(long inputFieldTag) {
-    if (fullScreenWindow_ || performingExpandTransition_)
+    auto shown = startSizeTransition(inputFieldTag, true);
+    if (!shown)
         return;
-    auto input = inputForTag(inputFieldTag);
-    auto helper = helperBeside(input);
-    auto controller = helper ? keyboardControllerOf(helper) : nullptr;
-    if (!input || !controller)
-        return;
-    performingExpandTransition_ = true;
+    auto helper = shown->helper;
+    auto controller = shown->controller;
     helper->setKeepInSuperviewOnResign(true);
     auto root = controller->rootView();
     auto inputView = controller->inputView();
@@ -269,14 +282,11 @@ void RCTCustomInputControllerTemp::expandFullScreenForInput(long inputFieldTag) 
 }
 
 void RCTCustomInputControllerTemp::resetSizeForInput(long inputFieldTag) {
-    if (!fullScreenWindow_ || performingExpandTransition_)
+    auto shown = startSizeTransition(inputFieldTag, false);
+    if (!shown)
         return;
-    auto input = inputForTag(inputFieldTag);
-    auto helper = helperBeside(input);
-    auto controller = helper ? keyboardControllerOf(helper) : nullptr;
-    if (!input || !controller)
-        return;
-    performingExpandTransition_ = true;
+    auto helper = shown->helper;
+    auto controller = shown->controller;
     auto inputView = controller->inputView();
     CGRect target = CGRectZero;
     UIView::performWithoutAnimation([&] {

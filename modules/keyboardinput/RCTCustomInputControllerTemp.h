@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/runtime/RCTEventEmitter.h"
 #include "platform/uikit/UIWindow.h"
 
+class RCTCustomKeyboardViewControllerTemp;
 class UIColor;
 
 // Replaces a text input's keyboard with a script component, known to the scripts as
@@ -57,6 +59,18 @@ private:
     std::shared_ptr<UIView> inputForTag(long tag) const;
     static std::shared_ptr<ZTInputHelperViewTemp> helperBeside(const std::shared_ptr<UIView>& input);
     static std::shared_ptr<UIView> accessoryToCarryOver(const std::shared_ptr<UIView>& input);
+
+    struct ShownKeyboard {
+        std::shared_ptr<ZTInputHelperViewTemp> helper;
+        std::shared_ptr<RCTCustomKeyboardViewControllerTemp> controller;
+    };
+    // What a resize of the custom keyboard works on: the helper beside the input with the
+    // tag and the keyboard it shows; nullopt when the input, the helper or the keyboard is
+    // missing.
+    std::optional<ShownKeyboard> shownKeyboardForTag(long tag) const;
+    // The same, for an expand (or a shrink) that may start now: none runs and the keyboard
+    // is not (is) in its full-screen window. Marks the transition as running.
+    std::optional<ShownKeyboard> startSizeTransition(long tag, bool expanding);
 
     bool customInputComponentPresented_ = false;
     bool performingExpandTransition_ = false;

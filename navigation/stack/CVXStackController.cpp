@@ -60,27 +60,20 @@ UIViewControllerPtr CVXStackController::popViewControllerAnimated(bool animated)
 
 std::vector<UIViewControllerPtr> CVXStackController::popToViewController(const UIViewControllerPtr& vc,
                                                                          bool animated) {
-    auto previousTop = topViewController();
-    auto snapshot = snapshotTopView(animated);
-    auto popped = UINavigationController::popToViewController(vc, animated);
-    if (popped.empty()) {
-        if (snapshot)
-            snapshot->removeFromSuperview();
-        return popped;
-    }
-    teardownPoppedControllers(popped, previousTop);
-    return popped;
+    return popToTearingDown(vc, animated);
 }
 
 std::vector<UIViewControllerPtr> CVXStackController::popToRootViewControllerAnimated(bool animated) {
-    // Straight to the platform's pop-to: going through this class's popToViewController
-    // would take the snapshot and tear down twice.
-    auto previousTop = topViewController();
-    auto snapshot = snapshotTopView(animated);
     // The root is held here: the stack it comes from changes during the pop.
     auto root = viewControllers().empty() ? nullptr : viewControllers().front();
-    auto popped = root ? UINavigationController::popToViewController(root, animated)
-                       : std::vector<UIViewControllerPtr>();
+    return popToTearingDown(root, animated);
+}
+
+std::vector<UIViewControllerPtr> CVXStackController::popToTearingDown(const UIViewControllerPtr& target,
+                                                                      bool animated) {
+    auto previousTop = topViewController();
+    auto snapshot = snapshotTopView(animated);
+    auto popped = UINavigationController::popToViewController(target, animated);
     if (popped.empty()) {
         if (snapshot)
             snapshot->removeFromSuperview();

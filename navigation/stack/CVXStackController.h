@@ -42,6 +42,10 @@ public:
                                                          bool animated) override;
     std::vector<UIViewControllerPtr> popToRootViewControllerAnimated(bool animated) override;
 
+    // The platform's pop to the target (none when it is not below the top), with the
+    // snapshot and the teardown of every pop this class runs itself. Both pop-to entries
+    // come here rather than one through the other, which would do both twice.
+    std::vector<UIViewControllerPtr> popToTearingDown(const UIViewControllerPtr& target, bool animated);
     // Animated, with the top view loaded and in a window: a snapshot of the top view laid
     // over it (following its size), so that the screen still shows while its hosted view
     // goes. Nil otherwise.

@@ -3,7 +3,8 @@
 #include <string>
 
 // NSString's readers of numbers and flags in text, shared by the Info.plist and the user
-// defaults (each skips leading white space first), and its case changes.
+// defaults (each skips leading white space first), its case changes, and the one reading of
+// a hexadecimal digit that URL escapes and colour texts share.
 
 namespace NSStringExtensionMethods {
 
@@ -18,5 +19,8 @@ double doubleValue(const std::string& text);
 // The text with its ASCII letters in lower (upper) case; other bytes stay as they are.
 std::string lowercaseString(std::string text);
 std::string uppercaseString(std::string text);
+
+// 0-15 for 0-9, a-f and A-F; -1 for any other character.
+int hexDigitValue(char c);
 
 }  // namespace NSStringExtensionMethods

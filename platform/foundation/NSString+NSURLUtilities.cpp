@@ -2,25 +2,17 @@
 
 #include <cstdint>
 
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
+
 namespace NSURLUtilities {
 
 namespace {
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The byte that a "%XX" at text[i] stands for; nullopt when no well-formed escape starts there.
 std::optional<char> escapedByteAt(const std::string& text, size_t i) {
     if (text[i] != '%' || i + 2 >= text.size())
         return std::nullopt;
-    int high = hexValue(text[i + 1]);
-    int low = hexValue(text[i + 2]);
+    int high = NSStringExtensionMethods::hexDigitValue(text[i + 1]);
+    int low = NSStringExtensionMethods::hexDigitValue(text[i + 2]);
     if (high < 0 || low < 0)
         return std::nullopt;
     return static_cast<char>(high << 4 | low);

@@ -108,16 +108,9 @@ std::shared_ptr<::UIColor> colorFromARGB(uint32_t argb) {
 std::optional<uint32_t> parseHex(const std::string& digits) {
     uint32_t value = 0;
     for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9') {
-            d = c - '0';
-        } else if (c >= 'a' && c <= 'f') {
-            d = c - 'a' + 10;
-        } else if (c >= 'A' && c <= 'F') {
-            d = c - 'A' + 10;
-        } else {
+        int d = NSStringExtensionMethods::hexDigitValue(c);
+        if (d < 0)
             return std::nullopt;
-        }
         value = value * 16 + static_cast<uint32_t>(d);
     }
     return value;

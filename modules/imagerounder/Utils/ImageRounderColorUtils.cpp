@@ -3,27 +3,14 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/uikit/UIColor.h"
-
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::shared_ptr<UIColor> ImageRounderColorUtils::colorFromHexString(const std::string& text) {
     size_t start = !text.empty() && text[0] == '#' ? 1 : 0;
     uint64_t value = 0;
     for (size_t i = start; i < text.size(); ++i) {
-        int digit = hexDigit(text[i]);
+        int digit = NSStringExtensionMethods::hexDigitValue(text[i]);
         if (digit < 0)
             break;
         // Too many digits read as the largest number, as a scanner of 32-bit numbers does.

@@ -202,6 +202,11 @@ TEST_F(CustomInputControllerTest, AnUnknownTagShowsNothingAndIsNotMarkedShown) {
     message->backedTextInputView()->resignFirstResponder();
     call("resetInput", "987654");
     EXPECT_EQ(events(), ScriptValue::array());
+    // Nor does a resize of a keyboard that is not there start a transition that would
+    // block the next one.
+    call("expandFullScreenForInput", "987654");
+    EXPECT_FALSE(module->performingExpandTransition());
+    EXPECT_FALSE(module->fullScreenWindow());
 }
 
 TEST_F(CustomInputControllerTest, ExpandsToTheWholeScreenAndShrinksBack) {

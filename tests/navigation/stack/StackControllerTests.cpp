@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "navigation/core/CVXReactView.h"
+#include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/stack/InteractivePopGestureDelegate.h"
 #include "navigation/stack/StackControllerDelegate.h"
 #include "navigation/stack/UINavigationController+CVXCommands.h"
-#include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/uikit/UIGestureRecognizer.h"
 #include "platform/uikit/UINavigationBar.h"
@@ -75,27 +75,50 @@ TEST_F(StackController, PoppingAStackOfOneTakesNoSnapshotAndAnswersNil) {
     EXPECT_TRUE(hostedView(s1));
 }
 
-TEST_F(StackController, PopToRootSendsOneDisappearEventAndDropsEveryPoppedHostedView) {
-    auto nc = showScreens({{"s1", {}}, {"s2", {}}, {"s3", {}}, {"s4", {}}});
-    waitForContent(nc);
-    auto stackBefore = nc->viewControllers();
-    mark();
+TEST_F(StackController, PopToAndPopToRootSendOneDisappearEventAndDropEveryPoppedHostedView) {
+    using Pop = std::function<std::vector<UIViewControllerPtr>(CVXStackController&,
+                                                               const std::vector<UIViewControllerPtr>&)>;
+    struct Case {
+        const char* name;
+        Pop pop;
+        size_t kept;
+    };
+    const std::vector<Case> cases = {
+        {"to the root", [](auto& nc, auto&) { return nc.popToRootViewControllerAnimated(true); }, 1},
+        {"to the second", [](auto& nc, auto& stack) { return nc.popToViewController(stack[1], true); }, 2},
+        {"to the top", [](auto& nc, auto& stack) { return nc.popToViewController(stack[3], true); }, 4},
+        {"to a stranger",
+         [](auto& nc, auto&) { return nc.popToViewController(std::make_shared<UIViewController>(), true); },
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto nc = showScreens({{"s1", {}}, {"s2", {}}, {"s3", {}}, {"s4", {}}});
+        waitForContent(nc);
+        auto stackBefore = nc->viewControllers();
+        auto top = stackBefore.back();
+        mark();
 
-    std::vector<UIViewControllerPtr> result;
-    CVXCommands::popToRoot(
-        nc, nullptr, true,
-        [&](const std::vector<UIViewControllerPtr>& poppedControllers) { result = poppedControllers; },
-        nullptr);
-    advance(UINavigationTransitionDuration);
+        auto result = c.pop(*nc, stackBefore);
+        const bool pops = c.kept < 4;
+        // The outgoing top leaves under a snapshot of itself; nothing is laid over a top that stays.
+        const auto& topSubviews = top->view()->subviews();
+        EXPECT_EQ(!topSubviews.empty() && topSubviews.back()->runtimeClassName() == "_UIReplicantView", pops);
+        advance(UINavigationTransitionDuration);
 
-    ASSERT_EQ(result.size(), 3u);
-    for (size_t i = 1; i < 4; ++i) {
-        EXPECT_EQ(result[i - 1], stackBefore[i]);
-        EXPECT_FALSE(hostedView(stackBefore[i])) << i;
+        ASSERT_EQ(result.size(), 4 - c.kept);
+        for (size_t i = 0; i < 4; ++i) {
+            if (i >= c.kept) {
+                EXPECT_EQ(result[i - c.kept], stackBefore[i]);
+            }
+            EXPECT_EQ(hostedView(stackBefore[i]) != nullptr, i < c.kept) << i;
+        }
+        EXPECT_EQ(eventsSinceMark("CVX.ComponentDidDisappear"),
+                  pops ? std::vector<ScriptValue>{disappeared("s4")} : std::vector<ScriptValue>{});
+        // The delegate reports the screen it last showed.
+        EXPECT_EQ(eventsSinceMark("CVX.ScreenPopped"),
+                  pops ? std::vector<ScriptValue>{popped("s4")} : std::vector<ScriptValue>{});
     }
-    EXPECT_EQ(eventsSinceMark("CVX.ComponentDidDisappear"), std::vector<ScriptValue>{disappeared("s4")});
-    // The delegate reports the screen it last showed.
-    EXPECT_EQ(eventsSinceMark("CVX.ScreenPopped"), std::vector<ScriptValue>{popped("s4")});
 }
 
 TEST_F(StackController, TheBackButtonPopsOrOnlyReportsThePressAsTheTopScreenSays) {

@@ -33,4 +33,15 @@ TEST(NSStringValues, ReadTheLeadingNumberOrFlagAfterAnyWhiteSpace) {
     }
 }
 
+// The characters on either side of each digit range, where an off-by-one would read a digit.
+TEST(NSStringValues, HexDigitsAreTheTwentyTwoCharactersOfBase16) {
+    const std::pair<char, int> cases[] = {{'0', 0},  {'9', 9},  {'a', 10},  {'f', 15},   {'A', 10},
+                                          {'F', 15}, {'/', -1}, {':', -1},  {'`', -1},   {'g', -1},
+                                          {'@', -1}, {'G', -1}, {'\0', -1}, {'\xff', -1}};
+    for (auto [c, value] : cases) {
+        SCOPED_TRACE(static_cast<int>(c));
+        EXPECT_EQ(NSStringExtensionMethods::hexDigitValue(c), value);
+    }
+}
+
 }  // namespace
