@@ -103,7 +103,9 @@ bool CustomURLProtocol::canInitWithRequest(const NSURLRequest& request) {
         return false;
     if (NSURLProtocol::propertyForKey(kMarkerProperty, request))
         return false;
-    if (host == InfoPlistReader::sharedInstance().getZentoFileHost() && request.HTTPMethod() == "POST")
+    // Host names are the same whatever their case.
+    auto fileHost = InfoPlistReader::sharedInstance().getZentoFileHost();
+    if (fileHost && lowercaseString(host) == lowercaseString(*fileHost) && request.HTTPMethod() == "POST")
         return false;
     std::string scheme = lowercaseString(requestScheme(request));
     if (scheme != "http" && scheme != "https")
@@ -135,6 +137,7 @@ const std::shared_ptr<QNSURLSessionDemux>& CustomURLProtocol::sharedSession() {
 void CustomURLProtocol::startLoading() {
     xsrfTokenCookieWasSet_ = false;
     zentoBrowseSessCookieWasSet_ = false;
+    cookieHeaderWasBuilt_ = false;
     auto& reader = InfoPlistReader::sharedInstance();
     requestAddtionalHeaders_ = {{"X-Zento-Mobile-App", "Zento"},
                                 {"X-Zento-Mobile-App-Version", versionHeaderValue()}};
@@ -256,6 +259,7 @@ std::string CustomURLProtocol::generateZentoBrowserSessValueAndSaveToCookieStore
 NSURLRequest CustomURLProtocol::setCookieHeadersFromCookieStorage(NSURLRequest request) {
     auto cookies = NSHTTPCookieStorage::sharedHTTPCookieStorage()->cookiesForURL(request.URL());
     auto fields = NSHTTPCookie::requestHeaderFieldsWithCookies(cookies);
+    cookieHeaderWasBuilt_ = true;
     for (auto& [name, value] : fields.fields()) request.setValue(value, name);
     return request;
 }
@@ -282,13 +286,14 @@ void CustomURLProtocol::URLSessionTaskWillPerformHTTPRedirection(
     auto previous = task->currentRequest();
     bool sameOrigin = lowercaseString(requestHost(previous)) == lowercaseString(requestHost(request)) &&
                       lowercaseString(requestScheme(previous)) == lowercaseString(requestScheme(request));
-    if (sameOrigin)
-        return handler(request);
-    // What was added for the old host is not the new host's: its cookies and token are
-    // worked out again.
     NSURLRequest next = request;
-    next.setValue(std::nullopt, "Cookie");
-    next.setValue(std::nullopt, "X-XSRF-TOKEN");
+    // What was added for the old host is not the new host's: its token is worked out
+    // again. The cookies are, on every hop: the redirect may itself have set some (a
+    // login's session), and a Cookie header built for the last hop would hide them.
+    if (!sameOrigin)
+        next.setValue(std::nullopt, "X-XSRF-TOKEN");
+    if (!sameOrigin || cookieHeaderWasBuilt_)
+        next.setValue(std::nullopt, "Cookie");
     xsrfTokenCookieWasSet_ = false;
     zentoBrowseSessCookieWasSet_ = false;
     handler(prepareRequest(std::move(next)));

@@ -91,6 +91,8 @@ private:
 
     bool xsrfTokenCookieWasSet_ = false;
     bool zentoBrowseSessCookieWasSet_ = false;
+    // The outgoing Cookie header is this protocol's, built from the storage.
+    bool cookieHeaderWasBuilt_ = false;
     NSURLSessionTaskPtr task_;
     std::vector<std::string> modes_;
     std::map<std::string, std::string> requestAddtionalHeaders_;

@@ -12,7 +12,8 @@ std::string redactedURLText(const NSURLPtr& url) {
 }
 
 nlohmann::json redactedHeaderFields(const NSHTTPHeaderFields& fields) {
-    static const char* const secretFields[] = {"Cookie", "Set-Cookie", "X-XSRF-TOKEN", "Authorization"};
+    static const char* const secretFields[] = {"Cookie", "Set-Cookie", "X-XSRF-TOKEN", "Authorization",
+                                               "Proxy-Authorization"};
     nlohmann::json redacted = nlohmann::json::object();
     for (auto& [name, value] : fields.fields()) {
         bool secret = false;

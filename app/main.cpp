@@ -17,6 +17,7 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSProcessInfo.h"
 #include "platform/foundation/NSRunLoop.h"
+#include "platform/foundation/NSURLSession.h"
 #include "platform/foundation/PlatformSettings.h"
 #include "platform/runtime/RCTHost.h"
 #include "platform/runtime/RCTNotifications.h"
@@ -218,6 +219,9 @@ int main(int argc, char** argv) {
     // The script thread ends before the process tears its globals down.
     if (auto host = delegate->host())
         host->invalidate();
+    // So do the threads of the URL sessions that are ending (libcurl and its TLS library
+    // clean up at exit).
+    NSURLSession::waitForEndingSessions();
     RunLog::close();
     return code.value_or(0);
 }

@@ -10,6 +10,7 @@ pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo pangoft2 fontconfig 
 pkg_check_modules(JSC REQUIRED IMPORTED_TARGET javascriptcoregtk-4.1)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)  # trusted certificates of URL loading
+pkg_check_modules(PSL REQUIRED IMPORTED_TARGET libpsl)  # cookie domains: the public-suffix list
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 pkg_check_modules(IMAGECODECS REQUIRED IMPORTED_TARGET libturbojpeg libexif)
 pkg_check_modules(HEIF REQUIRED IMPORTED_TARGET libheif)  # linked privately: its include flag stays out of every user

@@ -43,9 +43,14 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes, NSErrorPtr* 
         NSSetError(error, NSFileErrorWithErrno(errno, NSFileOperation::Read, path));
         return false;
     }
+    bool read = readOpenFile(fd, path, bytes, error);
+    ::close(fd);
+    return read;
+}
+
+bool readOpenFile(int fd, const std::string& path, std::vector<uint8_t>& bytes, NSErrorPtr* error) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
         NSSetError(error, NSFileErrorWithErrno(EISDIR, NSFileOperation::Read, path));
         return false;
     }
@@ -53,21 +58,19 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes, NSErrorPtr* 
     if (info.st_size > 0)
         bytes.reserve(static_cast<size_t>(info.st_size));
     uint8_t buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
+    for (off_t offset = 0;;) {
+        ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            int code = errno;
-            ::close(fd);
-            NSSetError(error, NSFileErrorWithErrno(code, NSFileOperation::Read, path));
+            NSSetError(error, NSFileErrorWithErrno(errno, NSFileOperation::Read, path));
             return false;
         }
         if (got == 0)
             break;
         bytes.insert(bytes.end(), buffer, buffer + got);
+        offset += got;
     }
-    ::close(fd);
     return true;
 }
 
@@ -121,7 +124,8 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
     std::error_code folderError;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folderError);
     std::string lockPath = path + ".lock";
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A link planted at the lock's name would have the lock file made wherever it points.
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) {
         error_ = "cannot open " + lockPath + ": " + std::strerror(errno);
         return;

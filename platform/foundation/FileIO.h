@@ -14,6 +14,9 @@ namespace fileio {
 // The whole of a regular file.
 bool readFile(const std::string& path, std::vector<uint8_t>& bytes, NSErrorPtr* error);
 
+// The whole of an open regular file, from its start (the path names it in errors).
+bool readOpenFile(int fd, const std::string& path, std::vector<uint8_t>& bytes, NSErrorPtr* error);
+
 // Truncates and writes in place.
 bool writeFile(const std::string& path, const void* bytes, size_t length, NSErrorPtr* error);
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <libpsl.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -51,6 +52,13 @@ double earliestDate() {
     return -std::numeric_limits<double>::max();
 }
 
+// The public-suffix list as the system has it (libpsl's newest of its own copy and the
+// distribution's file), read once for the process.
+const psl_ctx_t* publicSuffixList() {
+    static const psl_ctx_t* list = psl_latest(nullptr);
+    return list;
+}
+
 }  // namespace
 
 bool NSHTTPCookieDomainMatches(const std::string& host, const std::string& domain) {
@@ -60,6 +68,14 @@ bool NSHTTPCookieDomainMatches(const std::string& host, const std::string& domai
         return false;
     return host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
            host[host.size() - domain.size() - 1] == '.';
+}
+
+bool NSHTTPCookieDomainIsPublicSuffix(const std::string& domain) {
+    auto* list = publicSuffixList();
+    // Without the list, a single label is still a whole top-level domain.
+    if (!list)
+        return domain.find('.') == std::string::npos;
+    return psl_is_public_suffix(list, domain.c_str()) != 0;
 }
 
 bool NSHTTPCookiePathMatches(const std::string& path, const std::string& cookiePath) {
@@ -180,6 +196,16 @@ NSHTTPCookiePtr NSHTTPCookie::cookieWithSetCookieString(const std::string& line,
         }
     }
     fields.expiresDate = maxAge ? maxAge : expires;
+    // A secure cookie from clear text could overwrite the one an https answer set.
+    if (fields.secure && lowercaseString(url->scheme().value_or("")) != "https")
+        return nullptr;
+    if (domain && !domain->empty() && NSHTTPCookieDomainIsPublicSuffix(*domain)) {
+        // A cookie for a whole public suffix would reach every site under it; the suffix's
+        // own host may still keep it for itself (RFC 6265 5.3 step 5).
+        if (*domain != requestHost)
+            return nullptr;
+        domain.reset();
+    }
     if (domain && !domain->empty()) {
         if (!NSHTTPCookieDomainMatches(requestHost, *domain))
             return nullptr;

@@ -42,8 +42,9 @@ public:
     // A value that is not text, or a name or value with ";" or a line break, gives nil too.
     static NSHTTPCookiePtr cookieWithProperties(const nlohmann::json& properties);
     // RFC 6265, 5.2 and 5.3: the cookies of the response's Set-Cookie lines that the URL
-    // may set; a line that does not parse, or whose Domain the URL's host is not under, is
-    // dropped.
+    // may set; a line that does not parse, whose Domain the URL's host is not under or is a
+    // public suffix (other than the host itself, which gets a host-only cookie), or that is
+    // Secure in an answer over clear text, is dropped.
     static std::vector<NSHTTPCookiePtr> cookiesWithResponseHeaderFields(
         const std::vector<NSHTTPHeaderFields::Field>& headerLines, const NSURLPtr& url);
     // One cookie from the text of one Set-Cookie line; nil when dropped.
@@ -78,5 +79,8 @@ private:
 // RFC 6265 5.1.3: the host is the domain or lies under it; never for an IP address unless
 // equal. Both lower-case, the domain without a leading dot.
 bool NSHTTPCookieDomainMatches(const std::string& host, const std::string& domain);
+// The domain (lower-case, no leading dot) is a public suffix, such as "test" or "co.uk",
+// under which unrelated sites register their names.
+bool NSHTTPCookieDomainIsPublicSuffix(const std::string& domain);
 // RFC 6265 5.1.4.
 bool NSHTTPCookiePathMatches(const std::string& requestPath, const std::string& cookiePath);

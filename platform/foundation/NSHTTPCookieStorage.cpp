@@ -7,8 +7,13 @@
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
 
 namespace {
+
+// As browsers keep them, above RFC 6265's minimum of 50 per domain and 3000 in all.
+constexpr size_t kMaximumCookiesPerDomain = 180;
+constexpr size_t kMaximumCookies = 3000;
 
 double cookieStorageNow() {
     return NSDate::date().timeIntervalSince1970();
@@ -68,7 +73,8 @@ bool writeCookieFile(const std::string& path, const std::vector<NSHTTPCookiePtr>
     for (auto& cookie : cookies) records.push_back(cookieRecord(*cookie));
     std::string text = records.dump();
     NSErrorPtr error;
-    if (!fileio::writeFileAtomically(path, text.data(), text.size(), &error)) {
+    // Session ids and tokens: for this user's processes only.
+    if (!fileio::writeFileAtomically(path, text.data(), text.size(), &error, 0600)) {
         NSLog("[NSHTTPCookieStorage] Cannot write the cookie file %s: %s", path.c_str(),
               error ? error->localizedDescription().c_str() : "unknown error");
         return false;
@@ -93,6 +99,30 @@ void storeCookie(std::vector<NSHTTPCookiePtr>& cookies, const NSHTTPCookiePtr& c
     auto fields = cookie->fields();
     fields.creationDate = (*slot)->creationDate();
     *slot = std::make_shared<NSHTTPCookie>(std::move(fields));
+}
+
+// Drops the oldest cookies (by creation date, the storage keeps no access dates) of a
+// domain over its limit, then the oldest over the total limit (RFC 6265 5.3 step 12).
+void evictOverLimits(std::vector<NSHTTPCookiePtr>& cookies) {
+    auto byAge = [](const NSHTTPCookiePtr& a, const NSHTTPCookiePtr& b) {
+        return a->creationDate() < b->creationDate();
+    };
+    std::stable_sort(cookies.begin(), cookies.end(), byAge);
+    std::map<std::string, size_t> perDomain;
+    for (auto& cookie : cookies) ++perDomain[NSStringExtensionMethods::lowercaseString(cookie->domain())];
+    std::vector<NSHTTPCookiePtr> kept;
+    kept.reserve(cookies.size());
+    for (auto& cookie : cookies) {
+        auto& count = perDomain[NSStringExtensionMethods::lowercaseString(cookie->domain())];
+        if (count > kMaximumCookiesPerDomain) {
+            --count;
+            continue;
+        }
+        kept.push_back(cookie);
+    }
+    if (kept.size() > kMaximumCookies)
+        kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(kept.size() - kMaximumCookies));
+    cookies = std::move(kept);
 }
 
 }  // namespace
@@ -163,7 +193,10 @@ void NSHTTPCookieStorage::setCookie(const NSHTTPCookiePtr& cookie) {
     if (!cookie)
         return;
     double now = cookieStorageNow();
-    modify([&](std::vector<NSHTTPCookiePtr>& cookies) { storeCookie(cookies, cookie, now); });
+    modify([&](std::vector<NSHTTPCookiePtr>& cookies) {
+        storeCookie(cookies, cookie, now);
+        evictOverLimits(cookies);
+    });
 }
 
 void NSHTTPCookieStorage::deleteCookie(const NSHTTPCookiePtr& cookie) {
@@ -193,6 +226,7 @@ void NSHTTPCookieStorage::setCookies(const std::vector<NSHTTPCookiePtr>& cookies
             if (cookie)
                 storeCookie(stored, cookie, now);
         }
+        evictOverLimits(stored);
     });
 }
 

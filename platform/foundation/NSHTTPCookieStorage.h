@@ -15,12 +15,14 @@ enum class NSHTTPCookieAcceptPolicy { Always = 0, Never = 1, OnlyFromMainDocumen
 // A cookie jar under RFC 6265's storage model: a cookie replaces the one of the same
 // name, domain and path (keeping its creation date), an expired cookie removes it, and a
 // request gets the cookies whose domain, path and secure flag match its URL, longest path
-// first, then oldest first. Expired cookies are never answered. Any thread.
+// first, then oldest first. Expired cookies are never answered. A domain keeps at most 180
+// cookies and the storage 3000: beyond that the oldest go. Any thread.
 //
 // The app's storage lives in the process. A group container's storage is the file
 // Library/Cookies/Cookies.json of the group's container, shared by every process of the
 // group: each read reads the file, each change is made under the file's lock and written
-// atomically (as user defaults are).
+// atomically (as user defaults are), readable by the user alone. setCookies stores its
+// list in one change.
 class NSHTTPCookieStorage : public NSObject {
 public:
     static std::shared_ptr<NSHTTPCookieStorage> sharedHTTPCookieStorage();

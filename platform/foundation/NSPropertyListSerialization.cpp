@@ -22,14 +22,25 @@ struct PlistFree {
 };
 using PlistHandle = std::unique_ptr<void, PlistFree>;
 
-// Builds the node of a value; null (with a reason) for what the format cannot hold.
+// The library keeps texts as C strings: one with NUL would come back cut short.
+bool holdsNUL(const std::string& text, std::string& failure) {
+    if (text.find('\0') == std::string::npos)
+        return false;
+    failure = "a text holds a NUL character";
+    return true;
+}
+
+// Builds the node of a value; null (with a reason) for what the format cannot hold, or
+// what would not read back (see fromNode and binaryStructureIsSafe: kMaxDepth levels).
 plist_t toNode(const PlistValue& value, int depth, std::string& failure) {
-    if (depth > kMaxDepth) {
+    if (depth >= kMaxDepth) {
         failure = "the property list is nested too deeply";
         return nullptr;
     }
     switch (value.type()) {
         case PlistValue::Type::String:
+            if (holdsNUL(*value.string(), failure))
+                return nullptr;
             return plist_new_string(value.string()->c_str());
         case PlistValue::Type::Integer:
             return plist_new_uint(static_cast<uint64_t>(*value.integer()));
@@ -69,6 +80,8 @@ plist_t toNode(const PlistValue& value, int depth, std::string& failure) {
         case PlistValue::Type::Dictionary: {
             PlistHandle dictionary(plist_new_dict());
             for (const auto& [key, item] : *value.dictionary()) {
+                if (holdsNUL(key, failure))
+                    return nullptr;
                 plist_t node = toNode(item, depth + 1, failure);
                 if (!node)
                     return nullptr;
@@ -193,7 +206,7 @@ bool binaryStructureIsSafe(const std::vector<uint8_t>& bytes) {
 }
 
 std::optional<PlistValue> fromNode(plist_t node, int depth) {
-    if (!node || depth > kMaxDepth)
+    if (!node || depth >= kMaxDepth)
         return std::nullopt;
     switch (plist_get_node_type(node)) {
         case PLIST_STRING: {

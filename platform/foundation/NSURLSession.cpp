@@ -57,3 +57,7 @@ void NSURLSession::invalidateAndCancel() {
 void NSURLSession::performOnDelegateQueue(dispatch_block_t block) {
     engine_->post(std::move(block));
 }
+
+void NSURLSession::waitForEndingSessions() {
+    NSURLSessionThreads::shared().joinEnding();
+}

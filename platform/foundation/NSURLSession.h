@@ -59,6 +59,9 @@ public:
     void finishTasksAndInvalidate();
     // Cancels the tasks, then as finishTasksAndInvalidate.
     void invalidateAndCancel();
+    // Waits until the threads of every invalidated session have ended (their tasks ended
+    // and their delegates told): the app calls it before it leaves main().
+    static void waitForEndingSessions();
     // Runs the block on the session's thread, after what is queued there.
     void performOnDelegateQueue(dispatch_block_t block);
 

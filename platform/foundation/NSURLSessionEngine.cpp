@@ -96,7 +96,8 @@ NSURLPtr resolveLocation(const NSURLPtr& base, const std::string& location) {
 }
 
 // The request a redirect proposes: the same request at the new URL, as GET without a
-// body after a 303 (but HEAD), or after a 301 or 302 of a POST.
+// body after a 303 (but HEAD), or after a 301 or 302 of a POST; without its credentials
+// and cookies when the host changes.
 std::optional<NSURLRequest> redirectRequest(const NSURLRequest& request, const NSHTTPURLResponse& response) {
     long status = response.statusCode();
     if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
@@ -109,6 +110,14 @@ std::optional<NSURLRequest> redirectRequest(const NSURLRequest& request, const N
         return std::nullopt;
     NSURLRequest next = request;
     next.setURL(url);
+    auto host = [](const NSURLPtr& of) {
+        return NSStringExtensionMethods::lowercaseString(of ? of->host().value_or("") : "");
+    };
+    if (host(request.URL()) != host(url)) {
+        // Credentials and cookies are the old host's: another host never sees them.
+        for (auto field : {"Authorization", "Proxy-Authorization", "Cookie"})
+            next.setValue(std::nullopt, field);
+    }
     bool becomesGet = (status == 303 && request.HTTPMethod() != "HEAD") ||
                       ((status == 301 || status == 302) && request.HTTPMethod() == "POST");
     if (becomesGet) {
@@ -225,8 +234,55 @@ std::shared_ptr<NSURLSessionEngine> NSURLSessionEngine::start(const std::shared_
     // Other threads wake the session's thread through an event counter: libcurl's own
     // wake-up is a socket pair, whose send and drain cost several times more per post.
     engine->wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    std::thread([engine] { engine->run(); }).detach();
+    auto& threads = NSURLSessionThreads::shared();
+    threads.reapFinished();
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread thread([engine, finished]() mutable {
+        engine->run();
+        engine.reset();
+        *finished = true;
+    });
+    threads.add(std::move(thread), engine->ending_, finished);
     return engine;
+}
+
+NSURLSessionThreads& NSURLSessionThreads::shared() {
+    static auto* threads = new NSURLSessionThreads;
+    return *threads;
+}
+
+void NSURLSessionThreads::add(std::thread thread, std::shared_ptr<std::atomic<bool>> ending,
+                              std::shared_ptr<std::atomic<bool>> finished) {
+    std::lock_guard lock(mutex_);
+    threads_.push_back({std::move(thread), std::move(ending), std::move(finished)});
+}
+
+void NSURLSessionThreads::reapFinished() {
+    joinWhere([](const Entry& entry) { return entry.finished->load(); });
+}
+
+void NSURLSessionThreads::joinEnding() {
+    joinWhere([](const Entry& entry) { return entry.ending->load(); });
+}
+
+template <class Condition>
+void NSURLSessionThreads::joinWhere(Condition condition) {
+    std::vector<Entry> joining;
+    {
+        std::lock_guard lock(mutex_);
+        auto split = std::stable_partition(threads_.begin(), threads_.end(),
+                                           [&](const Entry& entry) { return !condition(entry); });
+        std::move(split, threads_.end(), std::back_inserter(joining));
+        threads_.erase(split, threads_.end());
+    }
+    for (auto& entry : joining) {
+        // A session's own thread, ending the process from a delegate call, cannot wait for
+        // itself.
+        if (entry.thread.get_id() == std::this_thread::get_id())
+            entry.thread.detach();
+        else
+            entry.thread.join();
+    }
 }
 
 NSURLSessionEngine::~NSURLSessionEngine() {
@@ -256,7 +312,10 @@ bool NSURLSessionEngine::post(std::function<void()> block) {
 
 void NSURLSessionEngine::wakeUp() {
     if (wakeFd_ < 0) {
-        curl_multi_wakeup(multi);
+        // The session's thread cleans the multi handle up as it ends.
+        std::lock_guard lock(mutex_);
+        if (multi)
+            curl_multi_wakeup(multi);
         return;
     }
     uint64_t one = 1;
@@ -277,6 +336,7 @@ void NSURLSessionEngine::waitForWork() {
 }
 
 void NSURLSessionEngine::invalidate(bool cancelTasks) {
+    *ending_ = true;
     post([this, cancelTasks] {
         invalidated_ = true;
         if (!cancelTasks)
@@ -333,6 +393,14 @@ void NSURLSessionEngine::run() {
         }
         if (idle)
             waitForWork();
+    }
+    // libcurl and its TLS library are done with before the session says it has ended: the
+    // app may then leave main(), and the TLS library's exit-time cleanup must find no
+    // transfer of ours half torn down.
+    {
+        std::lock_guard lock(mutex_);
+        curl_multi_cleanup(multi);
+        multi = nullptr;
     }
     auto ending = std::move(session);
     if (ending && ending->delegate())

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -40,6 +41,31 @@ struct NSURLSessionTaskLoad {
     bool heldFinish = false;
     std::vector<uint8_t> body;  // for the completion handler and the cache
     bool keepsBody = false;
+};
+
+// Every session's thread, so that the ones of sessions that were invalidated can be waited
+// for (NSURLSession::waitForEndingSessions) rather than run on past main().
+class NSURLSessionThreads {
+public:
+    static NSURLSessionThreads& shared();
+    // `ending` turns true once the session is invalidated, `finished` as the thread ends.
+    void add(std::thread thread, std::shared_ptr<std::atomic<bool>> ending,
+             std::shared_ptr<std::atomic<bool>> finished);
+    // Joins the threads that have ended (a new session's start reaps them).
+    void reapFinished();
+    // Joins the threads of every invalidated session, waiting for their tasks to end.
+    void joinEnding();
+
+private:
+    struct Entry {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> ending, finished;
+    };
+    template <class Condition>
+    void joinWhere(Condition condition);
+
+    std::mutex mutex_;
+    std::vector<Entry> threads_;
 };
 
 struct NSURLSessionEngine : std::enable_shared_from_this<NSURLSessionEngine> {
@@ -86,7 +112,7 @@ public:
     bool isCurrentProtocol(const NSURLSessionTaskPtr& task, const NSURLProtocol* protocol) const;
 
     std::shared_ptr<NSURLSession> session;  // until the session ends
-    CURLM* multi = nullptr;
+    CURLM* multi = nullptr;                 // until the session's thread ends
     std::atomic<unsigned long> nextTaskIdentifier{1};
 
 private:
@@ -95,6 +121,8 @@ private:
     std::thread::id threadId_;  // the session's thread, once it runs
     int wakeFd_ = -1;
     bool invalidated_ = false;
+    // Set at once by invalidate(), from any thread.
+    std::shared_ptr<std::atomic<bool>> ending_ = std::make_shared<std::atomic<bool>>(false);
     bool ended_ = false;                   // the thread has left its loop; guarded by mutex_
     std::set<NSURLSessionTaskPtr> tasks_;  // resumed and not yet completed
     std::map<CURL*, NSURLSessionTaskPtr> transfers_;

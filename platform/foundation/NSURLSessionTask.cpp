@@ -1,5 +1,6 @@
 #include "platform/foundation/NSURLSessionTask.h"
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSURLSessionEngine.h"
@@ -56,24 +57,35 @@ void NSURLSessionTask::resume() {
         resumed_ = true;
     }
     auto engine = engine_.lock();
-    if (!engine)
-        return;
     // The run loop counts the task as work from here, not only once the session's thread
     // starts it: a fence between the two would otherwise find nothing in flight.
     NSRunLoop::mainRunLoop().retainKeepAlive();
-    bool posted = engine->post([engine, task = self<NSURLSessionTask>()] {
+    bool posted = engine && engine->post([engine, task = self<NSURLSessionTask>()] {
         engine->startTask(task);
         NSRunLoop::mainRunLoop().releaseKeepAlive();
     });
     if (posted)
         return;
-    // The session has ended: no delegate is left to hear of the task, which ends as it
-    // would had the session cancelled it.
     NSRunLoop::mainRunLoop().releaseKeepAlive();
+    endUnstarted();
+}
+
+void NSURLSessionTask::endUnstarted() {
+    // The session has ended: no delegate is left to hear of the task, which ends as it
+    // would had the session cancelled it. Its handler still hears of it, once, on a queue
+    // of its own (the session's thread is gone).
     auto error = cancelledError();
-    std::lock_guard lock(mutex_);
-    state_ = NSURLSessionTaskState::Completed;
-    error_ = std::move(error);
+    CompletionHandler handler;
+    {
+        std::lock_guard lock(mutex_);
+        state_ = NSURLSessionTaskState::Completed;
+        error_ = error;
+        handler = std::move(completionHandler_);
+        completionHandler_ = nullptr;
+    }
+    if (handler)
+        dispatch_async(dispatch_get_global_queue(),
+                       [handler = std::move(handler), error] { handler(std::nullopt, nullptr, error); });
 }
 
 NSErrorPtr NSURLSessionTask::cancelledError() const {

@@ -37,7 +37,8 @@ public:
     std::string taskDescription() const;
     void setTaskDescription(std::string description);
 
-    // Starts the task; a second call, or one after cancel, does nothing.
+    // Starts the task; a second call, or one after cancel, does nothing. After the session
+    // ended, the task ends cancelled and its completion handler is called with that error.
     void resume();
     // Ends the task with NSURLErrorCancelled unless it has already ended.
     void cancel();
@@ -49,6 +50,7 @@ private:
     friend struct NSURLSessionEngine;
     NSURLSessionTask(std::shared_ptr<NSURLSessionEngine> engine, unsigned long identifier,
                      NSURLRequest request, CompletionHandler completionHandler);
+    void endUnstarted();
 
     std::weak_ptr<NSURLSessionEngine> engine_;
     const unsigned long identifier_;

@@ -9,13 +9,61 @@
 
 namespace rct_jsc {
 
+namespace {
+
+void appendUTF8(std::string& out, uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The engine's own UTF-8 conversion stops at a lone surrogate and answers the text cut
+// short there; this one goes through the UTF-16 units itself.
+bool convertToUTF8(JSStringRef ref, std::string& out, bool replaceLoneSurrogates) {
+    out.clear();
+    if (!ref)
+        return true;
+    const JSChar* units = JSStringGetCharactersPtr(ref);
+    size_t length = JSStringGetLength(ref);
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        uint32_t code = units[i];
+        bool high = code >= 0xD800 && code <= 0xDBFF;
+        if (high && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            if (!replaceLoneSurrogates)
+                return false;
+            code = 0xFFFD;
+        }
+        appendUTF8(out, code);
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string String::str() const {
-    if (!ref_)
-        return {};
-    size_t capacity = JSStringGetMaximumUTF8CStringSize(ref_);
-    std::vector<char> buffer(capacity);
-    size_t written = JSStringGetUTF8CString(ref_, buffer.data(), capacity);
-    return std::string(buffer.data(), written > 0 ? written - 1 : 0);
+    std::string out;
+    convertToUTF8(ref_, out, true);
+    return out;
+}
+
+bool String::strictUTF8(std::string& out) const {
+    return convertToUTF8(ref_, out, false);
 }
 
 std::string toStdString(JSContextRef ctx, JSValueRef value) {
@@ -81,9 +129,16 @@ bool toScriptValue(JSContextRef ctx, JSValueRef value, ScriptValue& out, std::st
         case kJSTypeNumber:
             out = numberValue(JSValueToNumber(ctx, value, nullptr));
             return true;
-        case kJSTypeString:
-            out = toStdString(ctx, value);
+        case kJSTypeString: {
+            std::string text;
+            if (!String::adopt(JSValueToStringCopy(ctx, value, nullptr)).strictUTF8(text)) {
+                if (error)
+                    *error = "a text with a lone surrogate, which has no UTF-8 form";
+                return false;
+            }
+            out = std::move(text);
             return true;
+        }
         case kJSTypeObject: {
             if (JSObjectIsFunction(ctx, JSValueToObject(ctx, value, nullptr))) {
                 out = ScriptValue(ScriptValue::value_t::discarded);

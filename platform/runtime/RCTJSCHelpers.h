@@ -26,7 +26,10 @@ public:
     String(const String&) = delete;
     String& operator=(const String&) = delete;
     JSStringRef get() const { return ref_; }
+    // UTF-8; a lone surrogate (which has no UTF-8 form) becomes U+FFFD.
     std::string str() const;
+    // UTF-8; NO, and `out` incomplete, for a string with a lone surrogate.
+    bool strictUTF8(std::string& out) const;
 
 private:
     explicit String(JSStringRef ref) : ref_(ref) {}

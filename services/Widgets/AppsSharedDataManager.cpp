@@ -69,7 +69,8 @@ void AppsSharedDataManager::saveSharedCookies(const std::vector<NSHTTPCookiePtr>
     auto storage = NSHTTPCookieStorage::sharedCookieStorageForGroupContainerIdentifier(*appGroupId_);
     if (!storage)
         return;
-    for (auto& cookie : cookies) storage->setCookie(cookie);
+    // One write for the lot: each change locks, rewrites and flushes the shared file.
+    storage->setCookies(cookies, nullptr, nullptr);
 }
 
 void AppsSharedDataManager::saveSharedHeaders(const std::map<std::string, std::string>& headers) {
@@ -89,7 +90,9 @@ bool AppsSharedDataManager::saveSharedFileInFolder(const std::string& folder, co
 bool AppsSharedDataManager::saveSharedDataInFolder(const std::string& folder, const std::string& fileName,
                                                    const NSData& data) {
     auto path = sharedFilePath(folder, fileName);
-    return path && data.writeToFile(*path, false);
+    // Beside the target and renamed over it: a link planted at the name is replaced, never
+    // followed out of the group.
+    return path && data.writeToFile(*path, true);
 }
 
 bool AppsSharedDataManager::deleteSharedFolder(const std::string& folder) {

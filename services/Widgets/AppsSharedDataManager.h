@@ -46,7 +46,7 @@ public:
     // "WidgetDependencies" or "WidgetScripts/<widget>".
     bool saveSharedFileInFolder(const std::string& folder, const std::string& fileName,
                                 const std::string& content);
-    // Writes bytes in place.
+    // Writes bytes, atomically as the text files are.
     bool saveSharedDataInFolder(const std::string& folder, const std::string& fileName, const NSData& data);
     // Removes the folder; one that did not exist counts as removed.
     bool deleteSharedFolder(const std::string& folder);

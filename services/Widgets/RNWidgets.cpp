@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/NSPropertyListSerialization.h"
 #include "platform/runtime/RCTConvert.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/widgetkit/WidgetCenter.h"
@@ -53,18 +54,32 @@ void RNWidgets::rejectWith(const RCTPromiseRejectBlock& reject, long code, const
            NSError::errorWithDomain(kErrorDomain, code, {{NSLocalizedDescriptionKey, message}}));
 }
 
-void RNWidgets::storeValue(const ScriptValue& value, const std::string& key) {
+std::optional<std::string> RNWidgets::storeValue(const ScriptValue& value, const std::string& key) {
     auto& defaults = AppsSharedDataManager::sharedInstance()->groupUserDefaults();
     if (!defaults)
-        return;
-    defaults->setObject(
-        value.is_null() || value.is_discarded() ? std::nullopt : PlistValue::fromJSON(withoutNulls(value)),
-        key);
+        return std::nullopt;
+    std::optional<PlistValue> stored;
+    if (!value.is_null() && !value.is_discarded()) {
+        stored = PlistValue::fromJSON(withoutNulls(value));
+        if (!stored)
+            return "the value is not one the settings can hold";
+        // As the settings file will hold it, under its key: what it cannot read back must
+        // never reach it.
+        NSErrorPtr error;
+        if (!NSPropertyListSerialization::dataWithPropertyList(PlistValue(PlistDictionary{{key, *stored}}),
+                                                               NSPropertyListBinaryFormat_v1_0, &error))
+            return error ? error->localizedDescription() : "the value cannot be stored";
+    }
+    defaults->setObject(stored, key);
+    if (!defaults->synchronize())
+        return "the group's settings cannot be written";
+    return std::nullopt;
 }
 
 void RNWidgets::setSharedValue(ScriptValue value, std::string key, RCTPromiseResolveBlock resolve,
                                RCTPromiseRejectBlock reject) {
-    storeValue(value, key);
+    if (auto failure = storeValue(value, key))
+        return rejectWith(reject, 104, "setSharedValue failed: " + *failure);
     resolve(true);
 }
 
@@ -77,7 +92,8 @@ void RNWidgets::getSharedValue(std::string key, RCTPromiseResolveBlock resolve,
 
 void RNWidgets::setConfiguredWidgetNames(ScriptValue value, RCTPromiseResolveBlock resolve,
                                          RCTPromiseRejectBlock reject) {
-    storeValue(value, configuredWidgetsSharedUserDefaultKey);
+    if (auto failure = storeValue(value, configuredWidgetsSharedUserDefaultKey))
+        return rejectWith(reject, 104, "setConfiguredWidgetNames failed: " + *failure);
     resolve(true);
 }
 

@@ -1,21 +1,24 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/runtime/RCTBridgeModule.h"
 
 // The scripts' side of the widget data (AppsSharedDataManager), known to them as
 // "RNWidgets"; methods run on the main queue and answer promises:
-//   setSharedValue(value, key) → true               (null removes the key)
+//   setSharedValue(value, key) → true               (null removes the key)   rejects "104"
 //   getSharedValue(key) → value | null
-//   setConfiguredWidgetNames(value) → true
+//   setConfiguredWidgetNames(value) → true                                  rejects "104"
 //   saveSharedDependencyScript(content, fileName) → true      rejects "103"
 //   saveSharedScriptContent(content, fileName, widgetName) → true    rejects "100"
 //   saveSharedImage(source, fileName, widgetName) → true     rejects "101"
 //   deleteWidget(widgetName) → true | false
 //   deleteAllWidgets() → true                        rejects "102"
 //   reloadAllWidgets() → true
-// A rejection carries an error of domain "RNWidgets" with the code as its number.
+// A rejection carries an error of domain "RNWidgets" with the code as its number. "104":
+// the group's settings cannot keep the value (a text or key with NUL, nesting too deep, a
+// settings file that cannot be written); nothing was stored.
 class RNWidgets : public RCTBridgeModule {
 public:
     static constexpr const char* kName = "RNWidgets";
@@ -43,6 +46,7 @@ public:
     void reloadAllWidgets(RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
 
 private:
-    void storeValue(const ScriptValue& value, const std::string& key);
+    // Why the value could not be stored under the key, or none once it is.
+    std::optional<std::string> storeValue(const ScriptValue& value, const std::string& key);
     static void rejectWith(const RCTPromiseRejectBlock& reject, long code, const std::string& message);
 };

@@ -50,7 +50,7 @@ protected:
         sandbox = std::make_unique<PlatformSandbox>(packages.back()->path());
         PlatformSettings::update([&](PlatformSettings& settings) {
             for (auto host : {"app.maker.test", "api.maker.test", "maker.test", "evilmaker.test",
-                              "maker.test.evil.test", "other.test", "files.maker.test"}) {
+                              "maker.test.evil.test", "other.test", "files.maker.test", "evil.test"}) {
                 settings.hostConnectTo.push_back(secureServer.connectTo(host, 443));
                 settings.hostConnectTo.push_back(plainServer.connectTo(host, 80));
             }
@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<PlatformSandbox> sandbox;
     LocalHTTPServer secureServer{true,
                                  {"app.maker.test", "api.maker.test", "maker.test", "evilmaker.test",
-                                  "maker.test.evil.test", "other.test", "files.maker.test"}};
+                                  "maker.test.evil.test", "other.test", "files.maker.test", "evil.test"}};
     LocalHTTPServer plainServer;
     std::shared_ptr<URLSessionRecorder> recorder;
     NSURLSessionPtr session;
@@ -102,6 +102,7 @@ TEST_F(RequestInterceptionFixture, WhichRequestsTheProtocolTakes) {
         bool taken;
     } cases[] = {
         {"https://files.maker.test/upload", "POST", false},
+        {"https://Files.Maker.TEST/upload", "POST", false},
         {"https://files.maker.test/file", "GET", true},
         {"https://app.maker.test/upload", "POST", true},
         {"http://localhost/x", "GET", false},
@@ -267,6 +268,53 @@ TEST_F(RequestInterceptionFixture, ARedirectToAnotherHostWorksOutItsCookiesAndTo
     EXPECT_EQ(clear.header("Cookie").find("XSRF-TOKEN"), std::string::npos);
 }
 
+TEST_F(RequestInterceptionFixture, CredentialsStayWithTheirHost) {
+    auto loadWithCredentials = [&](const std::string& url) {
+        NSURLRequest request(NSURL::URLWithString(url));
+        request.setValue("Bearer secret-auth", "Authorization");
+        request.setValue("Basic secret-proxy", "Proxy-Authorization");
+        load(request);
+        return secureServer.requests().back();
+    };
+    auto foreign = loadWithCredentials("https://app.maker.test/redirect?to=https%3A%2F%2Fother.test%2Fecho");
+    EXPECT_EQ(foreign.host, "other.test");
+    EXPECT_FALSE(foreign.hasHeader("Authorization"));
+    EXPECT_FALSE(foreign.hasHeader("Proxy-Authorization"));
+    EXPECT_FALSE(foreign.hasHeader("X-XSRF-TOKEN"));
+    EXPECT_EQ(foreign.header("Cookie"), "");
+
+    auto own = loadWithCredentials("https://app.maker.test/redirect?to=https%3A%2F%2FAPP.maker.test%2Fecho");
+    EXPECT_EQ(own.header("Authorization"), "Bearer secret-auth") << "the same host, whatever its case";
+    EXPECT_EQ(own.header("Proxy-Authorization"), "Basic secret-proxy");
+}
+
+// A login answers with a redirect that sets the session: the next hop carries it even when
+// the first hop's Cookie header was built by the protocol.
+TEST_F(RequestInterceptionFixture, CookiesSetByARedirectGoWithTheNextHop) {
+    load("https://app.maker.test/redirect?to=%2Fecho%2Fhome&c=sid%3Dabc");
+    auto requests = secureServer.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[0].header("Cookie").find("_zento_browser_sess="), std::string::npos)
+        << "the first hop's header was built from the new cookies";
+    EXPECT_EQ(requests[1].path, "/echo/home");
+    std::string home = requests[1].header("Cookie");
+    EXPECT_NE(home.find("sid=abc"), std::string::npos) << home;
+    EXPECT_NE(home.find("_zento_browser_sess="), std::string::npos) << home;
+    EXPECT_NE(home.find("XSRF-TOKEN="), std::string::npos) << home;
+}
+
+// A site under a public suffix cannot plant a cookie for every site under it, the maker's
+// anti-forgery token least of all.
+TEST_F(RequestInterceptionFixture, AnotherSiteCannotPlantTheToken) {
+    load(
+        "https://evil.test/"
+        "set-cookie?c=XSRF-TOKEN%3Dplanted%3B%20Domain%3Dtest&c=wide%3D1%3B%20Domain%3Dtest");
+    auto echoed = load("https://app.maker.test/echo");
+    EXPECT_NE(echoed["headers"].value("X-XSRF-TOKEN", ""), "planted");
+    EXPECT_EQ(cookieHeader(echoed).find("planted"), std::string::npos) << cookieHeader(echoed);
+    EXPECT_EQ(cookieHeader(echoed).find("wide="), std::string::npos) << cookieHeader(echoed);
+}
+
 TEST_F(RequestInterceptionFixture, ACancelledRequestReportsNothingBeyondTheCancellation) {
     auto task =
         session->dataTaskWithRequest(NSURLRequest(NSURL::URLWithString("https://app.maker.test/hold")));
@@ -382,6 +430,8 @@ TEST_F(RequestInterceptionFixture, AnUnknownTaskLeavesABreadcrumbWithoutSecrets)
     NSURLRequest request(NSURL::URLWithString("https://app.maker.test/echo?token=secret-query"));
     request.setValue("session=secret-cookie", "Cookie");
     request.setValue("secret-token", "X-XSRF-TOKEN");
+    request.setValue("Bearer secret-auth", "Authorization");
+    request.setValue("Basic secret-proxy", "Proxy-Authorization");
     NSURLProtocol::setProperty(true, CustomURLProtocol::kMarkerProperty, request);
     NSLogCapture log;
     CustomURLProtocol::sharedSession()->session()->dataTaskWithRequest(request)->resume();
@@ -392,7 +442,7 @@ TEST_F(RequestInterceptionFixture, AnUnknownTaskLeavesABreadcrumbWithoutSecrets)
     std::string message = breadcrumb.message;
     EXPECT_NE(message.find("result is nil for task. URL: 'https://app.maker.test/echo'"), std::string::npos)
         << message;
-    for (auto secret : {"secret-query", "secret-cookie", "secret-token"}) {
+    for (auto secret : {"secret-query", "secret-cookie", "secret-token", "secret-auth", "secret-proxy"}) {
         EXPECT_EQ(message.find(secret), std::string::npos) << secret;
         for (auto& line : log.lines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }

@@ -135,10 +135,23 @@ LocalHTTPServer::LocalHTTPServer(bool https, std::vector<std::string> certificat
         int status = request.has_param("status") ? std::stoi(request.get_param_value("status")) : 302;
         response.status = status;
         response.set_header("Location", request.get_param_value("to"));
+        for (size_t i = 0; i < request.get_param_value_count("c"); ++i)
+            response.headers.emplace("Set-Cookie", request.get_param_value("c", i));
         response.set_content("moved", "text/plain");
     };
     server.Get("/redirect", redirect);
     server.Post("/redirect", redirect);
+    // Bytes as they are: GET answers the 256 byte values in order, POST the request's body.
+    server.Get("/bytes", [record](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        std::string bytes(256, '\0');
+        for (int i = 0; i < 256; ++i) bytes[i] = static_cast<char>(i);
+        response.set_content(bytes, "application/octet-stream");
+    });
+    server.Post("/bytes", [record](const httplib::Request& request, httplib::Response& response) {
+        record(request);
+        response.set_content(request.body, "application/octet-stream");
+    });
     server.Get(R"(/status/(\d+))", [record](const httplib::Request& request, httplib::Response& response) {
         record(request);
         response.status = std::stoi(request.matches[1]);

@@ -10,7 +10,9 @@
 //
 //   /echo...               200 with JSON {"method", "path", "host", "body", "headers": {name: value}}
 //   /set-cookie?c=<line>   200, one Set-Cookie line per "c" (its text as given), echoing too
-//   /redirect?to=<url>&status=<code>   a redirect (302 by default) to the URL
+//   /redirect?to=<url>&status=<code>&c=<line>   a redirect (302 by default) to the URL,
+//                          with a Set-Cookie line per "c"
+//   /bytes                 GET: the 256 byte values in order; POST: the request's body as it came
 //   /status/<code>         that status with a short body
 //   /cacheable             200 with "Cache-Control: max-age=600" and a count of its calls
 //   /hold                  answers only once released (or the server stops)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
@@ -30,6 +31,15 @@ TEST(HTTPCookieParsing, SetCookieLinesFollowRFC6265) {
         {"http://127.0.0.1/", "n=v; Domain=0.0.1", "dropped"},
         {"http://app.maker.test/", "novalue", "dropped"},
         {"http://app.maker.test/", "=v", "dropped"},
+        // A public suffix covers unrelated sites: only its own host may keep the cookie.
+        {"https://evil.test/", "XSRF-TOKEN=x; Domain=test", "dropped"},
+        {"https://evil.test/", "XSRF-TOKEN=x; Domain=.TEST", "dropped"},
+        {"https://shop.example.co.uk/", "n=v; Domain=co.uk", "dropped"},
+        {"https://shop.example.co.uk/", "n=v; Domain=example.co.uk", ".example.co.uk /"},
+        {"https://test/", "n=v; Domain=test", "test /"},
+        // A secure cookie comes over a secure connection only.
+        {"http://app.maker.test/", "n=v; Secure", "dropped"},
+        {"https://app.maker.test/", "n=v; Secure", "app.maker.test /"},
     };
     for (auto& c : cases) {
         auto cookie = NSHTTPCookie::cookieWithSetCookieString(c.line, cookieTestURL(c.url));
@@ -39,14 +49,16 @@ TEST(HTTPCookieParsing, SetCookieLinesFollowRFC6265) {
 }
 
 TEST(HTTPCookieParsing, MaxAgeWinsOverExpiresAndSessionCookiesHaveNoExpiry) {
-    auto url = cookieTestURL("http://app.maker.test/");
+    auto url = cookieTestURL("https://app.maker.test/");
     double now = NSDate::date().timeIntervalSince1970();
     auto session = NSHTTPCookie::cookieWithSetCookieString("s=1; Secure; HttpOnly", url);
+    ASSERT_TRUE(session);
     EXPECT_TRUE(session->isSessionOnly());
     EXPECT_TRUE(session->isSecure());
     EXPECT_TRUE(session->isHTTPOnly());
     auto both = NSHTTPCookie::cookieWithSetCookieString(
         "b=1; Expires=Wed, 09 Jun 2100 10:18:14 GMT; Max-Age=60", url);
+    ASSERT_TRUE(both);
     EXPECT_NEAR(*both->expiresDate(), now + 60, 5);
     auto expires = NSHTTPCookie::cookieWithSetCookieString("e=1; Expires=Wed, 09 Jun 2100 10:18:14 GMT", url);
     EXPECT_EQ(*expires->expiresDate(), 4116219494.0);
@@ -91,6 +103,30 @@ TEST(HTTPCookieStorage, ACookieReplacesItsSlotAndAnExpiredOneEmptiesIt) {
     EXPECT_EQ(storage.cookies().size(), 1u);
 }
 
+// Past the limits the oldest cookies go: first those of a domain over its 180, then the
+// oldest overall beyond 3000. The cookie just set always stays.
+TEST(HTTPCookieStorage, ADomainKeeps180CookiesAndTheStorage3000) {
+    NSHTTPCookieStorage storage;
+    auto url = cookieTestURL("https://app.maker.test/");
+    for (int i = 0; i < 200; ++i)
+        storage.setCookie(NSHTTPCookie::cookieWithSetCookieString("c" + std::to_string(i) + "=1", url));
+    auto stored = storage.cookies();
+    ASSERT_EQ(stored.size(), 180u);
+    EXPECT_EQ(stored.front()->name(), "c20");
+    EXPECT_EQ(stored.back()->name(), "c199");
+
+    std::vector<NSHTTPCookiePtr> many;
+    for (int host = 0; host < 20; ++host) {
+        auto from = cookieTestURL("https://h" + std::to_string(host) + ".maker.test/");
+        for (int i = 0; i < 150; ++i)
+            many.push_back(NSHTTPCookie::cookieWithSetCookieString("n" + std::to_string(i) + "=1", from));
+    }
+    storage.setCookies(many, nullptr, nullptr);
+    stored = storage.cookies();
+    ASSERT_EQ(stored.size(), 3000u);
+    EXPECT_EQ(stored.back()->domain() + " " + stored.back()->name(), "h19.maker.test n149");
+}
+
 TEST(HTTPCookieStorage, TheGroupStorageIsOneFileForEveryObjectOfTheGroup) {
     PlatformSandbox sandbox;
     auto writer =
@@ -108,6 +144,9 @@ TEST(HTTPCookieStorage, TheGroupStorageIsOneFileForEveryObjectOfTheGroup) {
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0]->value(), "v");
     EXPECT_TRUE(read[0]->isSessionOnly()) << "session cookies are shared with the group too";
+    struct stat info {};
+    ASSERT_EQ(::stat(writer->filePath()->c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the user's session ids are the user's alone";
     EXPECT_FALSE(NSHTTPCookieStorage::sharedCookieStorageForGroupContainerIdentifier(".."));
 }
 

@@ -112,6 +112,40 @@ TEST(NSPropertyListSerialization, RefusesWhatTheFormatCannotHold) {
         deep = PlistValue(std::move(wrapper));
     }
     EXPECT_FALSE(NSPropertyListSerialization::dataWithPropertyList(deep, NSPropertyListBinaryFormat_v1_0));
+
+    // The library's texts end at NUL: such a text would come back cut short.
+    for (auto& withNUL : {PlistValue(std::string("a\0b", 3)),
+                          PlistValue(PlistDictionary{{std::string("nul\0key", 7), PlistValue("v")}})}) {
+        error.reset();
+        EXPECT_FALSE(NSPropertyListSerialization::dataWithPropertyList(
+            withNUL, NSPropertyListBinaryFormat_v1_0, &error));
+        ASSERT_TRUE(error);
+        EXPECT_NE(error->localizedDescription().find("NUL"), std::string::npos)
+            << error->localizedDescription();
+    }
+}
+
+// Whatever is written reads back: the deepest nesting the writer takes is one the reader
+// takes too, in both formats.
+TEST(NSPropertyListSerialization, WhatIsWrittenReadsBackAtTheNestingLimit) {
+    int written = 0, refused = 0;
+    for (int levels : {511, 512}) {
+        PlistValue value = 1;
+        for (int i = 0; i < levels; ++i) value = PlistValue(PlistDictionary{{"a", std::move(value)}});
+        for (auto format : {NSPropertyListBinaryFormat_v1_0, NSPropertyListXMLFormat_v1_0}) {
+            auto data = NSPropertyListSerialization::dataWithPropertyList(value, format);
+            if (!data) {
+                ++refused;
+                continue;
+            }
+            ++written;
+            auto read = NSPropertyListSerialization::propertyListWithData(*data);
+            ASSERT_TRUE(read) << levels << " levels written but not read";
+            EXPECT_TRUE(*read == value) << levels;
+        }
+    }
+    EXPECT_GT(written, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST(NSPropertyListSerialization, BadBytesAreAnErrorNotACrash) {

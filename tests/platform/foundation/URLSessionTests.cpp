@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSURLError.h"
@@ -243,6 +245,70 @@ TEST(URLSessionEnd, ATaskResumedAfterItsSessionEndedEndsCancelledAndHoldsNothing
     session->performOnDelegateQueue([task] {});
     task.reset();
     EXPECT_TRUE(weakTask.expired());
+}
+
+// A task with a completion handler hears of its end, once, even after its session ended.
+TEST(URLSessionEnd, AHandlerOfATaskResumedAfterItsSessionEndedIsCalledOnceCancelled) {
+    PlatformSandbox sandbox;
+    auto recorder = std::make_shared<URLSessionRecorder>();
+    auto session = NSURLSession::sessionWithConfiguration(
+        NSURLSessionConfiguration::ephemeralSessionConfiguration(), recorder);
+    std::mutex mutex;
+    std::condition_variable called;
+    std::vector<long> codes;
+    auto task = session->dataTaskWithRequest(
+        NSURLRequest(NSURL::URLWithString("http://a.maker.test/echo")),
+        [&](std::optional<NSData> data, NSHTTPURLResponsePtr response, NSErrorPtr error) {
+            std::lock_guard lock(mutex);
+            codes.push_back(!data && !response && error ? error->code() : 0);
+            called.notify_all();
+        });
+    session->finishTasksAndInvalidate();
+    ASSERT_TRUE(recorder->waitForInvalidation());
+    task->resume();
+    task->resume();
+    task->cancel();
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(called.wait_for(lock, std::chrono::seconds(20), [&] { return !codes.empty(); }));
+    lock.unlock();
+    // A second call would have been queued behind the first on the same queue.
+    dispatch_sync(dispatch_get_global_queue(), [] {});
+    lock.lock();
+    EXPECT_EQ(codes, std::vector<long>{NSURLErrorCancelled});
+}
+
+size_t threadsOfThisProcess() {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                             std::filesystem::directory_iterator()));
+}
+
+// What libcurl and the TLS library do for a session is over once the app has waited for the
+// ending sessions: no thread of theirs runs on into the process's exit.
+TEST(URLSessionEnd, WaitingForEndingSessionsLeavesNoneOfTheirThreads) {
+    PlatformSandbox sandbox;
+    LocalHTTPServer server(true, {"secure.maker.test"});
+    PlatformSettings::update([&](PlatformSettings& settings) {
+        settings.hostConnectTo = {server.connectTo("secure.maker.test", 443)};
+        settings.trustedCertificatesFile = server.certificateFile();
+    });
+    size_t before = 0;
+    // The first round starts what lives on (the server's workers, the resolver's pool).
+    for (int i = 0; i < 4; ++i) {
+        if (i == 1) {
+            NSURLSession::waitForEndingSessions();
+            before = threadsOfThisProcess();
+        }
+        auto recorder = std::make_shared<URLSessionRecorder>();
+        auto session = NSURLSession::sessionWithConfiguration(
+            NSURLSessionConfiguration::ephemeralSessionConfiguration(), recorder);
+        session->dataTaskWithURL(NSURL::URLWithString("https://secure.maker.test/echo"))->resume();
+        ASSERT_TRUE(recorder->waitForCompletions(1));
+        EXPECT_EQ(recorder->events().back(), "complete");
+        session->finishTasksAndInvalidate();
+        ASSERT_TRUE(recorder->waitForInvalidation());
+    }
+    NSURLSession::waitForEndingSessions();
+    EXPECT_EQ(threadsOfThisProcess(), before);
 }
 
 TEST(URLSessionTLS, TrustedCertificatesAreAcceptedAndOthersRefused) {

@@ -9,6 +9,8 @@
 
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
+#include "platform/foundation/NSPropertyListSerialization.h"
+#include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/widgetkit/WidgetCenter.h"
 #include "services/Widgets/AppsSharedDataManager.h"
@@ -47,6 +49,20 @@ protected:
         return settled.resolved ? "resolved " + settled.value.dump() : settled.code + " " + settled.message;
     }
     NSUserDefaultsPtr group() { return NSUserDefaults::initWithSuiteName(kWidgetsGroup); }
+    // Calls the method with arguments written in script (values JSON cannot carry) and
+    // answers how its promise settled: "resolved <value>" or "<code> <message>".
+    std::string callWithScriptArguments(const std::string& method, const std::string& arguments) {
+        scripts->evaluate("globalThis.widgetAnswer = null; NativeModules.RNWidgets." + method + "(" +
+                          arguments +
+                          ").then(v => { widgetAnswer = 'resolved ' + JSON.stringify(v); },"
+                          " e => { widgetAnswer = e.code + ' ' + e.message; })");
+        ScriptValue answer;
+        EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] {
+            answer = scripts->evaluate("widgetAnswer");
+            return !answer.is_null();
+        }));
+        return answer.is_string() ? answer.get<std::string>() : answer.dump();
+    }
     bool exists(const std::string& relative) { return std::filesystem::exists(container + "/" + relative); }
 
     TempDirectory package{"cvx-widgets-app"};
@@ -141,6 +157,59 @@ TEST_F(WidgetsModuleFixture, NamesThatAreNotPlainAreRefused) {
     EXPECT_TRUE(exists("WidgetDependencies/shared.js")) << "the group container is intact";
     EXPECT_FALSE(isPlainPathComponent(std::string("a\0b", 3)));
     EXPECT_TRUE(isPlainPathComponent("..."));
+}
+
+// A link planted in a widget's folder (or at the settings' lock) is replaced or refused,
+// never followed out of the group.
+TEST_F(WidgetsModuleFixture, NoWriteFollowsALinkOutOfTheGroup) {
+    std::string png = std::string(CVX_FIXTURES_DIR) + "/navigation_options/icon.png";
+    TempDirectory outside{"cvx-widgets-outside"};
+    std::filesystem::create_directories(container + "/WidgetScripts/w");
+    std::filesystem::create_symlink(outside.join("image.png"), container + "/WidgetScripts/w/dangling.png");
+    std::filesystem::create_symlink(outside.join("script.js"), container + "/WidgetScripts/w/dangling.js");
+    EXPECT_EQ(rejection(call("saveSharedImage", {{{"uri", "file://" + png}}, "dangling.png", "w"})),
+              "resolved true");
+    EXPECT_EQ(rejection(call("saveSharedScriptContent", {"x", "dangling.js", "w"})), "resolved true");
+    EXPECT_FALSE(std::filesystem::exists(outside.join("image.png")));
+    EXPECT_FALSE(std::filesystem::exists(outside.join("script.js")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(
+        std::filesystem::symlink_status(container + "/WidgetScripts/w/dangling.png")));
+    EXPECT_EQ(
+        NSData::dataWithContentsOfFile(container + "/WidgetScripts/w/dangling.png")->string().substr(0, 4),
+        "\x89PNG");
+
+    std::string lock = group()->filePath() + ".lock";
+    std::filesystem::create_directories(std::filesystem::path(lock).parent_path());
+    std::filesystem::create_symlink(outside.join("lock"), lock);
+    call("setSharedValue", {"v", "k"});
+    EXPECT_FALSE(std::filesystem::exists(outside.join("lock")));
+}
+
+// The group's settings never take what they cannot give back, and one bad value never costs
+// the others.
+TEST_F(WidgetsModuleFixture, ValuesTheSettingsCannotKeepAreRefusedAndTheRestKept) {
+    EXPECT_EQ(call("setSharedValue", {"dark", "theme"}).value, true);
+    EXPECT_EQ(callWithScriptArguments("setSharedValue",
+                                      "(() => { let v = 1; for (let i = 0; i < 511; ++i) "
+                                      "v = {a: v}; return v; })(), 'deep'")
+                  .rfind("104 setSharedValue failed: ", 0),
+              0u);
+    EXPECT_EQ(callWithScriptArguments("setSharedValue", "'v', 'nul\\u0000key'").rfind("104 ", 0), 0u);
+    EXPECT_EQ(callWithScriptArguments("setSharedValue", "'a\\u0000b', 'nul'").rfind("104 ", 0), 0u);
+    EXPECT_EQ(callWithScriptArguments("setSharedValue", "{list: ['a\\u0000b']}, 'inner'").rfind("104 ", 0),
+              0u);
+    EXPECT_EQ(callWithScriptArguments("setConfiguredWidgetNames", "['w\\u0000x']").rfind("104 ", 0), 0u);
+    // A lone surrogate has no UTF-8 form: refused, never cut short at it.
+    std::string lone = callWithScriptArguments("setSharedValue", "'a\\uD800b', 'lone'");
+    EXPECT_NE(lone.find("lone surrogate"), std::string::npos) << lone;
+    EXPECT_EQ(callWithScriptArguments("setSharedValue", "{text: 'a\\uD800b'}, 'lone'").rfind("resolved", 0),
+              std::string::npos);
+    EXPECT_EQ(call("getSharedValue", {"lone"}).value, nullptr);
+    EXPECT_EQ(call("getSharedValue", {"theme"}).value, "dark");
+    EXPECT_EQ(call("getSharedValue", {"nul"}).value, nullptr);
+    EXPECT_EQ(call("getSharedValue", {"deep"}).value, nullptr);
+    EXPECT_TRUE(NSPropertyListSerialization::propertyListWithContentsOfFile(group()->filePath()))
+        << "the settings file still reads";
 }
 
 TEST(WidgetsWithoutGroup, FolderOperationsFailAndNothingIsShared) {
