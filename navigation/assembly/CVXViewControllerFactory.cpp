@@ -25,6 +25,19 @@
 #include "navigation/tabs/TabBarItemIOS15Creator.h"
 #include "navigation/topbar/CVXButtonsPresenter.h"
 
+namespace {
+
+// What a child node is, for a message: its type, or what was sent in place of a node.
+std::string nodeKind(const CVXLayoutNode& node) {
+    if (!node.type().empty())
+        return node.type();
+    if (node.map().is_object())
+        return "a map without a type";
+    return script::describeType(node.map());
+}
+
+}  // namespace
+
 CVXViewControllerFactory::CVXViewControllerFactory(
     std::shared_ptr<CVXComponentViewCreator> creator, std::shared_ptr<CVXEventEmitter> eventEmitter,
     std::shared_ptr<CVXExternalComponentStore> store,
@@ -203,7 +216,7 @@ UIViewControllerPtr CVXViewControllerFactory::createSideMenu(const CVXLayoutNode
         if (!child->isSideMenuCenter() && !child->isSideMenuLeft() && !child->isSideMenuRight()) {
             return fail(
                 node, "a side menu takes only SideMenuCenter, SideMenuLeft and SideMenuRight children, got " +
-                          child->type());
+                          nodeKind(*child));
         }
     }
     auto menu =

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/uikit/UISplitViewController.h"
 #include "platform/uikit/UIViewController.h"
 
 class CVXBasePresenter;
@@ -42,8 +43,11 @@ using CVXReadyCallback = std::function<void()>;
 // child go through the free functions of UIViewController+LayoutProtocol.h, which give a
 // controller that does not adopt the protocol the same behaviour without state.
 //
+// Every such controller can be a split view's delegate, as the first column of one is;
+// it hears the split view's changes through the delegate's hooks, which do nothing here.
+//
 // Main thread only.
-class CVXLayoutProtocol {
+class CVXLayoutProtocol : public UISplitViewControllerDelegate {
 public:
     virtual ~CVXLayoutProtocol();
 

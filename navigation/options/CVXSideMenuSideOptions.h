@@ -29,9 +29,9 @@ public:
         using O = CVXSideMenuSideOptions;
         return std::tuple{value("visible", &O::visible),
                           value("enabled", &O::enabled),
-                          value("width", &O::width),
+                          value("width", &O::width, MeasureParser::read),
                           value("shouldStretchDrawer", &O::shouldStretchDrawer),
-                          value("animationVelocity", &O::animationVelocity),
+                          value("animationVelocity", &O::animationVelocity, MeasureParser::read),
                           value("openMode", &O::openMode)};
     }
 };

@@ -2,9 +2,9 @@
 
 #include "navigation/options/CVXOptions.h"
 
-// Root key "splitView". The three names are handed to the split view's setters as the
-// script sent them, a number too (which names no mode, so the setters take their
-// default); they are null when missing.
+// Root key "splitView". The three names are kept as the script sent them, whatever their
+// kind, and handed to the split view's setters, which decide: anything but a name they
+// know (a number, a boolean, a map) gives their default. They are null when missing.
 class CVXSplitViewOptions : public CVXOptionsOf<CVXSplitViewOptions> {
 public:
     std::shared_ptr<const ScriptValue> displayMode;
@@ -17,13 +17,12 @@ public:
     static constexpr auto fields() {
         using namespace options_fields;
         using O = CVXSplitViewOptions;
-        return std::tuple{raw("displayMode", &O::displayMode, isNameOrNumber, "a string or a number"),
-                          raw("primaryEdge", &O::primaryEdge, isNameOrNumber, "a string or a number"),
+        return std::tuple{raw("displayMode", &O::displayMode, anyValue, "any value"),
+                          raw("primaryEdge", &O::primaryEdge, anyValue, "any value"),
                           value("minWidth", &O::minWidth), value("maxWidth", &O::maxWidth),
-                          raw("primaryBackgroundStyle", &O::primaryBackgroundStyle, isNameOrNumber,
-                              "a string or a number")};
+                          raw("primaryBackgroundStyle", &O::primaryBackgroundStyle, anyValue, "any value")};
     }
 
 private:
-    static bool isNameOrNumber(const ScriptValue& value) { return value.is_string() || value.is_number(); }
+    static bool anyValue(const ScriptValue&) { return true; }
 };

@@ -49,6 +49,11 @@ std::shared_ptr<Double> DoubleParser::read(const ScriptValue* entry, std::string
     return parseChecked<Double, NullDouble>(entry, key, isNumber, "a number");
 }
 
+std::shared_ptr<Double> MeasureParser::read(const ScriptValue* entry, std::string_view key) {
+    return parseChecked<Double, NullDouble>(
+        entry, key, [](const ScriptValue& value) { return value.is_number(); }, "a number");
+}
+
 std::shared_ptr<IntNumber> IntNumberParser::read(const ScriptValue* entry, std::string_view key) {
     // Indices and counts: a negative or unrepresentable number is as wrong as a string.
     auto isUnsigned = [](const ScriptValue& value) {

@@ -53,6 +53,12 @@ public:
     static std::shared_ptr<Double> read(const ScriptValue* entry, std::string_view key);
 };
 
+// A length or a speed: a boolean is no amount of either, so it is refused like a string.
+class MeasureParser : public EntryParser<MeasureParser, Double> {
+public:
+    static std::shared_ptr<Double> read(const ScriptValue* entry, std::string_view key);
+};
+
 class IntNumberParser : public EntryParser<IntNumberParser, IntNumber> {
 public:
     static std::shared_ptr<IntNumber> read(const ScriptValue* entry, std::string_view key);

@@ -5,6 +5,7 @@
 #include "navigation/sidemenu/CVXSideMenuChildViewController.h"
 #include "navigation/sidemenu/KXDrawerVisualState.h"
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSLog.h"
 
 std::shared_ptr<CVXSideMenuViewController> CVXSideMenuViewController::create(
     CVXLayoutParts parts, const std::vector<UIViewControllerPtr>& childViewControllers) {
@@ -101,10 +102,21 @@ void CVXSideMenuViewController::side(KXDrawerSide side, double width) {
 }
 
 void CVXSideMenuViewController::sideVisible(KXDrawerSide side, bool visible) {
-    if (visible)
-        openDrawerSide(side, true);
-    else
-        closeDrawerAnimated(true);
+    if (visible && !sideDrawerViewControllerForSide(side)) {
+        NSLog("Side menu '%s': no %s drawer to show; ignored", dumpIdentifier().c_str(),
+              side == KXDrawerSideLeft ? "left" : "right");
+        return;
+    }
+    std::weak_ptr<CVXSideMenuViewController> weak = self<CVXSideMenuViewController>();
+    whenDrawerSettles([weak, side, visible] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (visible)
+            self->openDrawerSide(side, true);
+        else
+            self->closeDrawerAnimated(true);
+    });
 }
 
 void CVXSideMenuViewController::sideEnabled(KXDrawerSide side, bool enabled) {

@@ -32,6 +32,8 @@ public:
 
     // Side 1 is the left, 2 the right; other sides are ignored.
     void side(KXDrawerSide side, double width);
+    // Opens the side, or closes whatever side is open. A request made while the drawer
+    // moves follows that movement; showing a side without a drawer changes nothing.
     void sideVisible(KXDrawerSide side, bool visible);
     void sideEnabled(KXDrawerSide side, bool enabled);
     using KXDrawerController::side;

@@ -109,6 +109,7 @@ void KXDrawerController::setCenterViewControllerWithFullCloseAnimation(const UIV
                     self->setAnimatingDrawer(false);
                     if (completion)
                         completion(finished);
+                    self->runSettledBlock();
                 });
         });
 }

@@ -283,7 +283,7 @@ double KXDrawerController::roundedOriginXForDrawerConstraints(double x) {
     return x;
 }
 
-void KXDrawerController::switchOpenSideDuringPan(KXDrawerSide side) {
+void KXDrawerController::switchOpenSide(KXDrawerSide side) {
     if (side == openSide_)
         return;
     if (auto old = sideDrawerViewControllerForSide(openSide_)) {
@@ -320,7 +320,7 @@ void KXDrawerController::panChangedPushing(UIPanGestureRecognizer& pan) {
         double width = maximumRightDrawerWidth();
         percent = width > 0 ? -frame.origin.x / width : 1;
     }
-    switchOpenSideDuringPan(side);
+    switchOpenSide(side);
     updateDrawerVisualState(side, percent);
     centerContainer_->setFrame(CGRectMake(std::floor(frame.origin.x), std::floor(frame.origin.y),
                                           frame.size.width, frame.size.height));
@@ -346,7 +346,7 @@ void KXDrawerController::panChangedAbove(UIPanGestureRecognizer& pan) {
     percent = std::clamp(percent, 0.0, 1.0);
     setupCenterContentOverlayForPan();
     overlay_->setAlpha(0.5 * percent);
-    switchOpenSideDuringPan(percent > 0.01 ? side : KXDrawerSideNone);
+    switchOpenSide(percent > 0.01 ? side : KXDrawerSideNone);
     CGRect frame = drawerView->frame();
     frame.origin.x = x;
     drawerView->setFrame(frame);
@@ -438,7 +438,7 @@ void KXDrawerController::panEndedAbove(UIPanGestureRecognizer& pan) {
             auto self = weak.lock();
             if (!self)
                 return;
-            self->switchOpenSideDuringPan(open ? side : KXDrawerSideNone);
+            self->switchOpenSide(open ? side : KXDrawerSideNone);
             if (!open && self->overlay_)
                 self->overlay_->removeFromSuperview();
             self->panDrawerSide_ = KXDrawerSideNone;

@@ -8,6 +8,7 @@
 #include "platform/quartz/CAAnimation.h"
 #include "platform/quartz/CGPath.h"
 #include "platform/uikit/UIColor.h"
+#include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UITapGestureRecognizer.h"
 
 namespace {
@@ -15,8 +16,12 @@ namespace {
 constexpr double kDrawerStatusBarHeight = 20;
 constexpr double kDrawerOverlayOpenAlpha = 0.5;
 
-double finiteWidth(double width) {
-    return std::isfinite(width) && width > 0 ? width : 0;
+// A drawer scaled about its middle by `factor` along x, then moved by `shift` (half the
+// growth, toward the centre screen) so that its outer edge stays at the screen's edge.
+// Translating first would scale the shift too and move that edge.
+CATransform3D stretchKeepingOuterEdge(double factor, double shift) {
+    return CATransform3DConcat(CATransform3DMakeScale(factor, 1, 1),
+                               CATransform3DMakeTranslation(shift, 0, 0));
 }
 
 }  // namespace
@@ -66,7 +71,26 @@ double KXDrawerController::animationDurationForDistance(double distance, double 
     double speed = std::fabs(velocity);
     if (!(speed > 0) || !std::isfinite(speed) || !std::isfinite(distance))
         return kMinimumAnimationDuration;
-    return std::max(std::fabs(distance) / speed, kMinimumAnimationDuration);
+    return std::clamp(std::fabs(distance) / speed, kMinimumAnimationDuration, kMaximumAnimationDuration);
+}
+
+void KXDrawerController::whenDrawerSettles(std::function<void()> block) {
+    if (!animatingDrawer_) {
+        settledBlock_ = nullptr;
+        if (block)
+            block();
+        return;
+    }
+    settledBlock_ = std::move(block);
+}
+
+void KXDrawerController::runSettledBlock() {
+    if (animatingDrawer_)
+        return;
+    auto block = std::move(settledBlock_);
+    settledBlock_ = nullptr;
+    if (block)
+        block();
 }
 
 // ---- Children ------------------------------------------------------------------------
@@ -180,6 +204,17 @@ UIViewControllerPtr KXDrawerController::childViewControllerForSide(KXDrawerSide 
 
 // ---- Settings ------------------------------------------------------------------------
 
+// A drawer wider than its container would open off the far edge, and a huge one would
+// make every open take the longest time; fitting it on read keeps what was stored.
+double KXDrawerController::fittedWidth(double width) const {
+    double container = 0;
+    if (auto loaded = viewIfLoaded())
+        container = loaded->bounds().size.width;
+    if (!(container > 0))
+        container = UIScreen::mainScreen()->bounds().size.width;
+    return container > 0 ? std::min(width, container) : width;
+}
+
 double KXDrawerController::maximumDrawerWidthForSide(KXDrawerSide side) const {
     return side == KXDrawerSideLeft ? maximumLeftDrawerWidth() : maximumRightDrawerWidth();
 }
@@ -229,7 +264,12 @@ void KXDrawerController::setCenterHiddenInteractionMode(long mode) {
 
 void KXDrawerController::setMaximumDrawerWidth(double width, KXDrawerSide side, bool animated,
                                                Completion completion) {
-    width = finiteWidth(width);
+    if (!std::isfinite(width)) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    width = std::max(width, 0.0);
     auto drawer = sideDrawerViewControllerForSide(side);
     double previous = 0;
     double sign = 1;
@@ -424,9 +464,7 @@ void KXDrawerController::updateDrawerVisualState(KXDrawerSide side, double perce
         return;
     double shift = (factor - 1) *
                    (side == KXDrawerSideLeft ? maximumLeftDrawerWidth() / 2 : -maximumRightDrawerWidth() / 2);
-    CATransform3D transform = CATransform3DMakeScale(factor, 1, 1);
-    transform = CATransform3DTranslate(transform, shift, 0, 0);
-    drawer->view()->layer()->setTransform(transform);
+    drawer->view()->layer()->setTransform(stretchKeepingOuterEdge(factor, shift));
 }
 
 void KXDrawerController::resetDrawerVisualState(KXDrawerSide side) {
@@ -453,15 +491,20 @@ void KXDrawerController::openDrawerSide(KXDrawerSide side, bool animated, double
             completion(false);
         return;
     }
-    setAnimatingDrawer(animated);
-    auto drawer = sideDrawerViewControllerForSide(side);
-    if (openSide_ != side)
-        prepareToPresentDrawer(side, animated);
-    if (!drawer) {
-        setAnimatingDrawer(false);
+    // Nothing to show: the open side, the dimming and the other drawer stay as they are.
+    if (!sideDrawerViewControllerForSide(side)) {
         if (completion)
             completion(false);
         return;
+    }
+    setAnimatingDrawer(animated);
+    if (openSide_ != side) {
+        // The other side's drawer goes at once, so its screen is told it disappeared.
+        if (KXDrawerSide previous = openSide_; previous != KXDrawerSideNone) {
+            switchOpenSide(KXDrawerSideNone);
+            resetDrawerVisualState(previous);
+        }
+        prepareToPresentDrawer(side, animated);
     }
     if (getDrawerOpenMode(side) == 1)
         openAbove(side, animated, velocity, options, std::move(completion));
@@ -508,13 +551,16 @@ void KXDrawerController::openPushing(KXDrawerSide side, bool animated, double ve
             self->updateDrawerVisualState(side, 1);
         },
         [weak, side, bounce, completion](bool finished) {
-            if (auto self = weak.lock())
-                self->completeOpening(side, finished, [weak, side, bounce, completion](bool done) {
-                    if (auto self = weak.lock(); self && bounce)
-                        self->applyBounce(side);
-                    if (completion)
-                        completion(done);
-                });
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->completeOpening(side, finished, [weak, side, bounce, completion](bool done) {
+                if (auto self = weak.lock(); self && bounce)
+                    self->applyBounce(side);
+                if (completion)
+                    completion(done);
+            });
+            self->runSettledBlock();
         });
 }
 
@@ -547,8 +593,11 @@ void KXDrawerController::openAbove(KXDrawerSide side, bool animated, double velo
             self->updateDrawerVisualState(side, 1);
         },
         [weak, side, completion](bool finished) {
-            if (auto self = weak.lock())
-                self->completeOpening(side, finished, completion);
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->completeOpening(side, finished, completion);
+            self->runSettledBlock();
         });
 }
 
@@ -592,7 +641,7 @@ void KXDrawerController::applyBounce(KXDrawerSide side) {
         return;
     double scale = 1 + kDrawerBounceDistance / width;
     double shift = (scale - 1) * width / 2 * (side == KXDrawerSideLeft ? 1 : -1);
-    CATransform3D stretched = CATransform3DTranslate(CATransform3DMakeScale(scale, 1, 1), shift, 0, 0);
+    CATransform3D stretched = stretchKeepingOuterEdge(scale, shift);
     double offset = side == KXDrawerSideLeft ? kDrawerBounceDistance : -kDrawerBounceDistance;
     auto center = centerContainer_;
     UIView::animateWithDuration(
@@ -668,6 +717,7 @@ void KXDrawerController::closeDrawerAnimated(bool animated, double velocity, UIV
                 self->completeClosing(side, finished, completion);
                 if (self->overlay_)
                     self->overlay_->removeFromSuperview();
+                self->runSettledBlock();
             });
         return;
     }
@@ -686,8 +736,11 @@ void KXDrawerController::closeDrawerAnimated(bool animated, double velocity, UIV
             self->updateDrawerVisualState(side, 0);
         },
         [weak, side, completion](bool finished) {
-            if (auto self = weak.lock())
-                self->completeClosing(side, finished, completion);
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->completeClosing(side, finished, completion);
+            self->runSettledBlock();
         });
 }
 

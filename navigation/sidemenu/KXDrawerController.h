@@ -74,8 +74,8 @@ private:
 // A centre screen with a drawer on the left and one on the right. Each side opens either by
 // pushing the centre aside (the drawer lies under it) or above the centre, which stays and
 // is dimmed. Opening and closing are animated on the clock and last the distance over the
-// side's velocity, at least 0.15 s; while one runs the view takes no touches and further
-// opens and closes are refused. Main thread only.
+// side's velocity, at least 0.15 s and at most 1 s; while one runs the view takes no
+// touches and further opens and closes are refused. Main thread only.
 class KXDrawerController : public UIViewController, public UIGestureRecognizerDelegate {
 public:
     using Completion = std::function<void(bool finished)>;
@@ -91,6 +91,9 @@ public:
                                                       const UIViewControllerPtr& right = nullptr);
 
     static constexpr double kMinimumAnimationDuration = 0.15f;
+    // While a drawer moves the whole controller takes no touches: no speed a script sets
+    // may keep it so for longer than this.
+    static constexpr double kMaximumAnimationDuration = 1.0;
     static constexpr double kDefaultWidth = 280;
     static constexpr double kDefaultVelocity = 840;
     static constexpr double kDrawerBounceDistance = 15;
@@ -139,14 +142,18 @@ public:
     void bouncePreviewForDrawerSide(KXDrawerSide side, double distance, Completion completion);
     KXDrawerSide openSide() const { return openSide_; }
     bool isAnimatingDrawer() const { return animatingDrawer_; }
-    // The distance over the speed, never under 0.15 s. A speed that is zero, negative or not
-    // a number moves at the floor rather than taking forever.
+    // The distance over the speed, between 0.15 s and 1 s. A speed that is zero, negative or
+    // not a number moves at the floor rather than taking forever.
     static double animationDurationForDistance(double distance, double velocity);
+    // Runs the block now when no open or close is animating, else once the running one has
+    // completed; a later block replaces one still waiting.
+    void whenDrawerSettles(std::function<void()> block);
 
     // ---- Per-side settings ----------------------------------------------------------
-    // 0 while the side has no drawer; the stored width stays.
-    double maximumLeftDrawerWidth() const { return leftDrawer_ ? maximumLeftWidth_ : 0; }
-    double maximumRightDrawerWidth() const { return rightDrawer_ ? maximumRightWidth_ : 0; }
+    // 0 while the side has no drawer; never wider than the controller's view (the screen
+    // until it loads). The stored width stays.
+    double maximumLeftDrawerWidth() const { return leftDrawer_ ? fittedWidth(maximumLeftWidth_) : 0; }
+    double maximumRightDrawerWidth() const { return rightDrawer_ ? fittedWidth(maximumRightWidth_) : 0; }
     double maximumDrawerWidthForSide(KXDrawerSide side) const;
     void setMaximumLeftDrawerWidth(double width) {
         setMaximumDrawerWidth(width, KXDrawerSideLeft, false, {});
@@ -154,7 +161,7 @@ public:
     void setMaximumRightDrawerWidth(double width) {
         setMaximumDrawerWidth(width, KXDrawerSideRight, false, {});
     }
-    // A negative or non-numeric width counts as 0.
+    // A negative width counts as 0; an infinite or non-numeric one is refused (completion NO).
     void setMaximumDrawerWidth(double width, KXDrawerSide side, bool animated, Completion completion);
 
     double animationVelocityLeft() const { return velocityLeft_; }
@@ -271,6 +278,9 @@ protected:
 
 private:
     void setDrawerViewController(const UIViewControllerPtr& vc, KXDrawerSide side);
+    double fittedWidth(double width) const;
+    // The block that whenDrawerSettles keeps; run as an animated open or close completes.
+    void runSettledBlock();
     void setOpenSide(KXDrawerSide side);
     void setAnimatingDrawer(bool animating);
     void prepareToPresentDrawer(KXDrawerSide side, bool animated);
@@ -301,8 +311,8 @@ private:
     void setupCenterContentOverlayForPan();
     // A push-mode pan past a side's width gives way ever less.
     double roundedOriginXForDrawerConstraints(double x);
-    // The open side follows a pan: the old side disappears, the new one appears.
-    void switchOpenSideDuringPan(KXDrawerSide side);
+    // The open side changes at once: the old side disappears, the new one appears.
+    void switchOpenSide(KXDrawerSide side);
     // Touch regions, in the child container's coordinates.
     CGRect navigationRect();
     bool isPointInCenterContent(CGPoint point);
@@ -326,6 +336,7 @@ private:
     bool rightEnabled_ = true;
     KXDrawerSide openSide_ = KXDrawerSideNone;
     bool animatingDrawer_ = false;
+    std::function<void()> settledBlock_;
     unsigned long openMask_ = KXOpenDrawerGestureModeNone;
     unsigned long closeMask_ = KXCloseDrawerGestureModeNone;
     long centerInteraction_ = KXCenterInteractionModeNavigationBarOnly;

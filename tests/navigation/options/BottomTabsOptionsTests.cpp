@@ -306,18 +306,33 @@ TEST(SplitViewOptionsTest, StringsAreKeptAsSentAndReplacedWhenGiven) {
     EXPECT_EQ(*split->displayMode, "secondaryOnly");
 }
 
-// A number is kept as sent (and replaces a stored name); any other kind is logged and absent.
-TEST(SplitViewOptionsTest, NumbersAreKeptOtherKindsLoggedAndAbsent) {
+// The names are kept as sent whatever their kind, unlogged, and replace stored names: the
+// split view's setters decide what a number, a boolean or a map means.
+TEST(SplitViewOptionsTest, AnyKindIsKeptAsSent) {
     NSLogCapture log;
-    auto split = CVXSplitViewOptions::create({{"displayMode", 3}, {"primaryEdge", {{"side", "left"}}}});
-    ASSERT_TRUE(split->displayMode);
-    EXPECT_EQ(*split->displayMode, 3);
-    EXPECT_EQ(split->primaryEdge, nullptr);
-    EXPECT_FALSE(log.contains("displayMode should be"));
-    EXPECT_TRUE(log.contains("primaryEdge should be"));
+    auto split = CVXSplitViewOptions::create(
+        {{"displayMode", true}, {"primaryEdge", {{"side", "left"}}}, {"primaryBackgroundStyle", 3}});
+    ASSERT_TRUE(split->displayMode && split->primaryEdge && split->primaryBackgroundStyle);
+    EXPECT_EQ(*split->displayMode, true);
+    EXPECT_EQ(*split->primaryEdge, ScriptValue({{"side", "left"}}));
+    EXPECT_EQ(*split->primaryBackgroundStyle, 3);
+    EXPECT_FALSE(log.contains("should be"));
 
     auto stored = CVXSplitViewOptions::create({{"displayMode", "automatic"}, {"primaryEdge", "trailing"}});
     stored->mergeOptions(split);
-    EXPECT_EQ(*stored->displayMode, 3);
-    EXPECT_EQ(*stored->primaryEdge, "trailing");
+    EXPECT_EQ(*stored->displayMode, true);
+    EXPECT_EQ(*stored->primaryEdge, ScriptValue({{"side", "left"}}));
+}
+
+// A drawer's width and speed are amounts: a boolean is refused like a string, not read as 1.
+TEST(SideMenuOptionsTest, WidthAndVelocityRefuseBooleans) {
+    NSLogCapture log;
+    auto options = CVXNavigationOptions::create(
+        {{"sideMenu",
+          {{"left", {{"width", true}, {"animationVelocity", false}}}, {"right", {{"width", 250}}}}}});
+    EXPECT_FALSE(options->sideMenu->left->width->hasValue());
+    EXPECT_FALSE(options->sideMenu->left->animationVelocity->hasValue());
+    EXPECT_EQ(options->sideMenu->right->width->get(), 250);
+    EXPECT_TRUE(log.contains("width should be"));
+    EXPECT_TRUE(log.contains("animationVelocity should be"));
 }

@@ -225,8 +225,16 @@ TEST_F(SideMenu, LayoutsTheDrawerCannotShowAreRefused) {
         {"sideMenu('SM', [left(component('L'))])", "SideMenuRoot 'SM': no SideMenuCenter child"},
         {"sideMenu('SM', [center(component('C')), component('X')])",
          "SideMenuRoot 'SM': a side menu takes only SideMenuCenter, SideMenuLeft and SideMenuRight children, "
-         "got "
-         "Component"},
+         "got Component"},
+        {"sideMenu('SM', [center(component('C')), null])",
+         "SideMenuRoot 'SM': a side menu takes only SideMenuCenter, SideMenuLeft and SideMenuRight children, "
+         "got null"},
+        {"sideMenu('SM', [center(component('C')), 3])",
+         "SideMenuRoot 'SM': a side menu takes only SideMenuCenter, SideMenuLeft and SideMenuRight children, "
+         "got a number"},
+        {"sideMenu('SM', [center(component('C')), {id: 'X'}])",
+         "SideMenuRoot 'SM': a side menu takes only SideMenuCenter, SideMenuLeft and SideMenuRight children, "
+         "got a map without a type"},
         {"sideMenu('SM', [center()])", "SideMenuCenter 'center': no child to wrap"},
         {"sideMenu('SM', [center(component('C')), left()])", "SideMenuLeft 'left': no child to wrap"},
         {"sideMenu('SM', [center(component('C')), right()])", "SideMenuRight 'right': no child to wrap"},

@@ -10,6 +10,7 @@
 #include "platform/foundation/PlatformSettings.h"
 #include "tests/navigation/support/FixtureAppDelegate.h"
 #include "tests/navigation/support/LaunchedApp.h"
+#include "tests/navigation/support/TestControllers.h"
 
 namespace {
 
@@ -29,7 +30,62 @@ protected:
     }
 };
 
+// A first column that writes down the display modes its split view announces.
+class DisplayModeListener : public TestScreen {
+public:
+    void splitViewControllerWillChangeToDisplayMode(const std::shared_ptr<UISplitViewController>&,
+                                                    UISplitViewControllerDisplayMode mode) override {
+        heard.push_back(mode);
+    }
+    std::vector<UISplitViewControllerDisplayMode> heard;
+};
+
 }  // namespace
+
+// The first column is the split view's delegate, whatever kind of layout it is, and what
+// the split view tells its delegate reaches it.
+TEST_F(SplitView, TheFirstColumnIsTheDelegateAndHearsTheSplitView) {
+    ASSERT_EQ(setSplitRoot("{}")["value"], "SV");
+    auto split = this->split();
+    ASSERT_TRUE(split && split->delegate());
+    EXPECT_EQ(dynamic_cast<UIViewController*>(split->delegate().get()),
+              Corvex::findViewController("P").get());
+
+    ASSERT_EQ(setSplitRoot("{}", "[stack('ST', [component('P2')]), component('S2')]")["value"], "SV");
+    split = this->split();
+    ASSERT_TRUE(split && split->delegate());
+    EXPECT_EQ(dynamic_cast<UIViewController*>(split->delegate().get()),
+              Corvex::findViewController("ST").get());
+
+    auto listener = std::make_shared<DisplayModeListener>();
+    listener->initWithLayoutInfo(CVXLayoutInfo::create("L", "L"), nullptr, makeOptions({}), nullptr, nullptr,
+                                 nullptr, {});
+    auto columns = split->viewControllers();
+    split->setViewControllers({listener, columns.back()});
+    EXPECT_EQ(split->delegate().get(), listener.get());
+    merge("{splitView: {displayMode: 'overlay'}}");
+    merge("{splitView: {displayMode: 'overlay'}}");
+    merge("{splitView: {displayMode: 'hidden'}}");
+    EXPECT_EQ(listener->heard,
+              (std::vector<UISplitViewControllerDisplayMode>{UISplitViewControllerDisplayModePrimaryOverlay,
+                                                             UISplitViewControllerDisplayModePrimaryHidden}))
+        << "told of each change once";
+}
+
+// Names given as booleans or maps are kept too, and name nothing: the defaults.
+TEST_F(SplitView, NamesOfOtherKindsGiveTheDefaults) {
+    ASSERT_EQ(setSplitRoot("{splitView: {displayMode: 'visible', primaryEdge: 'trailing'}}")["value"], "SV");
+    auto split = this->split();
+    merge("{splitView: {displayMode: true}}");
+    EXPECT_EQ(split->preferredDisplayMode(), UISplitViewControllerDisplayMode::Automatic);
+    EXPECT_EQ(split->primaryEdge(), UISplitViewControllerPrimaryEdge::Trailing) << "not in the merge";
+    merge("{splitView: {displayMode: 'overlay', primaryEdge: {side: 'trailing'}}}");
+    EXPECT_EQ(split->preferredDisplayMode(), UISplitViewControllerDisplayModePrimaryOverlay);
+    EXPECT_EQ(split->primaryEdge(), UISplitViewControllerPrimaryEdge::Leading);
+    merge("{splitView: {primaryEdge: 'trailing', displayMode: false}}");
+    EXPECT_EQ(split->preferredDisplayMode(), UISplitViewControllerDisplayMode::Automatic);
+    EXPECT_EQ(split->primaryEdge(), UISplitViewControllerPrimaryEdge::Trailing);
+}
 
 TEST_F(SplitView, SetRootAppliesTheOptionsAndMergesChangeOnlyWhatTheyName) {
     ASSERT_EQ(setSplitRoot("{splitView: {displayMode: 'overlay', primaryEdge: 'trailing', minWidth: 200, "
