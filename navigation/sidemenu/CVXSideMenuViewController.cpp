@@ -107,16 +107,28 @@ void CVXSideMenuViewController::sideVisible(KXDrawerSide side, bool visible) {
               side == KXDrawerSideLeft ? "left" : "right");
         return;
     }
+    if (!isAnimatingDrawer()) {
+        showOrHideSideMenu(side, visible);
+        return;
+    }
+    // Followed once the movement ends, unless that movement already got the drawer there
+    // (the screen it shows applies the same options as it appears).
     std::weak_ptr<CVXSideMenuViewController> weak = self<CVXSideMenuViewController>();
     whenDrawerSettles([weak, side, visible] {
         auto self = weak.lock();
         if (!self)
             return;
-        if (visible)
-            self->openDrawerSide(side, true);
-        else
-            self->closeDrawerAnimated(true);
+        bool there = visible ? self->openSide() == side : self->openSide() == KXDrawerSideNone;
+        if (!there)
+            self->showOrHideSideMenu(side, visible);
     });
+}
+
+void CVXSideMenuViewController::showOrHideSideMenu(KXDrawerSide side, bool visible) {
+    if (visible)
+        openDrawerSide(side, true);
+    else
+        closeDrawerAnimated(true);
 }
 
 void CVXSideMenuViewController::sideEnabled(KXDrawerSide side, bool enabled) {

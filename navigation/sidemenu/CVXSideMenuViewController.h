@@ -55,6 +55,7 @@ protected:
     bool acceptChildViewControllers(const std::vector<UIViewControllerPtr>& children) override;
 
 private:
+    void showOrHideSideMenu(KXDrawerSide side, bool visible);
     std::vector<UIViewControllerPtr> children_;
     std::shared_ptr<CVXSideMenuChildViewController> center_;
     std::shared_ptr<CVXSideMenuChildViewController> left_;

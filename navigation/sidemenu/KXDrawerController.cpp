@@ -281,8 +281,10 @@ void KXDrawerController::setMaximumDrawerWidth(double width, KXDrawerSide side, 
         maximumRightWidth_ = width;
         sign = -1;
     }
-    double duration = animationDurationForDistance(width - previous, sideVelocity());
+    double duration =
+        animationDurationForDistance(fittedWidth(width) - fittedWidth(previous), sideVelocity());
     if (side != KXDrawerSideNone && side == openSide_) {
+        width = fittedWidth(width);
         long mode = getDrawerOpenMode(side);
         std::weak_ptr<KXDrawerController> weak = self<KXDrawerController>();
         UIView::animateWithDuration(

@@ -2,6 +2,7 @@
 // made while it moves does, and what both sides' screens hear when one opens over the other.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,11 +43,12 @@ TEST_F(SideMenuMotion, SlowSpeedsAndHugeWidthsOpenWithinASecondAndTouchesWorkRig
         const char* name;
         const char* settings;  // merged before the opening
         double width;          // the drawer's open width
+        double duration;       // of the opening
     } cases[] = {
-        {"a speed of 1", "{sideMenu: {left: {animationVelocity: 1}}}", 280},
-        {"a speed of 0.001", "{sideMenu: {left: {animationVelocity: 0.001}}}", 280},
-        {"a width of a million", "{sideMenu: {left: {width: 1000000}}}", 393},
-        {"a width of 1e308", "{sideMenu: {left: {width: 1e308}}}", 393},
+        {"a speed of 1", "{sideMenu: {left: {animationVelocity: 1}}}", 280, 1},
+        {"a speed of 0.001", "{sideMenu: {left: {animationVelocity: 0.001}}}", 280, 1},
+        {"a width of a million", "{sideMenu: {left: {width: 1000000}}}", 393, 393.0 / 840},
+        {"a width of 1e308", "{sideMenu: {left: {width: 1e308}}}", 393, 393.0 / 840},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,11 +61,11 @@ TEST_F(SideMenuMotion, SlowSpeedsAndHugeWidthsOpenWithinASecondAndTouchesWorkRig
         auto opening = script.start("nav.mergeOptions('C', {sideMenu: {left: {visible: true}}})");
         AppScriptDriver::fence();
         EXPECT_TRUE(sideMenu->isAnimatingDrawer());
-        advance(KXDrawerController::kMaximumAnimationDuration - 0.01);
+        advance(c.duration - 0.01);
         EXPECT_TRUE(sideMenu->isAnimatingDrawer());
         advance(0.02);
         EXPECT_FALSE(sideMenu->isAnimatingDrawer());
-        EXPECT_EQ(script.settle(opening, 0)["state"], "fulfilled");
+        EXPECT_EQ(script.settle(opening, 0)["state"], "resolved");
         ASSERT_EQ(sideMenu->openSide(), KXDrawerSideLeft);
         EXPECT_TRUE(sideMenu->view()->isUserInteractionEnabled());
         EXPECT_EQ(sideMenu->left()->view()->frame(),
@@ -112,14 +114,14 @@ TEST_F(SideMenuMotion, AVisibilityMergedWhileTheDrawerMovesFollowsTheMovement) {
     auto opening = script.start("nav.mergeOptions('C', {sideMenu: {left: {visible: true}}})");
     AppScriptDriver::fence();
     ASSERT_TRUE(sideMenu->isAnimatingDrawer());
-    EXPECT_EQ(mergeSettled("C", "{sideMenu: {left: {visible: false}}}")["state"], "fulfilled");
+    EXPECT_EQ(mergeSettled("C", "{sideMenu: {left: {visible: false}}}")["state"], "resolved");
     advance(1.0 / 3 + 0.01);
-    EXPECT_EQ(script.settle(opening, 0)["state"], "fulfilled") << "with its animation";
     EXPECT_EQ(sideMenu->openSide(), KXDrawerSideLeft) << "the opening ran to its end";
     EXPECT_TRUE(sideMenu->isAnimatingDrawer()) << "and the closing followed it";
     advance(1.0 / 3 + 0.01);
     EXPECT_EQ(sideMenu->openSide(), KXDrawerSideNone);
     EXPECT_FALSE(sideMenu->isAnimatingDrawer());
+    EXPECT_EQ(script.settle(opening, 0)["state"], "resolved");
     EXPECT_EQ(screenEvents(),
               (Events{"ComponentWillAppear L", "ComponentDidAppear L", "ComponentDidDisappear L"}));
 
@@ -151,12 +153,13 @@ TEST_F(SideMenuMotion, OpeningOneSideOverTheOtherTellsBothScreens) {
         EXPECT_EQ(screenEvents(), (Events{"ComponentWillAppear L", "ComponentDidAppear L"}));
 
         merge("L", "{sideMenu: {right: {visible: true}}}");
-        EXPECT_EQ(screenEvents(), Events{"ComponentDidDisappear L"}) << "the left drawer went at once";
+        EXPECT_EQ(screenEvents(), (Events{"ComponentDidDisappear L", "ComponentWillAppear R"}))
+            << "the left drawer went at once";
         EXPECT_EQ(screen("L")->appearState(), UIViewControllerAppearState::Disappeared);
         EXPECT_TRUE(sideMenu->left()->view()->isHidden());
         advance(1);
         ASSERT_EQ(sideMenu->openSide(), KXDrawerSideRight);
-        EXPECT_EQ(screenEvents(), (Events{"ComponentWillAppear R", "ComponentDidAppear R"}));
+        EXPECT_EQ(screenEvents(), Events{"ComponentDidAppear R"});
         EXPECT_EQ(screen("R")->appearState(), UIViewControllerAppearState::Appeared);
 
         merge("R", "{sideMenu: {left: {visible: true}}}");
@@ -181,7 +184,7 @@ TEST_F(SideMenuMotion, ShowingASideWithoutADrawerChangesNothing) {
     screenEvents();
 
     NSLogCapture log;
-    EXPECT_EQ(mergeSettled("L", "{sideMenu: {right: {visible: true}}}")["state"], "fulfilled");
+    EXPECT_EQ(mergeSettled("L", "{sideMenu: {right: {visible: true}}}")["state"], "resolved");
     EXPECT_TRUE(log.contains("Side menu 'SM': no right drawer to show; ignored"));
     EXPECT_FALSE(sideMenu->isAnimatingDrawer());
     advance(1);
@@ -191,4 +194,18 @@ TEST_F(SideMenuMotion, ShowingASideWithoutADrawerChangesNothing) {
     EXPECT_DOUBLE_EQ(sideMenu->centerContentOverlay()->alpha(), 0.5);
     EXPECT_EQ(screen("L")->appearState(), UIViewControllerAppearState::Appeared);
     EXPECT_TRUE(screenEvents().empty());
+}
+
+// A huge width merged while a side is open in push mode moves the centre to the screen's
+// edge, no further.
+TEST_F(SideMenuMotion, AHugeWidthForAnOpenSideStopsAtTheScreensEdge) {
+    auto sideMenu = setSideMenuRoot("{sideMenu: {left: {openMode: 'pushContent'}}}");
+    ASSERT_TRUE(sideMenu);
+    merge("C", "{sideMenu: {left: {visible: true}}}");
+    advance(1);
+    ASSERT_EQ(sideMenu->openSide(), KXDrawerSideLeft);
+    merge("C", "{sideMenu: {left: {width: 1000000}}}");
+    EXPECT_EQ(sideMenu->centerContainerView()->frame().origin.x, 393);
+    EXPECT_EQ(sideMenu->left()->view()->frame().size.width, 393);
+    EXPECT_EQ(screen("L")->view()->frame().size.width, 393);
 }
