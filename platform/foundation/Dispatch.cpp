@@ -94,6 +94,17 @@ bool MainQueue::runOne() {
     return true;
 }
 
+size_t MainQueue::discardAll() {
+    std::deque<dispatch_block_t> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(blocks_);
+        noteWorkChanged();
+    }
+    // Released outside the lock: what they hold may post as it goes.
+    return dropped.size();
+}
+
 bool MainQueue::isEmpty() {
     std::lock_guard lock(mutex_);
     return blocks_.empty();

@@ -36,6 +36,8 @@ public:
     // Runs one block; false when there was none.
     bool runOne();
     bool isEmpty();
+    // Drops every queued block unrun; answers how many.
+    size_t discardAll();
     // Waits until a block is posted, the run loop is woken, or the real-time deadline.
     void waitForWork(std::chrono::steady_clock::time_point deadline);
     void wake();
@@ -74,6 +76,8 @@ public:
     void cancel(uint64_t id);
     bool hasPending();
     std::optional<double> nextDue();
+    // Drops every block not yet handed to its queue; answers how many.
+    size_t discardAll();
 
     double now();
     bool isManual();

@@ -61,6 +61,19 @@ bool Scheduler::hasPending() {
     return !entries_.empty() || handingOver_ > 0;
 }
 
+size_t Scheduler::discardAll() {
+    std::map<Key, Entry> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(entries_);
+        keys_.clear();
+        noteWorkChanged();
+        changed_.notify_all();
+    }
+    // Released outside the lock: what they hold may schedule or cancel work as it goes.
+    return dropped.size();
+}
+
 std::optional<double> Scheduler::nextDue() {
     std::lock_guard lock(mutex_);
     if (entries_.empty())

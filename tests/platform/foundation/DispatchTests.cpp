@@ -10,6 +10,7 @@
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/foundation/NSTimer.h"
+#include "platform/foundation/PlatformStandIns.h"
 
 namespace {
 
@@ -68,6 +69,24 @@ TEST(ManualClock, AdvanceByZeroRunsWorkDueNow) {
     dispatch_after(dispatch_time(DISPATCH_TIME_NOW, 0), dispatch_get_main_queue(), [&] { ++ran; });
     PlatformClock::advance(0);
     EXPECT_EQ(ran, 2);
+}
+
+TEST(PlatformStandIns, DiscardedWorkNeverRunsAndLaterWorkDoes) {
+    std::vector<std::string> ran;
+    auto main = dispatch_get_main_queue();
+    dispatch_async(main, [&] { ran.push_back("queued"); });
+    dispatch_after(dispatch_time_after(1), main, [&] { ran.push_back("timed"); });
+    auto timer =
+        NSTimer::scheduledTimerWithTimeInterval(0.5, true, [&](NSTimer&) { ran.push_back("timer"); });
+    PlatformStandIns::discardPendingWork();
+    PlatformClock::advance(5);
+    NSRunLoop::mainRunLoop().runPending();
+    EXPECT_TRUE(ran.empty());
+    timer->invalidate();
+
+    dispatch_after(dispatch_time_after(1), main, [&] { ran.push_back("after"); });
+    PlatformClock::advance(1);
+    EXPECT_EQ(ran, std::vector<std::string>{"after"});
 }
 
 TEST(Dispatch, SerialQueueRunsBlocksInOrderOffTheMainThread) {
