@@ -23,6 +23,14 @@
 #include "platform/foundation/NSString+NSStringExtensionMethods.h"
 
 namespace {
+// An open batch of one file: its dictionary, read once under the file lock, which is held
+// until the batch ends.
+struct Batch {
+    std::unique_ptr<fileio::ExclusiveFileLock> lock;
+    PlistDictionary stored;
+    bool changed = false;
+};
+
 // The in-process state of one defaults file, shared by every object that uses it.
 struct Domain {
     // Recursive: the thread running a batch holds it for the whole batch and reads and
@@ -32,13 +40,7 @@ struct Domain {
     // What was last logged about the file, so that one bad file is reported once.
     std::string reported;
     bool lastWriteFailed = false;
-    // The open batch of the thread holding the mutex: the file's dictionary, read once
-    // under the file lock, which is held until the batch ends.
-    struct Batch {
-        std::unique_ptr<fileio::ExclusiveFileLock> lock;
-        PlistDictionary stored;
-        bool changed = false;
-    };
+    // The open batch of the thread holding the mutex.
     std::optional<Batch> batch;
 };
 

@@ -99,7 +99,7 @@ TEST_F(MalformedCommands, EveryOneSettlesNamingItsCauseAndLeavesTheScreensAsThey
     const Case cases[] = {
         // Wrong types.
         {"nav.push('t1', 'B', 'Component')", "1015", "Unknown controller type"},
-        {"nav.push('t2', 42, component('C'))", "", "argument 2 must be a string, got a number"},
+        {"nav.push('t2', 42, component('C'))", "", "argument 2 must be a string, got 42"},
         {"nav.setRoot('t3', {root: [component('C')]})", "1015", "Unknown controller type"},
         {"nav.push('t4', 'B', {type: 7, id: 'C'})", "1015", "Unknown controller type"},
         {"nav.setStackRoot('t5', 'B', component('C'))", "1015", "children must be a list, got a map"},
