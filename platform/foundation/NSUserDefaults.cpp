@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -29,6 +30,8 @@ struct Batch {
     std::unique_ptr<fileio::ExclusiveFileLock> lock;
     PlistDictionary stored;
     bool changed = false;
+    // The file could not be parsed: it is kept aside before the batch's changes are stored.
+    bool replacesMalformed = false;
 };
 
 // The in-process state of one defaults file, shared by every object that uses it.
@@ -42,6 +45,13 @@ struct Domain {
     bool lastWriteFailed = false;
     // The open batch of the thread holding the mutex.
     std::optional<Batch> batch;
+    // The file as last read or written, kept with the file itself open: writers only ever
+    // rename a new file over it, so while the open file is still the one at the path (same
+    // device and inode, which cannot be reused while it is open, and the same size and
+    // times), the dictionary read from it is current.
+    int cachedFd = -1;
+    struct stat cachedInfo {};
+    PlistDictionary cached;
 };
 
 std::shared_ptr<Domain> domainForFile(const std::string& path) {
@@ -67,55 +77,138 @@ void report(Domain& domain, const std::string& path, const std::string& problem)
     NSLog("[NSUserDefaults] %s", problem.c_str());
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+void forget(Domain& domain) {
+    if (domain.cachedFd >= 0)
+        ::close(domain.cachedFd);
+    domain.cachedFd = -1;
+    domain.cached.clear();
+}
+
+// Keeps the dictionary as the content of the file open at fd (taken over).
+void remember(Domain& domain, int fd, PlistDictionary dictionary) {
+    forget(domain);
+    if (::fstat(fd, &domain.cachedInfo) != 0) {
+        ::close(fd);
+        return;
+    }
+    domain.cachedFd = fd;
+    domain.cached = std::move(dictionary);
+}
+
+// Why a file gave no dictionary.
+enum class LoadState { Read, Missing, CannotRead, Malformed };
+
 // The stored dictionary; empty (and reported) when the file is unreadable or no
-// dictionary. Caller holds domain.mutex.
-PlistDictionary load(Domain& domain, const std::string& path) {
+// dictionary. Read again only when the file changed. Caller holds domain.mutex.
+const PlistDictionary& load(Domain& domain, const std::string& path, LoadState* state = nullptr) {
+    static const PlistDictionary empty;
+    auto answer = [&](LoadState why) -> const PlistDictionary& {
+        if (state)
+            *state = why;
+        return why == LoadState::Read ? domain.cached : empty;
+    };
+    struct stat now {};
+    if (::stat(path.c_str(), &now) != 0 && errno == ENOENT) {
+        forget(domain);
+        return answer(LoadState::Missing);
+    }
+    if (domain.cachedFd >= 0 && sameFile(now, domain.cachedInfo))
+        return answer(LoadState::Read);
+    forget(domain);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     std::vector<uint8_t> bytes;
     NSErrorPtr error;
-    if (!fileio::readFile(path, bytes, &error)) {
+    if (fd < 0)
+        error = NSFileErrorWithErrno(errno, NSFileOperation::Read, path);
+    if (fd < 0 || !fileio::readOpenFile(fd, path, bytes, &error)) {
+        if (fd >= 0)
+            ::close(fd);
         if (error && error->code() == NSFileReadNoSuchFileError)
-            return {};
+            return answer(LoadState::Missing);
         report(domain, path,
                "Cannot read the defaults file " + path + ": " + (error ? error->localizedDescription() : "") +
-                   " Reading it as empty.");
-        return {};
+                   " Reading it as empty; no write replaces it.");
+        return answer(LoadState::CannotRead);
     }
     auto plist = NSPropertyListSerialization::propertyListWithData(NSData(std::move(bytes)));
     if (!plist || !plist->isDictionary()) {
+        ::close(fd);
         report(domain, path,
                "The defaults file " + path + " is " +
                    (plist ? "not a dictionary" : "malformed or truncated") +
-                   "; reading it as empty. The next write replaces it.");
-        return {};
+                   "; reading it as empty. The next write keeps it aside and starts a new one.");
+        return answer(LoadState::Malformed);
     }
     domain.reported.clear();
-    return std::move(*plist->mutableDictionary());
+    remember(domain, fd, std::move(*plist->mutableDictionary()));
+    return answer(LoadState::Read);
 }
 
-// Replaces the file with the dictionary (temporary file, fsync, rename). Caller holds
-// domain.mutex and the file lock.
-void store(Domain& domain, const std::string& path, const std::string& what, PlistDictionary stored) {
+// The stored dictionary a write starts from, false when no write may replace the file: one
+// that cannot be read would lose what it holds. A malformed one is marked to be kept aside.
+// Caller holds domain.mutex and the file lock.
+bool loadForWrite(Domain& domain, const std::string& path, PlistDictionary& stored, bool& replacesMalformed) {
+    LoadState state;
+    stored = load(domain, path, &state);
+    replacesMalformed = state == LoadState::Malformed;
+    return state != LoadState::CannotRead;
+}
+
+// Moves a file that cannot be parsed out of the way of the next write, so that what it held
+// may still be recovered: "<file>.unreadable-<seconds since 1970>[-<n>]".
+bool keepAside(const std::string& path, std::string& keptAs) {
+    std::string base = path + ".unreadable-" + std::to_string(::time(nullptr));
+    keptAs = base;
+    for (int attempt = 1; ::access(keptAs.c_str(), F_OK) == 0; ++attempt)
+        keptAs = base + "-" + std::to_string(attempt);
+    return ::rename(path.c_str(), keptAs.c_str()) == 0;
+}
+
+void failWrite(Domain& domain, const std::string& path, const std::string& what, const std::string& why) {
+    domain.lastWriteFailed = true;
+    NSLog("[NSUserDefaults] Cannot store %s in the defaults file %s: %s", what.c_str(), path.c_str(),
+          why.c_str());
+}
+
+// Replaces the file with the dictionary (temporary file, fsync, rename), after moving a
+// malformed file aside. Caller holds domain.mutex and the file lock.
+void store(Domain& domain, const std::string& path, const std::string& what, PlistDictionary stored,
+           bool replacesMalformed) {
     NSErrorPtr error;
-    auto data = NSPropertyListSerialization::dataWithPropertyList(PlistValue(std::move(stored)),
+    auto data = NSPropertyListSerialization::dataWithPropertyList(PlistValue(stored),
                                                                   NSPropertyListBinaryFormat_v1_0, &error);
-    std::string why;
     if (!data)
-        why = error ? error->localizedDescription() : "the value is not a property list";
-    else if (!data->writeToFile(path, true, &error))
-        why = error ? error->localizedDescription() : "the file cannot be written";
-    if (!why.empty()) {
-        domain.lastWriteFailed = true;
-        NSLog("[NSUserDefaults] Cannot store %s in the defaults file %s: %s", what.c_str(), path.c_str(),
-              why.c_str());
-        return;
+        return failWrite(domain, path, what,
+                         error ? error->localizedDescription() : "the value is not a property list");
+    if (replacesMalformed) {
+        std::string keptAs;
+        if (!keepAside(path, keptAs))
+            return failWrite(domain, path, what, "the file is unreadable and cannot be moved aside");
+        NSLog("[NSUserDefaults] The unreadable defaults file %s was kept as %s; a new one starts.",
+              path.c_str(), keptAs.c_str());
     }
+    if (!data->writeToFile(path, true, &error))
+        return failWrite(domain, path, what,
+                         error ? error->localizedDescription() : "the file cannot be written");
+    // Still under the file's lock: what is at the path is what was just written.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+        remember(domain, fd, std::move(stored));
+    else
+        forget(domain);
     domain.lastWriteFailed = false;
     domain.reported.clear();
 }
 
 // The stored dictionary as the calling thread sees it: its open batch's copy, else the file.
 // Caller holds domain.mutex.
-PlistDictionary current(Domain& domain, const std::string& path) {
+const PlistDictionary& current(Domain& domain, const std::string& path) {
     if (domain.batch)
         return domain.batch->stored;
     return load(domain, path);
@@ -169,9 +262,9 @@ std::optional<PlistValue> NSUserDefaults::objectForKey(const std::string& key) c
         if (auto it = domain->batch->stored.find(key); it != domain->batch->stored.end())
             return it->second;
     } else {
-        auto stored = load(*domain, path);
+        auto& stored = load(*domain, path);
         if (auto it = stored.find(key); it != stored.end())
-            return std::move(it->second);
+            return it->second;
     }
     if (auto it = domain->registered.find(key); it != domain->registered.end())
         return it->second;
@@ -263,12 +356,6 @@ void NSUserDefaults::setObject(const std::optional<PlistValue>& value, const std
     auto domain = domainForFile(path);
     std::lock_guard guard(domain->mutex);
     std::string what = "\"" + key + "\"";
-
-    auto failWrite = [&](const std::string& why) {
-        domain->lastWriteFailed = true;
-        NSLog("[NSUserDefaults] Cannot store %s in the defaults file %s: %s", what.c_str(), path.c_str(),
-              why.c_str());
-    };
     auto change = [&](PlistDictionary& stored) {
         auto it = stored.find(key);
         if (value) {
@@ -284,17 +371,23 @@ void NSUserDefaults::setObject(const std::optional<PlistValue>& value, const std
     };
 
     if (path.empty())
-        return failWrite("the suite name \"" + suiteName_ + "\" cannot name a file");
+        return failWrite(*domain, path, what, "the suite name \"" + suiteName_ + "\" cannot name a file");
     if (domain->batch) {
         domain->batch->changed |= change(domain->batch->stored);
         return;
     }
     fileio::ExclusiveFileLock lock(path);
     if (!lock.locked())
-        return failWrite(lock.error());
-    PlistDictionary stored = load(*domain, path);
+        return failWrite(*domain, path, what, lock.error());
+    PlistDictionary stored;
+    bool replacesMalformed = false;
+    if (!loadForWrite(*domain, path, stored, replacesMalformed))
+        return failWrite(*domain, path, what,
+                         "the file cannot be read, and replacing it would lose what it holds");
     if (change(stored))
-        store(*domain, path, what, std::move(stored));
+        store(*domain, path, what, std::move(stored), replacesMalformed);
+    else
+        domain->lastWriteFailed = false;
 }
 
 void NSUserDefaults::performBatchUpdates(const std::function<void()>& updates) {
@@ -308,14 +401,18 @@ void NSUserDefaults::performBatchUpdates(const std::function<void()>& updates) {
         return;
     }
     auto lock = std::make_unique<fileio::ExclusiveFileLock>(path);
-    if (!lock->locked()) {
+    PlistDictionary stored;
+    bool replacesMalformed = false;
+    if (!lock->locked() || !loadForWrite(*domain, path, stored, replacesMalformed)) {
         // Each call then takes the lock itself, and reports its own failure.
+        lock.reset();
         updates();
         return;
     }
     domain->batch.emplace();
     domain->batch->lock = std::move(lock);
-    domain->batch->stored = load(*domain, path);
+    domain->batch->stored = std::move(stored);
+    domain->batch->replacesMalformed = replacesMalformed;
     // Whatever the updates did before a throw is stored, as single writes would have been.
     struct Commit {
         Domain& domain;
@@ -324,7 +421,7 @@ void NSUserDefaults::performBatchUpdates(const std::function<void()>& updates) {
             auto batch = std::move(*domain.batch);
             domain.batch.reset();
             if (batch.changed)
-                store(domain, path, "a batch of changes", std::move(batch.stored));
+                store(domain, path, "a batch of changes", std::move(batch.stored), batch.replacesMalformed);
         }
     } commit{*domain, path};
     updates();
@@ -339,7 +436,7 @@ PlistDictionary NSUserDefaults::dictionaryRepresentation() const {
     auto domain = domainForFile(path);
     std::lock_guard lock(domain->mutex);
     PlistDictionary merged = domain->registered;
-    for (auto& [key, value] : current(*domain, path)) merged.insert_or_assign(key, std::move(value));
+    for (const auto& [key, value] : current(*domain, path)) merged.insert_or_assign(key, value);
     return merged;
 }
 

@@ -22,9 +22,13 @@
 // Writes are stored at once: each one takes an exclusive lock (flock) on "<file>.lock",
 // re-reads the file, applies its one change and replaces the file atomically (temporary
 // file, fsync, rename), so that processes writing one suite lose no write and no reader
-// ever sees a partial file. Every read reads the file again, so changes from other
-// processes show at once. A file that cannot be read or parsed is logged (once for each
-// state of the file) and reads as empty; the next write replaces it.
+// ever sees a partial file. Every read looks at the file and reads it again only when it
+// has changed, so changes from other processes show at once and an unchanged file is not
+// parsed twice. A file that cannot be read or parsed is logged (once for each state of the
+// file) and reads as empty; it is never silently replaced: a write fails while the file
+// cannot be read, and moves a malformed one aside as "<file>.unreadable-<seconds>" (and
+// logs where) before it starts a new file. A value the property-list format cannot hold
+// (a text with NUL, nesting beyond what reads back) is refused and nothing is written.
 //
 // Registered defaults (registerDefaults) are kept in memory per file, are never written
 // and answer for keys the file does not have.

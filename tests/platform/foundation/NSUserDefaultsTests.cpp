@@ -235,7 +235,7 @@ TEST(NSUserDefaults, ASubclassIsMadeForASuiteTheSameWay) {
     EXPECT_EQ(NSUserDefaults::initWithSuiteName(kSuite)->stringForKey("k"), "v");
 }
 
-TEST(NSUserDefaults, ACorruptFileReadsAsEmptyIsLoggedAndIsReplacedByTheNextWrite) {
+TEST(NSUserDefaults, ACorruptFileReadsAsEmptyIsLoggedAndKeptAsideByTheNextWrite) {
     PlatformSandbox sandbox;
     auto defaults = NSUserDefaults::initWithSuiteName(kSuite);
     defaults->setObject(PlistValue("before"), "old");
@@ -246,13 +246,15 @@ TEST(NSUserDefaults, ACorruptFileReadsAsEmptyIsLoggedAndIsReplacedByTheNextWrite
     struct Case {
         const char* name;
         NSData contents;
+        bool inABatch;
     };
     std::vector<Case> cases = {
-        {"truncated", NSData(good->bytes().data(), good->length() / 2)},
-        {"garbage", NSData::dataWithString("\x01\x02not a plist")},
-        {"empty", NSData()},
+        {"truncated", NSData(good->bytes().data(), good->length() / 2), false},
+        {"garbage", NSData::dataWithString("\x01\x02not a plist"), true},
+        {"empty", NSData(), false},
         {"not a dictionary",
-         *NSPropertyListSerialization::dataWithPropertyList(PlistArray{1}, NSPropertyListXMLFormat_v1_0)},
+         *NSPropertyListSerialization::dataWithPropertyList(PlistArray{1}, NSPropertyListXMLFormat_v1_0),
+         true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -264,12 +266,47 @@ TEST(NSUserDefaults, ACorruptFileReadsAsEmptyIsLoggedAndIsReplacedByTheNextWrite
         ASSERT_EQ(log.lines().size(), 1u) << "reported once for one bad file";
         EXPECT_NE(log.lines()[0].find(file), std::string::npos) << log.lines()[0];
 
-        defaults->setObject(PlistValue("after"), "new");
+        if (test.inABatch)
+            defaults->performBatchUpdates([&] { defaults->setObject(PlistValue("after"), "new"); });
+        else
+            defaults->setObject(PlistValue("after"), "new");
+        EXPECT_TRUE(defaults->synchronize());
         EXPECT_EQ(defaults->stringForKey("new"), "after");
         auto stored = NSPropertyListSerialization::propertyListWithContentsOfFile(file);
-        ASSERT_TRUE(stored) << "the write replaced the bad file";
+        ASSERT_TRUE(stored) << "the write started a new file";
         EXPECT_EQ(*stored, PlistValue(PlistDictionary{{"new", "after"}}));
+        // What the bad file held is kept for whoever can recover it, and the log says where.
+        int keptCopies = 0;
+        for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path())) {
+            std::string name = entry.path().string();
+            if (name.rfind(file + ".unreadable-", 0) != 0)
+                continue;
+            if (NSData::dataWithContentsOfFile(name)->bytes() == test.contents.bytes()) {
+                ++keptCopies;
+                EXPECT_TRUE(log.contains(name));
+            }
+            std::filesystem::remove(name);
+        }
+        EXPECT_EQ(keptCopies, 1);
     }
+}
+
+// A text or key with NUL would be cut at the NUL by the file format: it is refused, and what
+// is stored stays as it was.
+TEST(NSUserDefaults, TextsWithNULAreRefusedNotCutShort) {
+    PlatformSandbox sandbox;
+    auto defaults = NSUserDefaults::initWithSuiteName(kSuite);
+    defaults->setObject(PlistValue("kept"), "nul");
+    NSLogCapture log;
+    defaults->setObject(PlistValue("overwritten?"), std::string("nul\0key", 7));
+    EXPECT_FALSE(defaults->synchronize());
+    defaults->setObject(PlistValue(std::string("a\0b", 3)), "value");
+    EXPECT_FALSE(defaults->synchronize());
+    EXPECT_TRUE(log.contains("NUL"));
+    EXPECT_EQ(defaults->stringForKey("nul"), "kept");
+    EXPECT_FALSE(defaults->objectForKey("value"));
+    EXPECT_EQ(NSUserDefaults::initWithSuiteName(kSuite)->dictionaryRepresentation(),
+              (PlistDictionary{{"nul", "kept"}}));
 }
 
 TEST(NSUserDefaults, AFailedWriteIsLoggedNotFatal) {
