@@ -1,53 +1,132 @@
 #include "platform/foundation/NSData+NSURLLoading.h"
 
-#include <curl/curl.h>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 
-#include <vector>
+#include "platform/foundation/NSString+NSStringExtensionMethods.h"
+#include "platform/foundation/NSURLSession.h"
 
 namespace NSURLLoading {
 
 namespace {
 
+// One download, filled on the session's thread while its caller waits.
 struct URLLoadingDownload {
-    std::vector<uint8_t> bytes;
     size_t maximumBytes = 0;
+    std::vector<uint8_t> bytes;
+    long statusCode = 0;
+    bool done = false;
+    bool failed = false;
 };
 
-size_t collectURLContent(char* data, size_t size, size_t count, void* user) {
-    auto& download = *static_cast<URLLoadingDownload*>(user);
-    size_t length = size * count;
-    // Stop reading rather than fill memory.
-    if (download.bytes.size() + length > download.maximumBytes)
-        return 0;
-    download.bytes.insert(download.bytes.end(), data, data + length);
-    return length;
+// The session of every download: the default configuration, so that the app's registered
+// protocols see these requests as any other. Its delegate stops a download at its limit
+// rather than hold all of it.
+class URLLoadingDelegate : public NSURLSessionDataDelegate {
+public:
+    void add(unsigned long task, URLLoadingDownload* download) {
+        std::lock_guard lock(mutex_);
+        downloads_[task] = download;
+    }
+    // Waits for the download's end (at most `seconds`); it is no longer the delegate's after.
+    bool wait(const NSURLSessionTaskPtr& task, double seconds) {
+        std::unique_lock lock(mutex_);
+        auto& download = *downloads_.at(task->taskIdentifier());
+        bool ended =
+            changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return download.done; });
+        downloads_.erase(task->taskIdentifier());
+        return ended && !download.failed;
+    }
+
+    void URLSessionDataTaskDidReceiveResponse(
+        const std::shared_ptr<NSURLSession>&, const std::shared_ptr<NSURLSessionTask>& task,
+        const NSHTTPURLResponsePtr& response,
+        std::function<void(NSURLSessionResponseDisposition)> handler) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (auto* download = find(task))
+                download->statusCode = response->statusCode();
+        }
+        handler(NSURLSessionResponseDisposition::Allow);
+    }
+    void URLSessionDataTaskDidReceiveData(const std::shared_ptr<NSURLSession>&,
+                                          const std::shared_ptr<NSURLSessionTask>& task,
+                                          const NSData& data) override {
+        std::lock_guard lock(mutex_);
+        auto* download = find(task);
+        if (!download || download->failed)
+            return;
+        if (download->bytes.size() + data.length() > download->maximumBytes) {
+            download->failed = true;
+            task->cancel();
+            return;
+        }
+        download->bytes.insert(download->bytes.end(), data.bytes().begin(), data.bytes().end());
+    }
+    void URLSessionTaskDidCompleteWithError(const std::shared_ptr<NSURLSession>&,
+                                            const std::shared_ptr<NSURLSessionTask>& task,
+                                            const NSErrorPtr& error) override {
+        std::lock_guard lock(mutex_);
+        auto* download = find(task);
+        if (!download)
+            return;
+        download->failed = download->failed || error || download->statusCode >= 400;
+        download->done = true;
+        changed_.notify_all();
+    }
+
+private:
+    URLLoadingDownload* find(const std::shared_ptr<NSURLSessionTask>& task) {
+        auto found = downloads_.find(task->taskIdentifier());
+        return found == downloads_.end() ? nullptr : found->second;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<unsigned long, URLLoadingDownload*> downloads_;
+};
+
+struct URLLoadingSession {
+    std::shared_ptr<URLLoadingDelegate> delegate = std::make_shared<URLLoadingDelegate>();
+    NSURLSessionPtr session = NSURLSession::sessionWithConfiguration(
+        NSURLSessionConfiguration::defaultSessionConfiguration(), delegate);
+};
+
+URLLoadingSession& loadingSession() {
+    static auto* shared = new URLLoadingSession;
+    return *shared;
+}
+
+std::optional<NSData> fileContents(const NSURL& url, size_t maximumBytes) {
+    auto data = NSData::dataWithContentsOfFile(url.path());
+    if (!data || data->length() > maximumBytes)
+        return std::nullopt;
+    return data;
 }
 
 }  // namespace
 
-std::optional<NSData> dataWithContentsOfURL(const std::string& url, const NSURLLoadingOptions& options) {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised)
+std::optional<NSData> dataWithContentsOfURL(const std::string& text, const NSURLLoadingOptions& options) {
+    auto url = NSURL::URLWithString(text);
+    std::string scheme = NSStringExtensionMethods::lowercaseString(url ? url->scheme().value_or("") : "");
+    if (scheme == "file" && options.allowFileURLs)
+        return fileContents(*url, options.maximumBytes);
+    if (scheme != "http" && scheme != "https")
         return std::nullopt;
-    CURL* curl = curl_easy_init();
-    if (!curl)
-        return std::nullopt;
+    NSURLRequest request(url);
+    request.setTimeoutInterval(static_cast<double>(options.connectTimeoutSeconds));
+    auto& shared = loadingSession();
     URLLoadingDownload download;
     download.maximumBytes = options.maximumBytes;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, options.allowFileURLs ? "file,http,https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.transferTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectURLContent);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &download);
-    CURLcode result = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    if (result != CURLE_OK)
+    auto task = shared.session->dataTaskWithRequest(request);
+    shared.delegate->add(task->taskIdentifier(), &download);
+    task->resume();
+    if (!shared.delegate->wait(task, static_cast<double>(options.transferTimeoutSeconds))) {
+        task->cancel();
         return std::nullopt;
+    }
     return NSData(std::move(download.bytes));
 }
 

@@ -15,7 +15,9 @@ struct NSURLLoadingOptions {
     size_t maximumBytes = 64u << 20;
 };
 
-// Reading the whole content at a URL, blocking the calling thread.
+// Reading the whole content at a URL, blocking the calling thread. Web URLs load through a
+// session of the default configuration, as every request of the app does (the app's
+// registered protocols see them); redirects are followed, to http and https only.
 namespace NSURLLoading {
 
 // The content, or none for a scheme not allowed, an HTTP error status, a time-out or content

@@ -2,11 +2,13 @@
 
 #include "platform/runtime/RCTAppearance.h"
 #include "platform/runtime/RCTLinkingManager.h"
+#include "platform/runtime/RCTNetworking.h"
 
 const std::vector<RCTModuleClass>& RCTCoreModuleClasses() {
     static const auto* coreModules = new std::vector<RCTModuleClass>{
         RCTModuleClassOf<RCTAppearance>("RCTAppearance"),
         RCTModuleClassOf<RCTLinkingManager>("RCTLinkingManager"),
+        RCTModuleClassOf<RCTNetworking>("RCTNetworking"),
     };
     return *coreModules;
 }

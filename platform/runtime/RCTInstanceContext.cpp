@@ -5,6 +5,7 @@
 
 #include "platform/runtime/RCTJSCHelpers.h"
 #include "platform/runtime/RCTLog.h"
+#include "platform/runtime/RCTNetworkingScript.h"
 #include "platform/runtime/RCTPrelude.h"
 
 using namespace rct_jsc;
@@ -137,6 +138,17 @@ void setUpContext(Context& context) {
     context.unhandledRejection = entry("unhandledRejection");
     if (context.unhandledRejection)
         JSGlobalContextSetUnhandledRejectionCallback(context.ctx, context.unhandledRejection, nullptr);
+
+    String networkingSource(RCTNetworkingScriptSource);
+    String networkingURL(RCTNetworkingScriptSourceURL);
+    JSValueRef installer =
+        JSEvaluateScript(ctx, networkingSource.get(), nullptr, networkingURL.get(), 1, &exception);
+    if (!exception && installer && JSValueIsObject(ctx, installer)) {
+        JSValueRef args[] = {JSContextGetGlobalObject(ctx)};
+        JSObjectCallAsFunction(ctx, JSValueToObject(ctx, installer, nullptr), nullptr, 1, args, &exception);
+    }
+    if (exception)
+        logScriptError(ctx, exception, "The runtime's networking failed: ");
 }
 
 void tearDownContext(Context& context) {

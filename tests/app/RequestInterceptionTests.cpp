@@ -6,16 +6,19 @@
 
 #include "app/CrashReportUtils.h"
 #include "app/CustomURLProtocol.h"
+#include "platform/foundation/NSData+NSURLLoading.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSURLError.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/runtime/RCTNetworking.h"
 #include "services/Widgets/AppsSharedDataManager.h"
 #include "support/LocalHTTPServer.h"
 #include "support/PlatformSandbox.h"
 #include "support/TempDirectory.h"
 #include "support/URLSessionRecorder.h"
+#include "tests/modules/support/ModuleHost.h"
 
 namespace {
 
@@ -313,6 +316,49 @@ TEST_F(RequestInterceptionFixture, AnotherSiteCannotPlantTheToken) {
     EXPECT_NE(echoed["headers"].value("X-XSRF-TOKEN", ""), "planted");
     EXPECT_EQ(cookieHeader(echoed).find("planted"), std::string::npos) << cookieHeader(echoed);
     EXPECT_EQ(cookieHeader(echoed).find("wide="), std::string::npos) << cookieHeader(echoed);
+}
+
+// The scripts' requests are the app's requests: the interception sees a fetch as it sees
+// any other, and so it does a module's download.
+TEST_F(RequestInterceptionFixture, AScriptsFetchAndAModulesDownloadPassThroughTheInterception) {
+    RCTRegisterModule<RCTNetworking>("RCTNetworking");
+    ModuleHost scripts;
+    auto fetchFrom = [&](const std::string& url) {
+        scripts.evaluate(
+            "globalThis.fetched = null; fetch('" + url +
+            "').then((r) => r.json()).then((j) => { fetched = j; }, (e) => { fetched = String(e); })");
+        ScriptValue answer;
+        EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] {
+            answer = scripts.evaluate("fetched");
+            return !answer.is_null();
+        }));
+        return answer;
+    };
+    auto own = fetchFrom("https://app.maker.test/echo/own")["headers"];
+    EXPECT_EQ(own.value("X-Zento-Mobile-App", ""), "Zento");
+    EXPECT_EQ(own.value("X-Zento-Mobile-App-Version", ""), "zento-ios/3.4.5");
+    EXPECT_EQ(own.value("Mobile_App_Type", ""), "portal");
+    EXPECT_EQ(own.value("Mobile_Branded_App_Id", ""), "brand-7");
+    std::string token = own.value("X-XSRF-TOKEN", "");
+    ASSERT_FALSE(token.empty());
+    std::string cookie = own.value("Cookie", "");
+    EXPECT_NE(cookie.find("_zento_browser_sess="), std::string::npos) << cookie;
+    EXPECT_NE(cookie.find("XSRF-TOKEN=" + token), std::string::npos) << cookie;
+
+    auto foreign = fetchFrom("https://other.test/echo/foreign")["headers"];
+    EXPECT_EQ(foreign.value("X-Zento-Mobile-App", ""), "Zento");
+    EXPECT_FALSE(foreign.contains("X-XSRF-TOKEN"));
+    EXPECT_FALSE(foreign.contains("Cookie")) << foreign.dump();
+
+    // The contacts module's image download, as it makes it.
+    NSURLLoadingOptions contactImage;
+    contactImage.maximumBytes = 16u << 20;
+    auto photo = NSURLLoading::dataWithContentsOfURL("https://app.maker.test/echo/photo", contactImage);
+    ASSERT_TRUE(photo);
+    auto seen = secureServer.requests().back();
+    EXPECT_EQ(seen.path, "/echo/photo");
+    EXPECT_EQ(seen.header("X-Zento-Mobile-App"), "Zento");
+    EXPECT_EQ(seen.header("X-XSRF-TOKEN"), token);
 }
 
 TEST_F(RequestInterceptionFixture, ACancelledRequestReportsNothingBeyondTheCancellation) {
