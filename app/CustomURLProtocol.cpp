@@ -116,13 +116,11 @@ bool CustomURLProtocol::canInitWithRequest(const NSURLRequest& request) {
                        [&](const CustomURLProtocolHostRule& rule) { return rule.matches(request); });
 }
 
-const std::string& CustomURLProtocol::versionHeaderValue() {
-    static const std::string value = [] {
-        auto& reader = InfoPlistReader::sharedInstance();
-        return reader.getRequestHeaderVersionName().value_or("(null)") + "/" +
-               reader.getAppVersion().value_or("(null)");
-    }();
-    return value;
+std::string CustomURLProtocol::versionHeaderValue() {
+    // From the main bundle at each request: the bundle, not the first request, decides it.
+    auto& reader = InfoPlistReader::sharedInstance();
+    return reader.getRequestHeaderVersionName().value_or("(null)") + "/" +
+           reader.getAppVersion().value_or("(null)");
 }
 
 const std::shared_ptr<QNSURLSessionDemux>& CustomURLProtocol::sharedSession() {

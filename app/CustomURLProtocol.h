@@ -38,8 +38,8 @@ public:
     static bool requestIsCacheEquivalent(const NSURLRequest& a, const NSURLRequest& b) {
         return NSURLProtocol::requestIsCacheEquivalent(a, b);
     }
-    // "<RequestHeaderVersionName>/<CFBundleShortVersionString>", fixed at first use.
-    static const std::string& versionHeaderValue();
+    // "<RequestHeaderVersionName>/<CFBundleShortVersionString>" of the main bundle.
+    static std::string versionHeaderValue();
     static const std::shared_ptr<QNSURLSessionDemux>& sharedSession();
     // The host lies under the maker's domain (not the domain itself), compared lower-case.
     static bool isMakerSubdomain(const std::string& host);

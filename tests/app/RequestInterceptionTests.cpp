@@ -4,9 +4,12 @@
 #include <limits>
 #include <regex>
 
+#include "app/AppDelegate.h"
 #include "app/CrashReportUtils.h"
 #include "app/CustomURLProtocol.h"
-#include "platform/foundation/NSData+NSURLLoading.h"
+#include "modules/contacts/RCTZentoPagedContactsModule.h"
+#include "modules/imagerounder/Utils/ImageRounderUtils.h"
+#include "platform/contacts/ContactsDatabase.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSRunLoop.h"
@@ -19,6 +22,7 @@
 #include "support/TempDirectory.h"
 #include "support/URLSessionRecorder.h"
 #include "tests/modules/support/ModuleHost.h"
+#include "tests/navigation/support/LaunchedApp.h"
 
 namespace {
 
@@ -350,15 +354,28 @@ TEST_F(RequestInterceptionFixture, AScriptsFetchAndAModulesDownloadPassThroughTh
     EXPECT_FALSE(foreign.contains("X-XSRF-TOKEN"));
     EXPECT_FALSE(foreign.contains("Cookie")) << foreign.dump();
 
-    // The contacts module's image download, as it makes it.
-    NSURLLoadingOptions contactImage;
-    contactImage.maximumBytes = 16u << 20;
-    auto photo = NSURLLoading::dataWithContentsOfURL("https://app.maker.test/echo/photo", contactImage);
-    ASSERT_TRUE(photo);
-    auto seen = secureServer.requests().back();
-    EXPECT_EQ(seen.path, "/echo/photo");
-    EXPECT_EQ(seen.header("X-Zento-Mobile-App"), "Zento");
-    EXPECT_EQ(seen.header("X-XSRF-TOKEN"), token);
+    // The modules' downloads: a contact's image and an image to round.
+    ContactsDatabase::shared().reset();
+    ContactsDatabase::shared().setAuthorizationStatus(CNAuthorizationStatus::Authorized);
+    RCTZentoPagedContactsModule::registerModule();
+    ModuleHost contacts;
+    auto added =
+        contacts.call(RCTZentoPagedContactsModule::kName, "addContact",
+                      {{{"givenName", "Served"}, {"imageUrl", "https://app.maker.test/echo/face"}}, "all"});
+    EXPECT_TRUE(added.resolved) << added.code << " " << added.message;
+    ImageRounderUtils::downloadOriginalImage("https://app.maker.test/echo/to-round");
+    for (const char* path : {"/echo/face", "/echo/to-round"}) {
+        auto requests = secureServer.requests();
+        auto seen = std::find_if(requests.begin(), requests.end(), [&](auto& r) { return r.path == path; });
+        ASSERT_NE(seen, requests.end()) << path;
+        EXPECT_EQ(seen->header("X-Zento-Mobile-App"), "Zento") << path;
+        EXPECT_EQ(seen->header("X-XSRF-TOKEN"), token) << path;
+    }
+    auto records = ContactsDatabase::shared().records();
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_TRUE(records[0].imageData);
+    EXPECT_NE(records[0].imageData->string().find("/echo/face"), std::string::npos)
+        << "the answer is the image";
 }
 
 TEST_F(RequestInterceptionFixture, ACancelledRequestReportsNothingBeyondTheCancellation) {
@@ -499,6 +516,43 @@ TEST_F(RequestInterceptionFixture, ClearTextRequestsAreLoggedWithoutTheirQuery) 
     load("http://other.test/echo?session=secret");
     EXPECT_TRUE(log.contains("ATS::http://other.test/echo"));
     EXPECT_FALSE(log.contains("secret"));
+}
+
+// The white-label app launched for real, its domain "maker.test": what its own scripts fetch
+// goes through the interception the app installed.
+class LaunchedAppRequests : public LaunchedAppTest<AppDelegate> {
+protected:
+    LaunchedAppRequests() { package = "white-label-app"; }
+    void SetUp() override {
+        LaunchedAppTest::SetUp();
+        PlatformSettings::update([&](PlatformSettings& settings) {
+            for (auto host : {"app.maker.test", "other.test"})
+                settings.hostConnectTo.push_back(server.connectTo(host, 443));
+            settings.trustedCertificatesFile = server.certificateFile();
+        });
+    }
+    LocalHTTPServer server{true, {"app.maker.test", "other.test"}};
+};
+
+TEST_F(LaunchedAppRequests, AScriptsFetchCarriesTheMakersHeadersOnlyToItsDomain) {
+    auto fetched = [&](const std::string& url) {
+        auto outcome = script.run("fetch('" + url + "').then((response) => response.json())");
+        EXPECT_EQ(outcome["state"], "resolved") << outcome.dump();
+        return outcome["value"]["headers"];
+    };
+    auto own = fetched("https://app.maker.test/echo/own");
+    EXPECT_EQ(own.value("X-Zento-Mobile-App", ""), "Zento");
+    EXPECT_FALSE(own.value("X-Zento-Mobile-App-Version", "").empty());
+    EXPECT_EQ(own.value("Mobile_App_Type", ""), "portal");
+    std::string token = own.value("X-XSRF-TOKEN", "");
+    ASSERT_FALSE(token.empty());
+    std::string cookie = own.value("Cookie", "");
+    EXPECT_NE(cookie.find("_zento_browser_sess="), std::string::npos) << cookie;
+    EXPECT_NE(cookie.find("XSRF-TOKEN=" + token), std::string::npos) << cookie;
+
+    auto foreign = fetched("https://other.test/echo/foreign");
+    EXPECT_FALSE(foreign.contains("X-XSRF-TOKEN")) << foreign.dump();
+    EXPECT_FALSE(foreign.contains("Cookie")) << foreign.dump();
 }
 
 }  // namespace

@@ -138,17 +138,46 @@ TEST_F(NetworkingFixture, AbortsAndTimeOutsEndRequestsOnce) {
     EXPECT_EQ(eval("outcomes"), (ScriptValue{"fetch AbortError", "xhr abort", "xhr loadend", "xhr timeout"}));
 }
 
-TEST_F(NetworkingFixture, OnlyWebURLsAreLoaded) {
-    auto seen = run(R"JS(
-        fetch('file:///etc/passwd').then(() => { seen = 'loaded'; }, (error) => { seen = error.name + ': ' + error.message; });
-    )JS");
-    EXPECT_EQ(seen, "TypeError: Network request failed: only http and https URLs can be loaded");
-    seen = run(R"JS(
-        fetch('http://api.maker.test/echo', {headers: {'X-Bad': 'a\r\nInjected: 1'}})
-          .then(() => { seen = 'sent'; }, (error) => { seen = error.name; });
-    )JS");
-    EXPECT_EQ(seen, "TypeError");
+// What would change the request the script asked for is refused before anything is sent.
+TEST_F(NetworkingFixture, RequestsAScriptCannotMakeAreRefusedUnsent) {
+    struct Case {
+        const char* what;
+        const char* call;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"a file URL", "fetch('file:///etc/passwd')", "only http and https URLs can be loaded"},
+        {"a line break in a value",
+         "fetch('http://api.maker.test/echo', {headers: {'X-Bad': 'a\\r\\nInjected: 1'}})",
+         "the header \"X-Bad\" is not a valid header"},
+        {"a NUL in a value", "fetch('http://api.maker.test/echo', {headers: {'X-Bad': 'a\\u0000b'}})",
+         "the header \"X-Bad\" is not a valid header"},
+        {"a space in a name", "fetch('http://api.maker.test/echo', {headers: {'X Bad': 'v'}})",
+         "the header \"X Bad\" is not a valid header"},
+        {"a request line in the method",
+         "fetch('http://api.maker.test/echo', {method: 'GET /other HTTP/1.1\\r\\nX-Injected: "
+         "1\\r\\n\\r\\nGET'})",
+         "the method is not a valid method"},
+    };
+    for (const auto& c : cases) {
+        auto seen =
+            run(std::string(c.call) +
+                ".then(() => { seen = 'sent'; }, (error) => { seen = error.name + ': ' + error.message; });");
+        EXPECT_EQ(seen, std::string("TypeError: Network request failed: ") + c.failure) << c.what;
+    }
     EXPECT_EQ(server.requestCount(), 0u);
+
+    // The framing is the URL-loading system's: a script's Content-Length or Host cannot make
+    // the server read another request out of the body.
+    auto seen = run(R"JS(
+        fetch('http://api.maker.test/echo', {method: 'POST', body: 'abcdef',
+                                             headers: {'Content-Length': '1', 'Host': 'other.test', 'X-Kept': 'yes'}})
+          .then((response) => response.json()).then((echoed) => { seen = echoed; }, (e) => { seen = String(e); });
+    )JS");
+    EXPECT_EQ(seen["body"], "abcdef");
+    EXPECT_EQ(seen["host"], "api.maker.test");
+    EXPECT_EQ(seen["headers"]["X-Kept"], "yes");
+    EXPECT_EQ(server.requestCount(), 1u);
 }
 
 }  // namespace
