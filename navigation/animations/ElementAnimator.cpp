@@ -14,7 +14,7 @@ std::shared_ptr<ElementAnimator> ElementAnimator::create(const TransitionOptions
 
 BaseAnimator::Animations ElementAnimator::createAnimations(const TransitionOptions& options) const {
     Animations animations;
-    auto add = [&]<class T>(const std::shared_ptr<TransitionDetailsOptions>& details) {
+    auto add = [&]<class T>(const std::shared_ptr<const TransitionDetailsOptions>& details) {
         if (details && details->hasAnimation())
             animations.push_back(FloatTransition::withDetails<T>(view(), *details));
     };

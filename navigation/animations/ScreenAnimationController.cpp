@@ -19,7 +19,8 @@
 
 template <class T>
 std::shared_ptr<T> ScreenAnimationController::make(
-    std::shared_ptr<CVXEnterExitAnimation> content, OptionsList<ElementTransitionOptions> elementTransitions,
+    std::shared_ptr<const CVXEnterExitAnimation> content,
+    OptionsList<ElementTransitionOptions> elementTransitions,
     OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
     CVXMountSource mounts) {
     auto controller = createShared<T>();
@@ -32,7 +33,8 @@ std::shared_ptr<T> ScreenAnimationController::make(
 }
 
 std::shared_ptr<ScreenAnimationController> ScreenAnimationController::create(
-    std::shared_ptr<CVXEnterExitAnimation> content, OptionsList<ElementTransitionOptions> elementTransitions,
+    std::shared_ptr<const CVXEnterExitAnimation> content,
+    OptionsList<ElementTransitionOptions> elementTransitions,
     OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
     CVXMountSource mounts) {
     return make<ScreenAnimationController>(std::move(content), std::move(elementTransitions),
@@ -40,7 +42,8 @@ std::shared_ptr<ScreenAnimationController> ScreenAnimationController::create(
 }
 
 std::shared_ptr<ScreenReversedAnimationController> ScreenReversedAnimationController::create(
-    std::shared_ptr<CVXEnterExitAnimation> content, OptionsList<ElementTransitionOptions> elementTransitions,
+    std::shared_ptr<const CVXEnterExitAnimation> content,
+    OptionsList<ElementTransitionOptions> elementTransitions,
     OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
     CVXMountSource mounts) {
     return make<ScreenReversedAnimationController>(std::move(content), std::move(elementTransitions),

@@ -38,7 +38,7 @@ public:
     // `duration` is the options' longest, in seconds; `mounts` tells of mounts (an empty
     // source: a push waits for the bound alone).
     static std::shared_ptr<ScreenAnimationController> create(
-        std::shared_ptr<CVXEnterExitAnimation> content,
+        std::shared_ptr<const CVXEnterExitAnimation> content,
         OptionsList<ElementTransitionOptions> elementTransitions,
         OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
         CVXMountSource mounts);
@@ -70,7 +70,7 @@ public:
     void animateTransitions(const Animators& animators,
                             const std::shared_ptr<UIViewControllerContextTransitioning>& context);
 
-    const std::shared_ptr<CVXEnterExitAnimation>& content() const { return content_; }
+    const std::shared_ptr<const CVXEnterExitAnimation>& content() const { return content_; }
     const OptionsList<ElementTransitionOptions>& elementTransitions() const { return elementTransitions_; }
     const OptionsList<SharedElementTransitionOptions>& sharedElementTransitions() const {
         return sharedElementTransitions_;
@@ -83,7 +83,7 @@ protected:
     ScreenAnimationController() = default;
 
     template <class T>
-    static std::shared_ptr<T> make(std::shared_ptr<CVXEnterExitAnimation> content,
+    static std::shared_ptr<T> make(std::shared_ptr<const CVXEnterExitAnimation> content,
                                    OptionsList<ElementTransitionOptions> elementTransitions,
                                    OptionsList<SharedElementTransitionOptions> sharedElementTransitions,
                                    double duration, CVXMountSource mounts);
@@ -103,7 +103,7 @@ private:
     // Tells a bound that outlived its transition from the current one.
     uint64_t run_ = 0;
     double duration_ = 0;
-    std::shared_ptr<CVXEnterExitAnimation> content_;
+    std::shared_ptr<const CVXEnterExitAnimation> content_;
     OptionsList<ElementTransitionOptions> elementTransitions_;
     OptionsList<SharedElementTransitionOptions> sharedElementTransitions_;
 };
@@ -112,7 +112,7 @@ private:
 class ScreenReversedAnimationController : public ScreenAnimationController {
 public:
     static std::shared_ptr<ScreenReversedAnimationController> create(
-        std::shared_ptr<CVXEnterExitAnimation> content,
+        std::shared_ptr<const CVXEnterExitAnimation> content,
         OptionsList<ElementTransitionOptions> elementTransitions,
         OptionsList<SharedElementTransitionOptions> sharedElementTransitions, double duration,
         CVXMountSource mounts);

@@ -37,16 +37,16 @@ ModalPlace placeOf(const UIViewControllerPtr& vc) {
 // The controller of a modal transition whose options ask for one; nil otherwise.
 template <class Controller>
 std::shared_ptr<ScreenAnimationController> modalTransitionFor(
-    const std::shared_ptr<CVXEnterExitAnimation>& options, const std::shared_ptr<RCTHost>& host) {
+    const std::shared_ptr<const CVXEnterExitAnimation>& options, const std::shared_ptr<RCTHost>& host) {
     if (!options || !options->hasAnimation())
         return nullptr;
     return Controller::create(options, options->elementTransitions, options->sharedElementTransitions,
                               options->maxDuration(), host);
 }
 
-std::shared_ptr<CVXEnterExitAnimation> dismissModalOptionsOf(const UIViewControllerPtr& vc) {
+std::shared_ptr<const CVXEnterExitAnimation> dismissModalOptionsOf(const UIViewControllerPtr& vc) {
     auto options = LayoutProtocol::resolveOptionsWithDefault(vc);
-    return options ? options->animations->dismissModal : nullptr;
+    return options ? options->animations->dismissModal : std::shared_ptr<const CVXEnterExitAnimation>();
 }
 
 }  // namespace
@@ -87,7 +87,8 @@ void CVXModalManager::showModal(const UIViewControllerPtr& vc, bool animated, Sh
     vc->presentationController()->setDelegate(self<CVXModalManager>());
     auto resolved = LayoutProtocol::resolveOptionsWithDefault(vc);
     if (auto transition = modalTransitionFor<ScreenAnimationController>(
-            resolved ? resolved->animations->showModal : nullptr, host_)) {
+            resolved ? resolved->animations->showModal : std::shared_ptr<const CVXEnterExitAnimation>(),
+            host_)) {
         showModalTransitionDelegate_ = transition;
         vc->setTransitioningDelegate(transition);
     }

@@ -9,12 +9,12 @@
 // screen to render, and its custom transitions.
 class CVXAnimationsOptions : public CVXOptionsOf<CVXAnimationsOptions> {
 public:
-    std::shared_ptr<CVXScreenTransition> push;
-    std::shared_ptr<CVXScreenTransition> pop;
-    std::shared_ptr<CVXEnterExitAnimation> showModal;
-    std::shared_ptr<CVXEnterExitAnimation> dismissModal;
-    std::shared_ptr<CVXScreenTransition> setStackRoot;
-    std::shared_ptr<TransitionOptions> setRoot;
+    OptionsPart<CVXScreenTransition> push;
+    OptionsPart<CVXScreenTransition> pop;
+    OptionsPart<CVXEnterExitAnimation> showModal;
+    OptionsPart<CVXEnterExitAnimation> dismissModal;
+    OptionsPart<CVXScreenTransition> setStackRoot;
+    OptionsPart<TransitionOptions> setRoot;
 
     static constexpr auto fields() {
         using namespace options_fields;

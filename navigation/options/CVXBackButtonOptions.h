@@ -20,7 +20,7 @@ public:
     std::shared_ptr<Bool> enableMenu;
     std::shared_ptr<Text> displayMode;
     std::shared_ptr<Bool> popStackOnPress;
-    std::shared_ptr<CVXIconBackgroundOptions> iconBackground;
+    OptionsPart<CVXIconBackgroundOptions> iconBackground;
     std::shared_ptr<Bool> hideSharedBackground;
 
     static constexpr auto fields() {

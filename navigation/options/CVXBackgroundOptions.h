@@ -10,7 +10,7 @@ public:
     std::shared_ptr<Bool> translucent;
     std::shared_ptr<Bool> blur;
     std::shared_ptr<Bool> clipToBounds;
-    std::shared_ptr<CVXComponentOptions> component;
+    OptionsPart<CVXComponentOptions> component;
 
     static constexpr auto fields() {
         using namespace options_fields;

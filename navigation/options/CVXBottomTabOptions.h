@@ -15,7 +15,7 @@ public:
     std::shared_ptr<Text> testID;
     std::shared_ptr<Text> accessibilityLabel;
     std::shared_ptr<Color> badgeColor;
-    std::shared_ptr<DotIndicatorOptions> dotIndicator;
+    OptionsPart<DotIndicatorOptions> dotIndicator;
     std::shared_ptr<Image> icon;
     std::shared_ptr<Image> selectedIcon;
     std::shared_ptr<Color> iconColor;

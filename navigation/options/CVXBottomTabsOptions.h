@@ -27,7 +27,7 @@ public:
     std::shared_ptr<BottomTabsAttachMode> tabsAttachMode;
     std::shared_ptr<Color> borderColor;
     std::shared_ptr<Number> borderWidth;
-    std::shared_ptr<CVXShadowOptions> shadow;
+    OptionsPart<CVXShadowOptions> shadow;
 
     // The values in key order, then the shadow: the order of a merge.
     static constexpr auto fields() {

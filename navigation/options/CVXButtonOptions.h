@@ -9,7 +9,7 @@
 class CVXButtonOptions : public CVXOptionsOf<CVXButtonOptions> {
 public:
     std::shared_ptr<Text> identifier;  // key "id"
-    std::shared_ptr<CVXComponentOptions> component;
+    OptionsPart<CVXComponentOptions> component;
     std::shared_ptr<Text> fontFamily;
     std::shared_ptr<Text> fontWeight;
     std::shared_ptr<Number> fontSize;
@@ -20,10 +20,10 @@ public:
     std::shared_ptr<Color> color;
     std::shared_ptr<Color> disabledColor;
     std::shared_ptr<Image> icon;
-    std::shared_ptr<CVXInsetsOptions> iconInsets;
+    OptionsPart<CVXInsetsOptions> iconInsets;
     std::shared_ptr<Bool> enabled;
     std::shared_ptr<Bool> selectTabOnPress;
-    std::shared_ptr<CVXIconBackgroundOptions> iconBackground;
+    OptionsPart<CVXIconBackgroundOptions> iconBackground;
     std::shared_ptr<Text> systemItem;
     std::shared_ptr<Bool> disableIconTint;
     std::shared_ptr<Bool> hideSharedBackground;
@@ -51,10 +51,10 @@ public:
                           value("disableIconTint", &O::disableIconTint),
                           value("hideSharedBackground", &O::hideSharedBackground)};
     }
-    void didParse(const ScriptValue&) { options_fields::own(iconBackground).setEnabled(enabled); }
+    void didParse(const ScriptValue&) { iconBackground.edit().setEnabled(enabled); }
     void didMerge(const CVXButtonOptions& other) {
         if (other.enabled && other.enabled->hasValue())
-            options_fields::own(iconBackground).setEnabled(enabled);
+            iconBackground.edit().setEnabled(enabled);
     }
 
     // New value objects throughout: consuming a value of the copy leaves this button alone.

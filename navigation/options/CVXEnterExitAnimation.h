@@ -11,8 +11,8 @@ class CVXEnterExitAnimation : public CVXOptionsOf<CVXEnterExitAnimation> {
 public:
     // Each taken whole by a merge when the other's has a value: an enter that only sets
     // "enabled" replaces a whole inherited enter animation.
-    std::shared_ptr<TransitionOptions> enter;
-    std::shared_ptr<TransitionOptions> exit;
+    OptionsPart<TransitionOptions> enter;
+    OptionsPart<TransitionOptions> exit;
     // Null when missing; an empty list still counts as a custom animation.
     OptionsList<SharedElementTransitionOptions> sharedElementTransitions;
     OptionsList<ElementTransitionOptions> elementTransitions;

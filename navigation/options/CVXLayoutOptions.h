@@ -11,7 +11,7 @@ public:
     // A string or a list of strings, as the script sent it; null when missing.
     std::shared_ptr<const ScriptValue> orientation;
     std::shared_ptr<Bool> autoHideHomeIndicator;
-    std::shared_ptr<CVXInsetsOptions> insets;
+    OptionsPart<CVXInsetsOptions> insets;
 
     static constexpr auto fields() {
         using namespace options_fields;

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "navigation/options/OptionsPart.h"
 #include "navigation/options/Param.h"
 #include "navigation/options/Parsers.h"
 #include "platform/foundation/NSObject.h"
@@ -68,8 +69,9 @@ private:
 // empty object (emptyOf<S>()), built once and shared by every tree, and a merge puts a
 // fresh object in its place before it writes into it. Only the first level under an
 // object made by create() is always fresh, because code sets fields of a tree's direct
-// sub-objects in place (tree->statusBar->mergeOptions(...)); anything deeper is changed
-// through merges only.
+// sub-objects in place (tree->statusBar->mergeOptions(...)). Deeper sub-objects are
+// OptionsPart fields, which read only: code that changes one in place goes through
+// edit(), which gives the tree an object of its own first.
 //
 // Deeper sub-objects are copied on write: a merge into a missing part takes the other
 // tree's sub-object by reference, when that is the same as merging it (its class has no
@@ -187,28 +189,37 @@ constexpr Value<C, V> value(std::string_view key, std::shared_ptr<V> C::*member,
     return {key, member, parser};
 }
 
-template <class C, class S, bool Whole>
+template <class C, class S, bool Whole, class M>
 struct Sub {
     std::string_view key;
-    std::shared_ptr<S> C::*member;
+    M C::*member;
+
+    static std::shared_ptr<S>& slot(C& self, M C::*field) { return OptionsPartAccess::slot(self.*field); }
+    static const std::shared_ptr<S>& slot(const C& self, M C::*field) {
+        return OptionsPartAccess::slot(self.*field);
+    }
 
     void parse(C& self, const ScriptValue* entry, Absent absent) const {
+        auto& mine = slot(self, member);
         if (entry && entry->is_object()) {
-            self.*member = build<S>(entry, key, Absent::shared);
+            mine = build<S>(entry, key, Absent::shared);
             return;
         }
         if (entry && !entry->is_null())
             options_parse::logWrongType(key, "a map", *entry);
-        self.*member = absent == Absent::fresh ? freshEmpty<S>() : emptyOf<S>();
+        mine = absent == Absent::fresh ? freshEmpty<S>() : emptyOf<S>();
     }
     void merge(C& self, const C& other, Parts parts = Parts::shared) const {
-        const auto& theirs = other.*member;
+        const auto& theirs = slot(other, member);
         if (!theirs)
             return;
-        auto& mine = self.*member;
+        auto& mine = slot(self, member);
         if constexpr (Whole) {
-            if (theirs->hasValue())
+            if (theirs->hasValue()) {
+                // Now held by two trees: whichever edits it edits a copy.
+                theirs->markSharedByTrees();
                 mine = theirs;
+            }
         } else {
             if (isEmptyObject(theirs)) {
                 // The empty object merged into the empty object, or into one it cannot
@@ -234,19 +245,19 @@ struct Sub {
     }
     // A whole sub-object is never changed in place, only replaced.
     static constexpr bool sharesSafely() { return Whole || mergesByTable<S>(); }
-    // Only the shared empty object counts as setting nothing: a fresh one may have been
-    // changed in place.
+    // Judged by what the part holds, not by whether it is the shared empty object: every
+    // tree made from a map has fresh parts of its own at its first level.
     bool setsNothing(const C& self) const {
-        const auto& mine = self.*member;
+        const auto& mine = slot(self, member);
         if (!mine)
             return true;
         if constexpr (Whole)
             return !mine->hasValue();
         else
-            return isEmptyObject(mine) && emptyMergeChangesNothing();
+            return mine->setsNothing();
     }
     bool unconsumed(const C& self) const {
-        const auto& mine = self.*member;
+        const auto& mine = slot(self, member);
         if (!mine || isEmptyObject(mine))
             return true;
         // A merge leaves the receiver's empty object where the other's has no value.
@@ -256,35 +267,40 @@ struct Sub {
             return mergesAsItIs(*mine);
     }
     void deepCopy(C& to, const C& from) const {
-        const auto& source = from.*member;
+        const auto& source = slot(from, member);
+        auto& copied = slot(to, member);
         if (!source) {
-            to.*member = nullptr;
+            copied = nullptr;
         } else if constexpr (requires { source->copy(); }) {
-            to.*member = source->copy();
+            copied = source->copy();
         } else {
-            to.*member = source->sharedCopy();
+            copied = source->sharedCopy();
         }
     }
     // The copy holds the same sub-object, which is now held by two trees.
     void assign(C& to, const C& from) const {
-        const auto& source = from.*member;
+        const auto& source = slot(from, member);
         if (source && !isEmptyObject(source))
             source->markSharedByTrees();
-        to.*member = source;
+        slot(to, member) = source;
     }
     // A fresh sub-object that merged the other's.
     void sharedCopy(C& to, const C& from) const {
-        own(to.*member);
+        own(slot(to, member));
         merge(to, from, Parts::copied);
     }
 };
 
 template <class C, class S>
-constexpr Sub<C, S, false> sub(std::string_view key, std::shared_ptr<S> C::*member) {
+constexpr Sub<C, S, false, std::shared_ptr<S>> sub(std::string_view key, std::shared_ptr<S> C::*member) {
     return {key, member};
 }
 template <class C, class S>
-constexpr Sub<C, S, true> whole(std::string_view key, std::shared_ptr<S> C::*member) {
+constexpr Sub<C, S, false, OptionsPart<S>> sub(std::string_view key, OptionsPart<S> C::*member) {
+    return {key, member};
+}
+template <class C, class S>
+constexpr Sub<C, S, true, OptionsPart<S>> whole(std::string_view key, OptionsPart<S> C::*member) {
     return {key, member};
 }
 
@@ -525,8 +541,9 @@ public:
             receiver.didMerge(other);
     }
 
-    // Whether merging the receiver into any object leaves that object as it was: no field
-    // holds anything to give and no merge hook runs.
+    // Whether the receiver gives nothing to a tree merged over it (as an ancestor's options
+    // give to a screen's): no field holds anything to give, at any depth, and no merge hook
+    // runs. A class with a hook that knows when it gives nothing says so by hiding this.
     bool setsNothing() const {
         if constexpr (requires(Derived & self, const Derived& other) { self.didMerge(other); }) {
             return false;

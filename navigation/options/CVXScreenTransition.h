@@ -8,9 +8,9 @@
 // The animation of a push, a pop or a stack-root change.
 class CVXScreenTransition : public CVXOptionsOf<CVXScreenTransition> {
 public:
-    std::shared_ptr<ElementTransitionOptions> topBar;
-    std::shared_ptr<CVXEnterExitAnimation> content;
-    std::shared_ptr<ElementTransitionOptions> bottomTabs;
+    OptionsPart<ElementTransitionOptions> topBar;
+    OptionsPart<CVXEnterExitAnimation> content;
+    OptionsPart<ElementTransitionOptions> bottomTabs;
     std::shared_ptr<Bool> enable;  // key "enabled"
     std::shared_ptr<Bool> waitForRender;
     std::shared_ptr<TimeInterval> duration;

@@ -20,8 +20,8 @@ public:
 // How a top bar looks while content is scrolled to its edge.
 class CVXScrollEdgeAppearanceOptions : public CVXOptionsOf<CVXScrollEdgeAppearanceOptions> {
 public:
-    std::shared_ptr<CVXTitleOptions> title;
-    std::shared_ptr<CVXScrollEdgeAppearanceBackgroundOptions> background;
+    OptionsPart<CVXTitleOptions> title;
+    OptionsPart<CVXScrollEdgeAppearanceBackgroundOptions> background;
     std::shared_ptr<Bool> active;
     std::shared_ptr<Bool> noBorder;
     std::shared_ptr<Color> borderColor;

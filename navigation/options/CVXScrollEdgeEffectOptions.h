@@ -22,10 +22,10 @@ class CVXScrollEdgeEffectOptions : public CVXOptionsOf<CVXScrollEdgeEffectOption
 public:
     std::shared_ptr<Bool> hidden;
     std::shared_ptr<Text> style;
-    std::shared_ptr<CVXScrollEdgeOptions> top;
-    std::shared_ptr<CVXScrollEdgeOptions> bottom;
-    std::shared_ptr<CVXScrollEdgeOptions> left;
-    std::shared_ptr<CVXScrollEdgeOptions> right;
+    OptionsPart<CVXScrollEdgeOptions> top;
+    OptionsPart<CVXScrollEdgeOptions> bottom;
+    OptionsPart<CVXScrollEdgeOptions> left;
+    OptionsPart<CVXScrollEdgeOptions> right;
 
     static constexpr auto fields() {
         using namespace options_fields;

@@ -6,8 +6,8 @@
 // Root key "sideMenu".
 class CVXSideMenuOptions : public CVXOptionsOf<CVXSideMenuOptions> {
 public:
-    std::shared_ptr<CVXSideMenuSideOptions> left;
-    std::shared_ptr<CVXSideMenuSideOptions> right;
+    OptionsPart<CVXSideMenuSideOptions> left;
+    OptionsPart<CVXSideMenuSideOptions> right;
     std::shared_ptr<Text> animationType;
     // The drawer's open-gesture mask ("bezel" 8, anything else 30); empty when missing.
     std::shared_ptr<SideMenuOpenMode> openGestureMode;

@@ -11,7 +11,7 @@ public:
     std::shared_ptr<Number> fontSize;
     std::shared_ptr<Text> fontWeight;
     std::shared_ptr<Color> color;
-    std::shared_ptr<CVXComponentOptions> component;
+    OptionsPart<CVXComponentOptions> component;
 
     // The component first: a merge takes it before the text attributes.
     static constexpr auto fields() {

@@ -32,7 +32,7 @@ public:
     std::shared_ptr<Bool> animate;
     std::shared_ptr<Bool> animateLeftButtons;
     std::shared_ptr<Bool> animateRightButtons;
-    std::shared_ptr<CVXSearchBarOptions> searchBar;
+    OptionsPart<CVXSearchBarOptions> searchBar;
     std::shared_ptr<Bool> searchBarHiddenWhenScrolling;
     std::shared_ptr<Bool> hideNavBarOnFocusSearchBar;
     std::shared_ptr<Text> testID;
@@ -40,12 +40,12 @@ public:
     std::shared_ptr<Text> searchBarPlaceholder;
     std::shared_ptr<Color> searchBarBackgroundColor;
     std::shared_ptr<Color> searchBarTintColor;
-    std::shared_ptr<CVXLargeTitleOptions> largeTitle;
-    std::shared_ptr<CVXTitleOptions> title;
-    std::shared_ptr<CVXSubtitleOptions> subtitle;
-    std::shared_ptr<CVXBackgroundOptions> background;
-    std::shared_ptr<CVXScrollEdgeAppearanceOptions> scrollEdgeAppearance;
-    std::shared_ptr<CVXBackButtonOptions> backButton;
+    OptionsPart<CVXLargeTitleOptions> largeTitle;
+    OptionsPart<CVXTitleOptions> title;
+    OptionsPart<CVXSubtitleOptions> subtitle;
+    OptionsPart<CVXBackgroundOptions> background;
+    OptionsPart<CVXScrollEdgeAppearanceOptions> scrollEdgeAppearance;
+    OptionsPart<CVXBackButtonOptions> backButton;
 
     // The order of a merge: the sub-objects, the values in key order, then the lists.
     static constexpr auto fields() {

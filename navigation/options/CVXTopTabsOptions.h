@@ -16,6 +16,7 @@ public:
         if (other.backgroundColor && other.backgroundColor->hasValue())
             backgroundColor = other.backgroundColor;
     }
+    bool setsNothing() const { return !backgroundColor || !backgroundColor->hasValue(); }
 };
 
 // Root key "topTab". Nothing is read from the map and a merge changes nothing.

@@ -27,6 +27,9 @@ struct Curve {
     // An empty object's linear curve still replaces the receiver's.
     static constexpr bool emptyMergeChangesNothing() { return false; }
     static constexpr bool sharesSafely() { return true; }
+    // A tree merged over this one always brings a curve of its own, so this one's never
+    // shows through.
+    bool setsNothing(const C&) const { return true; }
     bool unconsumed(const C&) const { return true; }
     void assign(C& to, const C& from) const { to.*member = from.*member; }
     void deepCopy(C& to, const C& from) const { to.*member = from.*member; }

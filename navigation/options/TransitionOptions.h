@@ -6,15 +6,15 @@
 // The animated properties of a view's transition, with the command's flags.
 class TransitionOptions : public CVXOptionsOf<TransitionOptions> {
 public:
-    std::shared_ptr<TransitionDetailsOptions> alpha;
-    std::shared_ptr<TransitionDetailsOptions> x;
-    std::shared_ptr<TransitionDetailsOptions> y;
-    std::shared_ptr<TransitionDetailsOptions> scaleX;
-    std::shared_ptr<TransitionDetailsOptions> scaleY;
-    std::shared_ptr<TransitionDetailsOptions> translationX;
-    std::shared_ptr<TransitionDetailsOptions> translationY;
-    std::shared_ptr<TransitionDetailsOptions> rotationX;
-    std::shared_ptr<TransitionDetailsOptions> rotationY;
+    OptionsPart<TransitionDetailsOptions> alpha;
+    OptionsPart<TransitionDetailsOptions> x;
+    OptionsPart<TransitionDetailsOptions> y;
+    OptionsPart<TransitionDetailsOptions> scaleX;
+    OptionsPart<TransitionDetailsOptions> scaleY;
+    OptionsPart<TransitionDetailsOptions> translationX;
+    OptionsPart<TransitionDetailsOptions> translationY;
+    OptionsPart<TransitionDetailsOptions> rotationX;
+    OptionsPart<TransitionDetailsOptions> rotationY;
     std::shared_ptr<Bool> waitForRender;
     std::shared_ptr<Bool> enable;  // key "enabled"
 

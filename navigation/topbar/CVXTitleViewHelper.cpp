@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "navigation/topbar/CVXFontAttributesCreator.h"
 #include "navigation/options/CVXSubtitleOptions.h"
 #include "navigation/options/CVXTitleOptions.h"
+#include "navigation/topbar/CVXFontAttributesCreator.h"
 #include "platform/uikit/NSAttributedString.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
@@ -41,8 +41,8 @@ CGRect navigationBarBounds(const UIViewControllerPtr& vc) {
 
 }  // namespace
 
-CVXTitleViewHelper::CVXTitleViewHelper(std::shared_ptr<CVXTitleOptions> titleOptions,
-                                       std::shared_ptr<CVXSubtitleOptions> subtitleOptions,
+CVXTitleViewHelper::CVXTitleViewHelper(std::shared_ptr<const CVXTitleOptions> titleOptions,
+                                       std::shared_ptr<const CVXSubtitleOptions> subtitleOptions,
                                        std::shared_ptr<Text> parentTestID,
                                        const UIViewControllerPtr& viewController)
     : titleOptions_(std::move(titleOptions)),

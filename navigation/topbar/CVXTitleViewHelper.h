@@ -17,8 +17,8 @@ class Text;
 // with the real metrics of their fonts.
 class CVXTitleViewHelper : public NSObject {
 public:
-    CVXTitleViewHelper(std::shared_ptr<CVXTitleOptions> titleOptions,
-                       std::shared_ptr<CVXSubtitleOptions> subtitleOptions,
+    CVXTitleViewHelper(std::shared_ptr<const CVXTitleOptions> titleOptions,
+                       std::shared_ptr<const CVXSubtitleOptions> subtitleOptions,
                        std::shared_ptr<Text> parentTestID, const UIViewControllerPtr& viewController);
 
     static constexpr double kDefaultTitleFontSize = 16;
@@ -42,18 +42,20 @@ public:
     void setSubtitleColor(const UIColorPtr& color);
 
     const std::shared_ptr<CVXTitleView>& titleView() const { return titleView_; }
-    const std::shared_ptr<CVXTitleOptions>& titleOptions() const { return titleOptions_; }
-    void setTitleOptions(std::shared_ptr<CVXTitleOptions> options) { titleOptions_ = std::move(options); }
-    const std::shared_ptr<CVXSubtitleOptions>& subtitleOptions() const { return subtitleOptions_; }
-    void setSubtitleOptions(std::shared_ptr<CVXSubtitleOptions> options) {
+    const std::shared_ptr<const CVXTitleOptions>& titleOptions() const { return titleOptions_; }
+    void setTitleOptions(std::shared_ptr<const CVXTitleOptions> options) {
+        titleOptions_ = std::move(options);
+    }
+    const std::shared_ptr<const CVXSubtitleOptions>& subtitleOptions() const { return subtitleOptions_; }
+    void setSubtitleOptions(std::shared_ptr<const CVXSubtitleOptions> options) {
         subtitleOptions_ = std::move(options);
     }
 
 private:
     std::optional<std::string> accessibilityIdentifier(const char* suffix) const;
 
-    std::shared_ptr<CVXTitleOptions> titleOptions_;
-    std::shared_ptr<CVXSubtitleOptions> subtitleOptions_;
+    std::shared_ptr<const CVXTitleOptions> titleOptions_;
+    std::shared_ptr<const CVXSubtitleOptions> subtitleOptions_;
     std::shared_ptr<Text> parentTestID_;
     std::weak_ptr<UIViewController> viewController_;
     std::shared_ptr<CVXTitleView> titleView_;

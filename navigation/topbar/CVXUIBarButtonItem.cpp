@@ -190,7 +190,7 @@ void CVXUIBarButtonItem::mergeColor(const std::shared_ptr<Color>& color) {
 void CVXUIBarButtonItem::mergeBackgroundColor(const std::shared_ptr<Color>& color) {
     if (!buttonOptions_)
         return;
-    buttonOptions_->iconBackground->color = color;
+    buttonOptions_->iconBackground.edit().color = color;
     redrawIcon();
 }
 
@@ -255,7 +255,7 @@ void CVXUIBarButtonItem::invalidateNavigationBarLayout() {
 // ---- Back button -------------------------------------------------------------------------
 
 std::shared_ptr<CVXUIBarBackButtonItem> CVXUIBarBackButtonItem::create(
-    std::shared_ptr<CVXBackButtonOptions> options) {
+    std::shared_ptr<const CVXBackButtonOptions> options) {
     auto item = createShared<CVXUIBarBackButtonItem>();
     item->options_ = std::move(options);
     return item;

@@ -100,9 +100,10 @@ private:
 // platform's history menu when the options turn the menu off.
 class CVXUIBarBackButtonItem : public UIBarButtonItem {
 public:
-    static std::shared_ptr<CVXUIBarBackButtonItem> create(std::shared_ptr<CVXBackButtonOptions> options);
+    static std::shared_ptr<CVXUIBarBackButtonItem> create(
+        std::shared_ptr<const CVXBackButtonOptions> options);
 
-    const std::shared_ptr<CVXBackButtonOptions>& options() const { return options_; }
+    const std::shared_ptr<const CVXBackButtonOptions>& options() const { return options_; }
     // Passed on only while the options' enableMenu (default YES) is YES.
     void setMenu(std::shared_ptr<UIMenu> menu) override;
 
@@ -111,5 +112,5 @@ protected:
     CVXUIBarBackButtonItem() = default;
 
 private:
-    std::shared_ptr<CVXBackButtonOptions> options_;
+    std::shared_ptr<const CVXBackButtonOptions> options_;
 };

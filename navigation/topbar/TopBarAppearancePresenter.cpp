@@ -1,10 +1,10 @@
 #include "navigation/topbar/TopBarAppearancePresenter.h"
 
-#include "navigation/topbar/CVXBarDesign.h"
-#include "navigation/topbar/CVXFontAttributesCreator.h"
 #include "navigation/Utils/UIColor+CVXUtils.h"
 #include "navigation/Utils/UIImage+utils.h"
 #include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/topbar/CVXBarDesign.h"
+#include "navigation/topbar/CVXFontAttributesCreator.h"
 #include "platform/uikit/NSMutableParagraphStyle.h"
 #include "platform/uikit/UIImage.h"
 #include "platform/uikit/UINavigationBar.h"
@@ -245,17 +245,17 @@ void TopBarAppearancePresenter::setBackIndicatorImage(const std::shared_ptr<UIIm
         appearance->setBackIndicatorImage(image, image);
 }
 
-void TopBarAppearancePresenter::setTitleAttributes(const std::shared_ptr<CVXTitleOptions>& options) {
+void TopBarAppearancePresenter::setTitleAttributes(const std::shared_ptr<const CVXTitleOptions>& options) {
     applyTitleAttributes(getAppearance(), *options);
 }
 
 void TopBarAppearancePresenter::setScrollEdgeTitleAttributes(
-    const std::shared_ptr<CVXTitleOptions>& options) {
+    const std::shared_ptr<const CVXTitleOptions>& options) {
     applyTitleAttributes(getScrollEdgeAppearance(), *options);
 }
 
 void TopBarAppearancePresenter::setLargeTitleAttributes(
-    const std::shared_ptr<CVXLargeTitleOptions>& options) {
+    const std::shared_ptr<const CVXLargeTitleOptions>& options) {
     auto appearance = getAppearance();
     if (!appearance)
         return;

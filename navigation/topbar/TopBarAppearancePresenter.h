@@ -51,10 +51,10 @@ public:
     // ---- Titles and back indicator ---------------------------------------------------
     void setBackIndicatorImage(const std::shared_ptr<UIImage>& image, const UIColorPtr& color) override;
     // Centred, tail-truncated title attributes built over the appearance's own.
-    void setTitleAttributes(const std::shared_ptr<CVXTitleOptions>& options) override;
-    void setScrollEdgeTitleAttributes(const std::shared_ptr<CVXTitleOptions>& options);
+    void setTitleAttributes(const std::shared_ptr<const CVXTitleOptions>& options) override;
+    void setScrollEdgeTitleAttributes(const std::shared_ptr<const CVXTitleOptions>& options);
     // Not centred; on both appearances.
-    void setLargeTitleAttributes(const std::shared_ptr<CVXLargeTitleOptions>& options) override;
+    void setLargeTitleAttributes(const std::shared_ptr<const CVXLargeTitleOptions>& options) override;
 
     // The top screen's navigation-item appearances (nil when missing).
     std::shared_ptr<UINavigationBarAppearance> getAppearance();

@@ -82,7 +82,7 @@ UINavigationItemBackButtonDisplayMode TopBarPresenter::getBackButtonDisplayMode(
     return UINavigationItemBackButtonDisplayMode::Default;
 }
 
-void TopBarPresenter::setBackButtonOptions(const std::shared_ptr<CVXBackButtonOptions>& options) {
+void TopBarPresenter::setBackButtonOptions(const std::shared_ptr<const CVXBackButtonOptions>& options) {
     auto icon = options->icon->get();
     auto color = options->color->get();
     auto title = options->title->withDefault(std::optional<std::string>());

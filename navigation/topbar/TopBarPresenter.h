@@ -58,14 +58,14 @@ public:
     // ---- Looks (the subclass draws them) ---------------------------------------------
     virtual void updateBackgroundAppearance() {}
     virtual void showBorder(bool show) {}
-    virtual void setTitleAttributes(const std::shared_ptr<CVXTitleOptions>& options) {}
-    virtual void setLargeTitleAttributes(const std::shared_ptr<CVXLargeTitleOptions>& options) {}
+    virtual void setTitleAttributes(const std::shared_ptr<const CVXTitleOptions>& options) {}
+    virtual void setLargeTitleAttributes(const std::shared_ptr<const CVXLargeTitleOptions>& options) {}
     virtual void setBackIndicatorImage(const std::shared_ptr<UIImage>& image, const UIColorPtr& color) {}
 
     // ---- Back button ------------------------------------------------------------------
     // Builds the back button from the options on the navigation item of the screen below
     // the top; options that change nothing of its look leave the platform's button alone.
-    void setBackButtonOptions(const std::shared_ptr<CVXBackButtonOptions>& options);
+    void setBackButtonOptions(const std::shared_ptr<const CVXBackButtonOptions>& options);
     // The controller below the top; the top itself on a stack of one.
     UIViewControllerPtr previousViewControllerInStack() const;
     static UINavigationItemBackButtonDisplayMode getBackButtonDisplayMode(const std::string& displayMode);

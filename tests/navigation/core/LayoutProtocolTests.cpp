@@ -423,3 +423,50 @@ TEST(LayoutProtocol, AResolveFollowsEveryChangeItComesFrom) {
         makeOptions({{"statusBar", {{"style", "x"}}}})->statusBar);
     EXPECT_EQ(styleOf(t.root->resolveOptions()), "dark");
 }
+
+namespace {
+
+// A stack that counts the resolutions it makes without its cache.
+class CountingStack : public TestStack {
+public:
+    static std::shared_ptr<CountingStack> create(std::vector<UIViewControllerPtr> children,
+                                                 const ScriptValue& options) {
+        auto stack = std::make_shared<CountingStack>();
+        stack->initWithLayoutInfo(CVXLayoutInfo::create("counted", ""), nullptr, makeOptions(options),
+                                  nullptr, nullptr, nullptr, children);
+        return stack;
+    }
+    int resolutions = 0;
+
+protected:
+    CVXNavigationOptionsPtr resolveOptionsAfresh() override {
+        ++resolutions;
+        return TestStack::resolveOptionsAfresh();
+    }
+};
+
+}  // namespace
+
+// Nested stacks built from the inside out, each resolving once as it is made: containers
+// whose options set nothing, as layouts without options get them, leave the resolutions
+// below them cached, so each level costs one resolution and not one per level below it.
+TEST(LayoutProtocol, ContainersThatSetNothingLeaveTheResolutionsBelowThemCached) {
+    auto screen = TestScreen::create("screen", {{"layout", {{"direction", "rtl"}}}});
+    auto inner = CountingStack::create({screen}, {{"topBar", {{"title", ScriptValue::object()}}}});
+    EXPECT_EQ(directionOf(inner->resolveOptions()), "rtl");
+    UIViewControllerPtr outer = inner;
+    for (int level = 0; level < 40; ++level) {
+        auto stack = TestStack::create("level" + std::to_string(level), {outer});
+        EXPECT_EQ(directionOf(stack->resolveOptions()), "rtl");
+        outer = stack;
+    }
+    EXPECT_EQ(inner->resolutions, 1);
+
+    // One that sets something is an input of the resolutions below it.
+    auto styled = TestStack::create("styled", {outer}, {{"statusBar", {{"style", "dark"}}}});
+    EXPECT_EQ(styleOf(styled->resolveOptions()), "dark");
+    EXPECT_EQ(directionOf(styled->resolveOptions()), "rtl");
+    EXPECT_EQ(inner->resolutions, 2);
+    screen->mergeOptions(makeOptions({{"layout", {{"direction", "ltr"}}}}));
+    EXPECT_EQ(directionOf(styled->resolveOptions()), "ltr");
+}

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 #include "navigation/options/CVXNavigationOptions.h"
 #include "navigation/options/Interpolators/LinearInterpolator.h"
+#include "platform/uikit/UIColor.h"
 
 namespace {
 
@@ -242,4 +246,87 @@ TEST(OptionsTree, ASharedPartChangesOnlyInTheTreeThatMergesIntoIt) {
     EXPECT_EQ(later->topBar->title->text->get(), "Default");
     EXPECT_FALSE(stored->copy()->topBar->title->text->isSet());
     EXPECT_EQ(stored->copy()->topBar->title->component->name->get(), "C");
+}
+
+// Below the first level a part may be the one empty object of its class or one that a merge
+// took by reference from another tree: reading through a tree never gives a way to write
+// into it, and an edit changes that tree alone, whichever way the part came there.
+static_assert(std::is_const_v<std::remove_reference_t<decltype(*std::declval<CVXTopBarOptions&>().title)>>);
+static_assert(std::is_const_v<std::remove_reference_t<decltype(*std::declval<CVXLayoutOptions&>().insets)>>);
+
+TEST(OptionsTree, AnEditBelowTheFirstLevelChangesOnlyItsOwnTree) {
+    const auto source =
+        tree(R"({"topBar": {"title": {"text": "Source"}}, "layout": {"insets": {"top": 4}}})");
+    auto mergedFromSource = CVXNavigationOptions::create();
+    mergedFromSource->mergeOptions(source);
+    ASSERT_EQ(mergedFromSource->topBar->title.get(), source->topBar->title.get()) << "taken by reference";
+    ASSERT_EQ(mergedFromSource->layout->insets.get(), source->layout->insets.get()) << "taken whole";
+
+    const std::pair<const char*, std::shared_ptr<CVXNavigationOptions>> edited[] = {
+        {"a copy of a tree without those parts", tree("{}")->copy()},
+        {"a tree made from a map without them", tree(R"({"topBar": {"visible": true}})")},
+        {"a tree that took them in a merge", mergedFromSource},
+        {"a copy of the tree that holds them", source->copy()},
+        {"a resolved tree", source->withDefault(tree("{}"))},
+    };
+    for (const auto& [what, options] : edited) {
+        SCOPED_TRACE(what);
+        options->topBar->title.edit().mergeOptions(CVXTitleOptions::create({{"text", "Leaked"}}));
+        options->layout->insets.edit().top = Double::withValue(99);
+        EXPECT_EQ(options->topBar->title->text->get(), "Leaked");
+        EXPECT_EQ(options->layout->insets->top->get(), 99);
+
+        EXPECT_EQ(source->topBar->title->text->get(), "Source");
+        EXPECT_EQ(source->layout->insets->top->get(), 4);
+        for (const auto& other : {tree("{}"), CVXNavigationOptions::create(), tree("{}")->copy(),
+                                  tree(R"({"topBar": {"visible": true}})")}) {
+            EXPECT_FALSE(other->topBar->title->text->hasValue());
+            EXPECT_FALSE(other->layout->insets->top->hasValue());
+        }
+    }
+}
+
+// A tree that sets nothing gives nothing to any tree merged with it, however it was made:
+// the resolution cache leaves such ancestors out.
+TEST(OptionsTree, SetsNothingJudgesWhatTheTreeHolds) {
+    const std::pair<const char*, bool> maps[] = {
+        {"{}", true},
+        {"null", true},
+        {R"({"topBar": {"title": {}, "background": {"component": {}}}, "animations": {"push": {"content": {}}}})",
+         true},
+        {R"({"layout": {"insets": {}}})", true},
+        // A tree merged over it brings its own curves, the linear one where it names none.
+        {R"({"animations": {"push": {"content": {"enter": {"alpha": {"interpolation": {"type": "decelerate"}}}}}}})",
+         true},
+        {R"({"popGesture": true})", false},
+        {R"({"topBar": {"visible": false}})", false},
+        {R"({"topBar": {"title": {"text": "T"}}})", false},
+        {R"({"animations": {"push": {"content": {"enter": {"alpha": {"from": 0}}}}}})", false},
+        {R"({"layout": {"orientation": "portrait"}})", false},
+        {R"({"layout": {"insets": {"top": 1}}})", false},
+        {R"({"topBar": {"rightButtons": []}})", false},
+        {R"({"statusBar": {"style": null}})", false},
+    };
+    for (const auto& [json, nothing] : maps) {
+        SCOPED_TRACE(json);
+        auto options = tree(json);
+        EXPECT_EQ(options->setsNothing(), nothing);
+        EXPECT_EQ(options->copy()->setsNothing(), nothing);
+        auto receiver = CVXNavigationOptions::create();
+        receiver->mergeOptions(options);
+        EXPECT_EQ(receiver->setsNothing(), nothing);
+    }
+    EXPECT_TRUE(CVXNavigationOptions::create(nullptr)->setsNothing());
+    EXPECT_TRUE(CVXNavigationOptions::emptyOptions()->setsNothing());
+
+    // Changed in place, by code, or no longer giving anything once consumed.
+    auto changed = tree("{}");
+    changed->statusBar->mergeOptions(CVXStatusBarOptions::create({{"style", "dark"}}));
+    EXPECT_FALSE(changed->setsNothing());
+    auto tinted = tree("{}");
+    tinted->topTabs->backgroundColor = Color::withColor(UIColor::colorWithRed(0, 1, 0, 1));
+    EXPECT_FALSE(tinted->setsNothing());
+    auto consumed = tree(R"({"topBar": {"title": {"text": "T"}}})");
+    consumed->topBar->title->text->consume();
+    EXPECT_TRUE(consumed->setsNothing());
 }

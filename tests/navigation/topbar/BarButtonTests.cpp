@@ -27,9 +27,9 @@ std::shared_ptr<CVXButtonOptions> styledIconButton(const std::string& icon) {
     auto options = button({{"id", "a"}, {"icon", icon}, {"iconBackground", {{"color", 0xFFFF0000u}}}});
     options->color = Color::withColor(
         UIColor::colorWithLight(UIColor::colorWithRed(1, 0, 0, 1), UIColor::colorWithRed(0, 0, 1, 1)));
-    options->iconBackground->color = Color::withColor(
+    options->iconBackground.edit().color = Color::withColor(
         UIColor::colorWithLight(UIColor::colorWithWhite(1, 1), UIColor::colorWithWhite(0, 1)));
-    options->iconBackground->width = Number::withValue(ScriptValue(24));
+    options->iconBackground.edit().width = Number::withValue(ScriptValue(24));
     return options;
 }
 
