@@ -3,8 +3,9 @@
 // BM_RuleEngineCostPerApp: one set under a rule that ties every app to every other
 // ("*", "*", "*", "<=>") for 100, 300 and 1,000 configured apps, over a store in memory, so
 // that only the walk through the rules is timed. Each app is written once, so the cost per
-// app ("per_app_us_<n>") should not grow with the number of apps; "spread" is the largest
-// over the smallest.
+// app ("per_app_us_<n>": what the set costs beyond a set with one app, "fixed_us", over the
+// further apps) should not grow with the number of apps; "spread" is the largest over the
+// smallest, "raw_spread" the same for the whole set's time over the number of apps.
 //
 // BM_FannedOutSetBesidePlainWrite: one set that reaches two other apps (their values and
 // the messages to them, in the app group's suite, as the script module does it) beside one
@@ -72,7 +73,9 @@ double secondsFor(Work&& work) {
 }
 
 void BM_RuleEngineCostPerApp(benchmark::State& state) {
-    const int sizes[] = {100, 300, 1000};
+    // One app alone measures what a set costs whatever the number of apps (the rule lookup,
+    // the key's own write); the cost per app is what each further app adds to it.
+    const int sizes[] = {1, 100, 300, 1000};
     std::map<int, double> seconds;
     std::map<int, std::unique_ptr<StorageManager>> managers;
     for (int apps : sizes) {
@@ -85,20 +88,35 @@ void BM_RuleEngineCostPerApp(benchmark::State& state) {
     long round = 0;
     for (auto _ : state) {
         for (int apps : sizes) {
-            std::string value = std::to_string(++round);
-            seconds[apps] +=
-                secondsFor([&] { benchmark::DoNotOptimize(managers[apps]->set("k", value, false)); });
+            // The first set after another size's warms the caches for this one; only the
+            // second is timed, so that every size is measured warm alike.
+            for (int warm = 0; warm < 2; ++warm) {
+                std::string value = std::to_string(++round);
+                double spent =
+                    secondsFor([&] { benchmark::DoNotOptimize(managers[apps]->set("k", value, false)); });
+                if (warm == 1)
+                    seconds[apps] += spent;
+            }
         }
     }
     const double n = static_cast<double>(state.iterations());
-    double least = 0, most = 0;
+    const double fixed = seconds[1] / n * 1e6;
+    state.counters["fixed_us"] = fixed;
+    double least = 0, most = 0, rawLeast = 0, rawMost = 0;
     for (int apps : sizes) {
-        double perApp = seconds[apps] / n / apps * 1e6;
+        if (apps == 1)
+            continue;
+        const double whole = seconds[apps] / n * 1e6;
+        const double perApp = (whole - fixed) / (apps - 1);
         state.counters["per_app_us_" + std::to_string(apps)] = perApp;
         least = least == 0 ? perApp : std::min(least, perApp);
         most = std::max(most, perApp);
+        rawLeast = rawLeast == 0 ? whole / apps : std::min(rawLeast, whole / apps);
+        rawMost = std::max(rawMost, whole / apps);
     }
     state.counters["spread"] = most / least;
+    // The whole set's time over the number of apps, fixed part included.
+    state.counters["raw_spread"] = rawMost / rawLeast;
 }
 BENCHMARK(BM_RuleEngineCostPerApp)->Unit(benchmark::kMillisecond);
 

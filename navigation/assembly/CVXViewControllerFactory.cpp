@@ -6,6 +6,7 @@
 #include "navigation/core/CVXLayoutNode.h"
 #include "navigation/options/CVXNavigationOptions.h"
 #include "navigation/options/CVXRequiredOptions.h"
+#include "navigation/options/OptionsParseContext.h"
 #include "navigation/screens/CVXComponentPresenter.h"
 #include "navigation/screens/CVXComponentViewController.h"
 #include "navigation/screens/CVXExternalViewController.h"
@@ -131,6 +132,7 @@ std::vector<UIViewControllerPtr> CVXViewControllerFactory::childrenOfNode(const 
 // The node's "data" → "options" map; none gives a tree whose values are all absent.
 CVXNavigationOptionsPtr CVXViewControllerFactory::optionsOfNode(const CVXLayoutNode& node) {
     const ScriptValue* map = script::valueForKey(node.data(), "options");
+    options_parse::ScreenScope screen(node.nodeId());
     auto options = map ? CVXNavigationOptions::create(map) : CVXNavigationOptions::create();
     if (auto missing = missingRequiredOption(*options->withDefault(defaultOptions_)))
         return fail(node, *missing + " is missing");

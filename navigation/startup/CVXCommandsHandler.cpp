@@ -11,6 +11,7 @@
 #include "navigation/options/CVXNavigationOptions.h"
 #include "navigation/options/CVXRequiredOptions.h"
 #include "navigation/options/CVXUtils.h"
+#include "navigation/options/OptionsParseContext.h"
 #include "navigation/tabs/CVXBottomTabsController.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSThread.h"
@@ -149,6 +150,7 @@ void CVXCommandsHandler::mergeOptions(const std::string& componentId, const Scri
     NSAssertMainThread();
     assertReady();
     auto vc = layoutManager_->findComponentForId(componentId);
+    options_parse::ScreenScope screen(componentId);
     auto newOptions = CVXNavigationOptions::create(&options);
     if (vc && LayoutProtocol::adopter(vc)) {
         if (auto missing = missingOptionMessage(newOptions, vc)) {
@@ -180,6 +182,7 @@ void CVXCommandsHandler::mergeOptions(const std::string& componentId, const Scri
 void CVXCommandsHandler::setDefaultOptions(const ScriptValue& options, Completion completion,
                                            RCTPromiseRejectBlock rejection) {
     NSAssertMainThread();
+    options_parse::ScreenScope screen("default options");
     auto defaults = CVXNavigationOptions::create(&options);
     // Every screen shown from now on would fail half-way with such defaults.
     if (auto missing = missingOptionMessage(defaults)) {

@@ -14,6 +14,7 @@
 #include "navigation/core/UIViewController+Utils.h"
 #include "navigation/options/CVXNavigationOptions.h"
 #include "navigation/options/CVXUtils.h"
+#include "navigation/options/OptionsParseContext.h"
 #include "navigation/screens/CVXComponentViewController.h"
 #include "navigation/stack/UINavigationController+CVXCommands.h"
 #include "navigation/startup/CVXCommandsHandler.h"
@@ -282,6 +283,7 @@ void CVXCommandsHandler::popCommand(PopKind kind, const std::string& componentId
     auto vc = layoutManager_->findComponentForId(componentId);
     if (!vc)
         return command->reject(CVXErrorCodePopFailed, notFoundMessage(failure, componentId));
+    options_parse::ScreenScope screen(componentId);
     auto options = CVXNavigationOptions::create(&mergeOptions);
     if (auto missing = missingOptionMessage(options, vc))
         return command->reject(CVXErrorCodeLayoutFailed,

@@ -1,5 +1,8 @@
 #include "navigation/startup/CVXTurboModule.h"
 
+#include <string_view>
+
+#include "navigation/core/CVXErrorHandler.h"
 #include "navigation/startup/CVXCommandsHandler.h"
 #include "navigation/startup/CVXTurboCommandsHandler.h"
 #include "navigation/startup/Constants.h"
@@ -7,6 +10,27 @@
 #include "platform/runtime/RCTUtils.h"
 
 RCT_EXPORT_MODULE(CVXTurboModule);
+
+namespace {
+
+// A layout the script left out is said so in the call's own terms, rather than as a layout
+// of no known type. Answers whether it rejected.
+bool rejectsMissingLayout(const char* method, int position, const char* name, const ScriptValue& layout,
+                          const RCTPromiseRejectBlock& reject) {
+    std::string problem;
+    if (layout.is_null() || layout.is_discarded())
+        problem = "is missing";
+    else if (std::string_view(method) == "setRoot" && !(layout.is_object() && layout.contains("root")))
+        problem = "has no \"root\"";
+    if (problem.empty())
+        return false;
+    CVXErrorHandler::reject(
+        reject, CVXErrorCodeLayoutFailed,
+        std::string(method) + ": argument " + std::to_string(position) + " (" + name + ") " + problem);
+    return true;
+}
+
+}  // namespace
 
 template <class Work>
 void CVXTurboModule::onExecutor(const RCTPromiseRejectBlock& reject, Work&& work) {
@@ -61,6 +85,8 @@ ScriptValue CVXTurboModule::getConstants() {
 
 void CVXTurboModule::setRoot(std::string commandId, ScriptValue layout, RCTPromiseResolveBlock resolve,
                              RCTPromiseRejectBlock reject) {
+    if (rejectsMissingLayout("setRoot", 2, "layout", layout, reject))
+        return;
     onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.setRoot(
             layout, commandId, [resolve](const std::string& componentId) { resolve(componentId); }, reject);
@@ -85,6 +111,8 @@ void CVXTurboModule::mergeOptions(std::string componentId, ScriptMap options, RC
 
 void CVXTurboModule::push(std::string commandId, std::string componentId, ScriptValue layout,
                           RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+    if (rejectsMissingLayout("push", 3, "layout", layout, reject))
+        return;
     onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.push(
             componentId, commandId, layout, [resolve](const std::string& pushedId) { resolve(pushedId); },
@@ -118,6 +146,8 @@ void CVXTurboModule::popToRoot(std::string commandId, std::string componentId, S
 
 void CVXTurboModule::setStackRoot(std::string commandId, std::string componentId, ScriptValue children,
                                   RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
+    if (rejectsMissingLayout("setStackRoot", 3, "children", children, reject))
+        return;
     onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.setStackRoot(
             componentId, commandId, children, [resolve, componentId] { resolve(componentId); }, reject);
@@ -126,6 +156,8 @@ void CVXTurboModule::setStackRoot(std::string commandId, std::string componentId
 
 void CVXTurboModule::showModal(std::string commandId, ScriptValue layout, RCTPromiseResolveBlock resolve,
                                RCTPromiseRejectBlock reject) {
+    if (rejectsMissingLayout("showModal", 2, "layout", layout, reject))
+        return;
     onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.showModal(
             layout, commandId, [resolve](const std::string& componentId) { resolve(componentId); }, reject);
@@ -151,6 +183,8 @@ void CVXTurboModule::dismissAllModals(std::string commandId, ScriptValue options
 
 void CVXTurboModule::showOverlay(std::string commandId, ScriptValue layout, RCTPromiseResolveBlock resolve,
                                  RCTPromiseRejectBlock reject) {
+    if (rejectsMissingLayout("showOverlay", 2, "layout", layout, reject))
+        return;
     onExecutor(reject, [=](CVXCommandsHandler& executor) {
         executor.showOverlay(
             layout, commandId, [resolve](const std::string& componentId) { resolve(componentId); }, reject);

@@ -186,7 +186,7 @@ TEST(AppExecutable, ScriptMistakesAreReported) {
          "  shell.finish(0);\n"
          "});\n",
          0,
-         {"topBar.title.text should be a string, not number; ignored"},
+         {"Details: topBar.title.text should be a string, not number; ignored"},
          0},
         {"a style that is no style",
          "events.addListener('CVX.AppLaunched', async () => {\n"

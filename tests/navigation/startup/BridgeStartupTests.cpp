@@ -157,7 +157,7 @@ TEST(BridgeModule, OneWithoutAnExecutorRejectsItsCommandsAndTheRuntimeNeverMakes
     auto reject = [&](const std::string& code, const std::string& message, const NSErrorPtr&) {
         outcomes.push_back(code + " " + message);
     };
-    module->setRoot("r", ScriptValue::object(), resolve, reject);
+    module->setRoot("r", ScriptValue::parse(R"({"root": {}})"), resolve, reject);
     module->mergeOptions("A", ScriptMap{}, resolve, reject);
     module->dismissAllOverlays("d", resolve, reject);
     module->getLaunchArgs(

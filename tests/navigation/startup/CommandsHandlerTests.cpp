@@ -75,7 +75,14 @@ TEST_F(Commands, ACommandThatCannotBeBuiltOrFindsNoTargetRejectsAndChangesNothin
     const Case cases[] = {
         {"nav.setRoot('c1', {root: {type: 'Carousel', id: 'x'}})", "1015",
          "Unknown controller type Carousel"},
-        {"nav.setRoot('c2', {})", "1015", "Unknown controller type"},
+        {"nav.setRoot('c2', {})", "1015", "setRoot: argument 2 (layout) has no \"root\""},
+        // A layout the script left out is named as the argument it is.
+        {"nav.setRoot('c2b')", "1015", "setRoot: argument 2 (layout) is missing"},
+        {"nav.push('c2c', 'A')", "1015", "push: argument 3 (layout) is missing"},
+        {"nav.push('c2d', 'A', null)", "1015", "push: argument 3 (layout) is missing"},
+        {"nav.showModal('c2e')", "1015", "showModal: argument 2 (layout) is missing"},
+        {"nav.showOverlay('c2f')", "1015", "showOverlay: argument 2 (layout) is missing"},
+        {"nav.setStackRoot('c2g', 'A')", "1015", "setStackRoot: argument 3 (children) is missing"},
         {"nav.setRoot('c3', {root: stack('S', [component('B'), {type: 'Sheet', id: 'y'}])})", "1015",
          "Sheet"},
         {"nav.push('c4', 'Nowhere', component('B'))", "1014", "'Nowhere'"},

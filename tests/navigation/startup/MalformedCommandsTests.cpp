@@ -103,7 +103,7 @@ TEST_F(MalformedCommands, EveryOneSettlesNamingItsCauseAndLeavesTheScreensAsThey
         {"nav.setRoot('t3', {root: [component('C')]})", "1015", "Unknown controller type"},
         {"nav.push('t4', 'B', {type: 7, id: 'C'})", "1015", "Unknown controller type"},
         {"nav.setStackRoot('t5', 'B', component('C'))", "1015", "children must be a list, got a map"},
-        {"nav.setStackRoot('t6', 'B', null)", "1015", "children must be a list, got null"},
+        {"nav.setStackRoot('t6', 'B', null)", "1015", "argument 3 (children) is missing"},
         {"nav.mergeOptions('B', 'bold')", "", "argument 2 must be a map"},
         // Stacks without children: they would never be ready.
         {"nav.setRoot('e1', {root: stack('S', [])})", "1015", "Stack 'S': no children to show"},
