@@ -74,6 +74,32 @@ bool readOpenFile(int fd, const std::string& path, std::vector<uint8_t>& bytes, 
     return true;
 }
 
+bool readRegularFile(const std::string& path, size_t maximumBytes, std::vector<uint8_t>& bytes,
+                     struct stat* read) {
+    // Non-blocking, so opening a pipe with no writer cannot hang before the check.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+              static_cast<uint64_t>(status.st_size) <= maximumBytes;
+    if (ok) {
+        bytes.resize(static_cast<size_t>(status.st_size));
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += ok ? static_cast<size_t>(n) : 0;
+        }
+    }
+    ::close(fd);
+    if (ok && read)
+        *read = status;
+    return ok;
+}
+
 bool writeFile(const std::string& path, const void* bytes, size_t length, NSErrorPtr* error) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {

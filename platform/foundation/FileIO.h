@@ -7,6 +7,8 @@
 
 #include "platform/foundation/NSError.h"
 
+struct stat;
+
 // File reads and writes shared by the data, property-list, defaults and file-manager
 // classes. Failures come back as Cocoa file errors, never as exceptions.
 namespace fileio {
@@ -16,6 +18,12 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes, NSErrorPtr* 
 
 // The whole of an open regular file, from its start (the path names it in errors).
 bool readOpenFile(int fd, const std::string& path, std::vector<uint8_t>& bytes, NSErrorPtr* error);
+
+// The whole of the file, read only when it is a regular file of at most `maximumBytes`:
+// a path from outside may name a pipe or a device, which is refused, never waited on or
+// read without end. `status` gets what the open file said.
+bool readRegularFile(const std::string& path, size_t maximumBytes, std::vector<uint8_t>& bytes,
+                     struct stat* status = nullptr);
 
 // Truncates and writes in place.
 bool writeFile(const std::string& path, const void* bytes, size_t length, NSErrorPtr* error);

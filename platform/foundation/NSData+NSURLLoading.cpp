@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/NSString+NSStringExtensionMethods.h"
 #include "platform/foundation/NSURLSession.h"
 
@@ -100,10 +101,10 @@ URLLoadingSession& loadingSession() {
 }
 
 std::optional<NSData> fileContents(const NSURL& url, size_t maximumBytes) {
-    auto data = NSData::dataWithContentsOfFile(url.path());
-    if (!data || data->length() > maximumBytes)
+    std::vector<uint8_t> bytes;
+    if (!fileio::readRegularFile(url.path(), maximumBytes, bytes))
         return std::nullopt;
-    return data;
+    return NSData(std::move(bytes));
 }
 
 }  // namespace

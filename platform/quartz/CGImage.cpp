@@ -16,6 +16,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/foundation/FileIO.h"
 #include "platform/quartz/CairoSupport.h"
 
 namespace quartz_detail {
@@ -316,29 +317,8 @@ CGImageRef CGImageCreateWithPNGData(const std::vector<uint8_t>& bytes) {
 
 bool CGImageReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, struct stat* read) {
     // Paths can come from scripts: only a regular file is read, so a device or a pipe can
-    // neither block the caller nor feed it without end. Non-blocking, so opening a pipe
-    // with no writer cannot hang before the check.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status {};
-    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-              static_cast<uint64_t>(status.st_size) <= CGImage::kMaximumFileBytes;
-    if (ok) {
-        bytes.resize(static_cast<size_t>(status.st_size));
-        size_t done = 0;
-        while (ok && done < bytes.size()) {
-            ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            done += ok ? static_cast<size_t>(n) : 0;
-        }
-    }
-    ::close(fd);
-    if (ok && read)
-        *read = status;
-    return ok;
+    // neither block the caller nor feed it without end.
+    return fileio::readRegularFile(path, CGImage::kMaximumFileBytes, bytes, read);
 }
 
 CGImageRef CGImageCreateWithPNGFile(const std::string& path) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -119,9 +120,13 @@ TEST_F(ImageRounderTest, ANameThatLeavesTheDocumentsFolderIsRefused) {
 
 TEST_F(ImageRounderTest, AnImageThatCannotBeReadRejectsAndWritesNothing) {
     std::ofstream(sandbox.containerRoot() + "/text.png") << "not a picture";
-    for (const std::string& url : std::vector<std::string>{
-             "file://" + sandbox.containerRoot() + "/missing.png",
-             "file://" + sandbox.containerRoot() + "/text.png", source, "ftp://127.0.0.1/picture.png"}) {
+    // A pipe nobody writes to and a device without end: neither waited on nor read.
+    std::string pipe = sandbox.containerRoot() + "/pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& url :
+         std::vector<std::string>{"file://" + sandbox.containerRoot() + "/missing.png",
+                                  "file://" + sandbox.containerRoot() + "/text.png", source,
+                                  "ftp://127.0.0.1/picture.png", "file://" + pipe, "file:///dev/zero"}) {
         auto settled = round(url);
         EXPECT_FALSE(settled.resolved) << url;
         EXPECT_EQ(settled.code, "image_download_failed") << url;
