@@ -539,6 +539,8 @@ protected:
         PlatformSettings::update([&](PlatformSettings& settings) {
             for (auto host : {"app.maker.test", "other.test"})
                 settings.hostConnectTo.push_back(server.connectTo(host, 443));
+            // Nothing listens on port 1: a host whose requests cannot connect.
+            settings.hostConnectTo.push_back("unreachable.maker.test:443:127.0.0.1:1");
             settings.trustedCertificatesFile = server.certificateFile();
         });
     }
@@ -551,11 +553,23 @@ TEST_F(LaunchedAppRequests, AScriptsFetchCarriesTheMakersHeadersOnlyToItsDomain)
         EXPECT_EQ(outcome["state"], "resolved") << outcome.dump();
         return outcome["value"]["headers"];
     };
+    NSLogCapture log;
     auto own = fetched("https://app.maker.test/echo/own");
     // This package names no header version: the platform's text for nil stands in.
     EXPECT_EQ(own.value("X-Zento-Mobile-App-Version", ""), "(null)/3.0.1");
-    expectTheMakersCredentials(own);
+    std::string token = expectTheMakersCredentials(own);
     expectNoCredentials(fetched("https://other.test/echo/foreign"));
+    // A refused request and one that cannot connect are the script's to hear of; no
+    // secret reaches the log on any of these roads.
+    auto refused = script.run(
+        "fetch('https://app.maker.test/echo', {headers: {'Authorization': 'Bearer "
+        "script-secret', 'X-Bad': 'a\\nb'}})");
+    EXPECT_EQ(refused["state"], "rejected") << refused.dump();
+    auto unreachable = script.run(
+        "fetch('https://unreachable.maker.test/echo', {headers: {'Authorization': 'Bearer script-secret'}})");
+    EXPECT_EQ(unreachable["state"], "rejected") << unreachable.dump();
+    for (const std::string& secret : {token, std::string("script-secret")})
+        EXPECT_FALSE(log.contains(secret)) << secret;
 }
 
 }  // namespace
