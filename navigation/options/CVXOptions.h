@@ -251,10 +251,13 @@ struct Sub {
         const auto& mine = slot(self, member);
         if (!mine)
             return true;
-        if constexpr (Whole)
+        if constexpr (Whole) {
             return !mine->hasValue();
-        else
-            return mine->setsNothing();
+        } else {
+            // The empty object never changes: its answer is worked out once.
+            static const bool emptySetsNothing = emptyOf<S>()->setsNothing();
+            return isEmptyObject(mine) ? emptySetsNothing : mine->setsNothing();
+        }
     }
     bool unconsumed(const C& self) const {
         const auto& mine = slot(self, member);
