@@ -6,6 +6,7 @@
 // so what is measured is the engine's work, not the length of an animation.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -146,5 +147,13 @@ private:
     std::string package_;
     bool ok_ = false;
 };
+
+// Marks the benchmark skipped, with the first failure, when the app did not start.
+inline bool skippedUnlessStarted(benchmark::State& state, const RunningApp& running) {
+    if (running.ok())
+        return false;
+    state.SkipWithError(("the app did not start: " + completions().firstFailure()).c_str());
+    return true;
+}
 
 }  // namespace navigation_bench

@@ -1,11 +1,13 @@
 // Loading the module bundles at launch: choosing a copy for each of ten modules and
 // evaluating it in the running instance (all packaged; all newer signed downloads, whose
 // signatures are checked), beside evaluating the same ten files directly in a bare
-// script context (the baseline: reading and evaluating only).
+// script context (the baseline: reading and evaluating only). The signed downloads are
+// also timed beside the packaged copies in the same iterations, with their ratio.
 
 #include <JavaScriptCore/JavaScript.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/MultiBundleLoader/MultiBundleLoader.h"
+#include "bench/BesideCounters.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -122,6 +125,24 @@ void BM_LoadModuleBundles_SignedDownloads(benchmark::State& state) {
     for (auto _ : state) bench.load(true);
 }
 BENCHMARK(BM_LoadModuleBundles_SignedDownloads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SignedDownloadsBesidePackaged(benchmark::State& state) {
+    auto& bench = BundleBench::shared();
+    double signedTotal = 0, packagedTotal = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        bench.load(true);
+        auto middle = std::chrono::steady_clock::now();
+        bench.load(false);
+        auto end = std::chrono::steady_clock::now();
+        const double signedSeconds = std::chrono::duration<double>(middle - start).count();
+        signedTotal += signedSeconds;
+        packagedTotal += std::chrono::duration<double>(end - middle).count();
+        state.SetIterationTime(signedSeconds);
+    }
+    setBesideCounters(state, signedTotal, packagedTotal, "packaged");
+}
+BENCHMARK(BM_SignedDownloadsBesidePackaged)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Baseline: the same ten files read and evaluated in a bare context on this thread.
 void BM_EvaluateTenFilesInABareContext(benchmark::State& state) {

@@ -5,6 +5,11 @@
 // start-up: from process start to the first set root completed, beside a process that only
 // creates a JavaScript context and evaluates the same bundle, run in pairs.
 //
+// A push on a stack of 100 and of 1,000 screens beside the main-queue round trip timed on
+// the same app and stack just before (the pop after each push is not timed), their
+// medians and ratio, with the process's peak resident memory over that benchmark and the
+// memory the stack took per screen.
+//
 // What is measured is the engine's work (building the screen, rendering its script
 // component, the stack change, the events and the promise); see NavigationBenchApp.h.
 #include <JavaScriptCore/JavaScript.h>
@@ -64,10 +69,8 @@ RunningApp& app() {
 // state.range(0): screens in the stack below the pushed one.
 void BM_PushPop(benchmark::State& state) {
     auto& running = app();
-    if (!running.ok()) {
-        state.SkipWithError(("the app did not start: " + completions().firstFailure()).c_str());
+    if (skippedUnlessStarted(state, running))
         return;
-    }
     const long depth = state.range(0);
     // A stack of `depth` screens, D0 .. D(depth-1).
     running.issue("setDepth('Stack', " + std::to_string(depth) + ", 'depth')", "depth");
@@ -93,10 +96,8 @@ BENCHMARK(BM_PushPop)->Arg(1)->Arg(100)->UseManualTime()->Unit(benchmark::kMilli
 // resolves at once on the main queue.
 void BM_MainQueueRoundTrip(benchmark::State& state) {
     auto& running = app();
-    if (!running.ok()) {
-        state.SkipWithError(("the app did not start: " + completions().firstFailure()).c_str());
+    if (skippedUnlessStarted(state, running))
         return;
-    }
     double total = 0;
     long n = 0;
     for (auto _ : state) {
@@ -110,6 +111,75 @@ void BM_MainQueueRoundTrip(benchmark::State& state) {
     state.counters["round_trip_ms"] = benchmark::Counter(total * 1000 / std::max(1L, n));
 }
 BENCHMARK(BM_MainQueueRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The process's resident memory in kB: "VmRSS" now, or "VmHWM" (its peak).
+long residentKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return 0;
+}
+
+// Makes the peak start again from what is resident now.
+void resetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// state.range(0): screens in the stack below the pushed one.
+void BM_PushBesideMainQueueRoundTrip(benchmark::State& state) {
+    auto& running = app();
+    if (skippedUnlessStarted(state, running))
+        return;
+    const long depth = state.range(0);
+    running.issue("setDepth('Stack', 1, 'depth')", "depth");
+    resetPeakResident();
+    const long before = residentKilobytes("VmRSS");
+    running.issue("setDepth('Stack', " + std::to_string(depth) + ", 'depth')", "depth");
+    const long built = residentKilobytes("VmRSS");
+    const std::string top = "D" + std::to_string(depth - 1);
+    // The baseline on the same app and stack, before the pushes: a round trip timed right
+    // after a pop waits for what the pop left on the queues.
+    std::vector<double> roundTrips;
+    for (int i = 0; i < 300; ++i) {
+        const std::string id = "E" + std::to_string(depth) + "-" + std::to_string(i);
+        roundTrips.push_back(running.issue("echo('" + id + "')", id));
+    }
+    std::vector<double> pushes;
+    long n = 0;
+    for (auto _ : state) {
+        std::string id = "P" + std::to_string(n++);
+        double push = running.issue("push('" + top + "', '" + id + "')", id);
+        running.issue("pop('" + id + "')", id);
+        pushes.push_back(push);
+        state.SetIterationTime(push);
+    }
+    if (auto failure = completions().firstFailure(); !failure.empty())
+        state.SkipWithError(failure.c_str());
+    const long peak = residentKilobytes("VmHWM");
+    const double push = median(pushes), roundTrip = median(roundTrips);
+    state.counters["push_median_ms"] = benchmark::Counter(push * 1000);
+    state.counters["round_trip_median_ms"] = benchmark::Counter(roundTrip * 1000);
+    state.counters["ratio"] = benchmark::Counter(roundTrip > 0 ? push / roundTrip : 0);
+    state.counters["peak_rss_mb"] = benchmark::Counter(static_cast<double>(peak) / 1024);
+    state.counters["kb_per_screen"] = benchmark::Counter(static_cast<double>(built - before) / depth);
+    running.issue("setDepth('Stack', 1, 'depth')", "depth");
+}
+BENCHMARK(BM_PushBesideMainQueueRoundTrip)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 // Runs this program again in a child mode with the package folder and answers its wall
 // time in seconds.
@@ -131,14 +201,6 @@ double runChild(const char* mode, const std::string& package, bool& ok) {
     waitpid(pid, &status, 0);
     ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Start-up against the bare context, in pairs: both children are the same program started

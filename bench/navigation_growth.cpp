@@ -9,14 +9,24 @@
 //
 // Each timed command starts from a root of one stack with one screen, and after it an
 // untimed command brings that back, so the teardown of the big layout is not counted.
+//
+// Past the depth a layout may have, stacks built in code show whether nesting stays
+// linear: 16, 64 and 256 stacks, each made around the one before and resolving its
+// options once as it is made (its presenter applies them), as the factory builds a layout.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/NavigationBenchApp.h"
+#include "navigation/core/CVXLayoutInfo.h"
+#include "navigation/options/CVXNavigationOptions.h"
+#include "navigation/stack/CVXStackController.h"
+#include "navigation/stack/CVXStackPresenter.h"
 
 namespace {
 
@@ -64,10 +74,8 @@ RunningApp& app() {
 // nodes, each time on a small root, and `reset` after it.
 void measureBuilds(benchmark::State& state, const std::string& build, const std::string& reset) {
     auto& running = app();
-    if (!running.ok()) {
-        state.SkipWithError(("the app did not start: " + completions().firstFailure()).c_str());
+    if (skippedUnlessStarted(state, running))
         return;
-    }
     const long nodes = state.range(0);
     running.issue("setSmall('small')", "small");
     double total = 0;
@@ -125,6 +133,39 @@ BENCHMARK(BM_SetStackRootWide)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
+
+// state.range(0): stacks nested in one another, built in code.
+void BM_NestStacksInCode(benchmark::State& state) {
+    const long depth = state.range(0);
+    auto defaults = CVXNavigationOptions::create();
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        UIViewControllerPtr outer;
+        for (long level = 0; level < depth; ++level) {
+            std::vector<UIViewControllerPtr> children;
+            if (outer)
+                children.push_back(outer);
+            outer =
+                CVXStackController::create({CVXLayoutInfo::create("N" + std::to_string(level), ""), nullptr,
+                                            CVXNavigationOptions::create(), defaults,
+                                            std::make_shared<CVXStackPresenter>(nullptr, defaults), nullptr},
+                                           children);
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        state.PauseTiming();
+        outer.reset();
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = benchmark::Counter(static_cast<double>(depth));
+    state.counters["us_per_node"] = benchmark::Counter(
+        total * 1e6 /
+        static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()) * depth));
+}
+BENCHMARK(BM_NestStacksInCode)->Arg(16)->Arg(64)->Arg(256)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,14 @@
 // Options trees against plain JSON decoding: what building, merging over a parent
-// tree and resolving with the default options cost for a realistic screen.
+// tree and resolving with the default options cost for a realistic screen. The last
+// benchmark times the whole road from the text beside decoding the text alone, in the
+// same iterations, and prints their ratio.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
+#include "bench/BesideCounters.h"
 #include "navigation/options/CVXNavigationOptions.h"
 
 namespace {
@@ -138,6 +142,32 @@ void OptionsFromText(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kScreen.size());
 }
 BENCHMARK(OptionsFromText);
+
+// Options from text beside nlohmann::json::parse of the same text, each over a batch so
+// that the clock's own cost stays out.
+void OptionsFromTextBesideJsonParse(benchmark::State& state) {
+    constexpr int kBatch = 20;
+    auto parent = CVXNavigationOptions::create(ScriptValue::parse(kParent));
+    auto defaults = CVXNavigationOptions::create(ScriptValue::parse(kDefaults));
+    double oursTotal = 0, parseTotal = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) {
+            auto screen = CVXNavigationOptions::create(ScriptValue::parse(kScreen));
+            auto resolved = screen->copy()->withDefault(parent)->withDefault(defaults);
+            benchmark::DoNotOptimize(resolved->layout->supportedOrientations());
+        }
+        auto middle = std::chrono::steady_clock::now();
+        for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(nlohmann::json::parse(kScreen));
+        auto end = std::chrono::steady_clock::now();
+        const double ours = std::chrono::duration<double>(middle - start).count() / kBatch;
+        oursTotal += ours;
+        parseTotal += std::chrono::duration<double>(end - middle).count() / kBatch;
+        state.SetIterationTime(ours);
+    }
+    setBesideCounters(state, oursTotal, parseTotal, "json_parse", "us");
+}
+BENCHMARK(OptionsFromTextBesideJsonParse)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2);
 
 }  // namespace
 

@@ -4,16 +4,23 @@
 // a local server in this process, interleaved in the same iterations. "ratio" is ours
 // over plain libcurl's. The same GET through a session with no protocol shows what the
 // session's own thread hand-offs cost before the interception adds its own.
+//
+// Three answers: a small compressed one, a small plain one, and a small plain one that
+// the server sends after 1 ms, as a real server takes a while. And 64 GETs at once
+// through the interception beside the same 64 on a plain libcurl multi handle, the total
+// time of each.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "app/CustomURLProtocol.h"
@@ -45,12 +52,17 @@ struct InterceptionBenchWorld {
             << "<key>ZentoDomain</key><string>maker.test</string></dict></plist>\n";
         // JSON is compressed (the server takes the strongest encoding the client accepts,
         // which costs it far more than the request itself); an octet stream is sent as it is.
-        for (auto [path, type] :
-             {std::pair{"/echo", "application/json"}, {"/plain", "application/octet-stream"}})
-            server.Get(path, [type](const httplib::Request& request, httplib::Response& response) {
+        for (auto [path, type] : {std::pair{"/echo", "application/json"},
+                                  {"/plain", "application/octet-stream"},
+                                  {"/slow", "application/octet-stream"}})
+            server.Get(path, [type, path](const httplib::Request& request, httplib::Response& response) {
+                if (std::string_view(path) == "/slow")
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 response.set_content(
                     "{\"ok\":true,\"headers\":" + std::to_string(request.headers.size()) + "}", type);
             });
+        // A worker per open connection: each side keeps up to 64 connections open at once.
+        server.new_task_queue = [] { return new httplib::ThreadPool(160); };
         // The server writes an answer's header and body apart: with Nagle's algorithm the
         // small body would wait for the client's delayed acknowledgement of the header.
         server.set_tcp_nodelay(true);
@@ -112,12 +124,19 @@ double interceptionSecondsFor(Work&& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+InterceptionBenchWorld& benchWorld() {
+    static InterceptionBenchWorld world;
+    return world;
+}
+
 // The configuration is asked for once the world has installed the interception.
 void requestBesidePlainCurl(benchmark::State& state, NSURLSessionConfiguration (*configuration)()) {
-    static InterceptionBenchWorld world;
+    auto& world = benchWorld();
+    (void)world;
     auto waiter = std::make_shared<InterceptionBenchWaiter>();
     auto session = NSURLSession::sessionWithConfiguration(configuration(), waiter);
-    std::string url = state.range(0) ? "http://app.maker.test/echo" : "http://app.maker.test/plain";
+    const char* const paths[] = {"/plain", "/echo", "/slow"};
+    std::string url = std::string("http://app.maker.test") + paths[state.range(0)];
     NSURLRequest request(NSURL::URLWithString(url));
 
     CURL* curl = curl_easy_init();
@@ -160,16 +179,102 @@ void BM_SessionRequestBesidePlainCurl(benchmark::State& state) {
     requestBesidePlainCurl(state, &NSURLSessionConfiguration::platformDefaultSessionConfiguration);
 }
 
+// 0: small plain answer, 1: small compressed answer, 2: small plain answer after 1 ms.
 void besidePlainCurlArguments(benchmark::internal::Benchmark* benchmark) {
-    benchmark->ArgName("compressed")
+    benchmark->ArgName("answer")
         ->Arg(1)
         ->Arg(0)
+        ->Arg(2)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond)
         ->MinTime(2.0);
 }
 BENCHMARK(BM_InterceptedRequestBesidePlainCurl)->Apply(besidePlainCurlArguments);
 BENCHMARK(BM_SessionRequestBesidePlainCurl)->Apply(besidePlainCurlArguments);
+
+constexpr int kParallel = 64;
+
+// The 64 GETs on a plain libcurl multi handle, its handles and connections reused from one
+// iteration to the next as the session's are.
+class PlainCurlBatch {
+public:
+    PlainCurlBatch(const std::string& url, const std::string& connectTo) {
+        connectTo_ = curl_slist_append(nullptr, connectTo.c_str());
+        multi_ = curl_multi_init();
+        for (auto& easy : easies_) {
+            easy = curl_easy_init();
+            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo_);
+            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discardBenchBody);
+            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        }
+    }
+    ~PlainCurlBatch() {
+        for (auto* easy : easies_) curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi_);
+        curl_slist_free_all(connectTo_);
+    }
+    // NO when any request failed.
+    bool run() {
+        for (auto* easy : easies_) curl_multi_add_handle(multi_, easy);
+        int running = kParallel, finished = 0;
+        bool ok = true;
+        while (finished < kParallel) {
+            curl_multi_perform(multi_, &running);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+                if (message->msg != CURLMSG_DONE)
+                    continue;
+                ok = ok && message->data.result == CURLE_OK;
+                curl_multi_remove_handle(multi_, message->easy_handle);
+                ++finished;
+            }
+            if (finished < kParallel)
+                curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
+        }
+        return ok;
+    }
+
+private:
+    CURLM* multi_ = nullptr;
+    curl_slist* connectTo_ = nullptr;
+    std::array<CURL*, kParallel> easies_{};
+};
+
+void BM_ParallelInterceptedBesidePlainCurlMulti(benchmark::State& state) {
+    benchWorld();
+    auto waiter = std::make_shared<InterceptionBenchWaiter>();
+    auto session = NSURLSession::sessionWithConfiguration(
+        NSURLSessionConfiguration::defaultSessionConfiguration(), waiter);
+    const std::string url = "http://app.maker.test/plain";
+    NSURLRequest request(NSURL::URLWithString(url));
+    PlainCurlBatch plain(url, PlatformSettings::current().hostConnectTo[0]);
+
+    double oursTotal = 0, curlTotal = 0;
+    for (auto _ : state) {
+        bool ok = true;
+        double ours = interceptionSecondsFor([&] {
+            for (int i = 0; i < kParallel; ++i) session->dataTaskWithRequest(request)->resume();
+            for (int i = 0; i < kParallel; ++i) ok = waiter->waitForNext() && ok;
+        });
+        bool plainOk = true;
+        double theirs = interceptionSecondsFor([&] { plainOk = plain.run(); });
+        if (!ok || !plainOk) {
+            state.SkipWithError("a request failed");
+            break;
+        }
+        oursTotal += ours;
+        curlTotal += theirs;
+        state.SetIterationTime(ours);
+    }
+    session->finishTasksAndInvalidate();
+    setBesideCounters(state, oursTotal, curlTotal, "curl_multi", "us");
+}
+BENCHMARK(BM_ParallelInterceptedBesidePlainCurlMulti)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 
 }  // namespace
 
