@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -15,4 +16,12 @@ inline void setBesideCounters(benchmark::State& state, double oursSeconds, doubl
     state.counters["ours_" + unit] = oursSeconds * scale / n;
     state.counters[theirName + "_" + unit] = theirsSeconds * scale / n;
     state.counters["ratio"] = oursSeconds / theirsSeconds;
+}
+
+// The seconds the work takes, on the steady clock.
+template <class Work>
+double benchSecondsFor(Work&& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -40,13 +39,6 @@ struct WidgetDataBenchWorld {
     ~WidgetDataBenchWorld() { fs::remove_all(folder); }
 };
 
-template <class Work>
-double widgetBenchSecondsFor(Work&& work) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void readBesideABigList(benchmark::State& state) {
     static WidgetDataBenchWorld world;
     auto big = NSUserDefaults::initWithSuiteName("group.bench.big");
@@ -58,8 +50,8 @@ void readBesideABigList(benchmark::State& state) {
 
     double bigTotal = 0, smallTotal = 0;
     for (auto _ : state) {
-        bigTotal += widgetBenchSecondsFor([&] { benchmark::DoNotOptimize(big->objectForKey("theme")); });
-        smallTotal += widgetBenchSecondsFor([&] { benchmark::DoNotOptimize(small->objectForKey("theme")); });
+        bigTotal += benchSecondsFor([&] { benchmark::DoNotOptimize(big->objectForKey("theme")); });
+        smallTotal += benchSecondsFor([&] { benchmark::DoNotOptimize(small->objectForKey("theme")); });
     }
     setBesideCounters(state, bigTotal, smallTotal, "alone", "us");
 }
@@ -89,8 +81,8 @@ void saveOneAnswersCookies(benchmark::State& state) {
     std::string plainPath = (world.folder / "plain.json").string();
     double oursTotal = 0, plainTotal = 0;
     for (auto _ : state) {
-        oursTotal += widgetBenchSecondsFor([&] { manager.saveSharedCookies(cookies); });
-        plainTotal += widgetBenchSecondsFor(
+        oursTotal += benchSecondsFor([&] { manager.saveSharedCookies(cookies); });
+        plainTotal += benchSecondsFor(
             [&] { fileio::writeFileAtomically(plainPath, file.data(), file.size(), nullptr, 0600); });
     }
     setBesideCounters(state, oursTotal, plainTotal, "plain_write");
