@@ -7,8 +7,7 @@
 //
 // A push on a stack of 100 and of 1,000 screens beside the main-queue round trip timed on
 // the same app and stack just before (the pop after each push is not timed), their
-// medians and ratio, with the process's peak resident memory over that benchmark and the
-// memory the stack took per screen.
+// medians and ratio, with the process's peak resident memory over that benchmark.
 //
 // What is measured is the engine's work (building the screen, rendering its script
 // component, the stack change, the events and the promise); see NavigationBenchApp.h.
@@ -143,9 +142,7 @@ void BM_PushBesideMainQueueRoundTrip(benchmark::State& state) {
     const long depth = state.range(0);
     running.issue("setDepth('Stack', 1, 'depth')", "depth");
     resetPeakResident();
-    const long before = residentKilobytes("VmRSS");
     running.issue("setDepth('Stack', " + std::to_string(depth) + ", 'depth')", "depth");
-    const long built = residentKilobytes("VmRSS");
     const std::string top = "D" + std::to_string(depth - 1);
     // The baseline on the same app and stack, before the pushes: a round trip timed right
     // after a pop waits for what the pop left on the queues.
@@ -171,7 +168,6 @@ void BM_PushBesideMainQueueRoundTrip(benchmark::State& state) {
     state.counters["round_trip_median_ms"] = benchmark::Counter(roundTrip * 1000);
     state.counters["ratio"] = benchmark::Counter(roundTrip > 0 ? push / roundTrip : 0);
     state.counters["peak_rss_mb"] = benchmark::Counter(static_cast<double>(peak) / 1024);
-    state.counters["kb_per_screen"] = benchmark::Counter(static_cast<double>(built - before) / depth);
     running.issue("setDepth('Stack', 1, 'depth')", "depth");
 }
 BENCHMARK(BM_PushBesideMainQueueRoundTrip)
