@@ -8,8 +8,10 @@
 
 namespace {
 
+// The option keeps what the script gave, a name or the platform's number; the converter
+// reads both.
 long barStyleOf(const Text& barStyle) {
-    return CVXConvert::UIBarStyle(ScriptValue(barStyle.get()));
+    return CVXConvert::UIBarStyle(barStyle.objectWithDefault("default"));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 #include "navigation/core/CVXLayoutManager.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/PlatformSettings.h"
@@ -261,5 +264,28 @@ TEST_F(BottomTabs, FromVersion26TheFirstAppearanceSelectsEveryTabOnceWithoutEven
         // Only the cycle has shown the other tabs.
         EXPECT_EQ(tabScreen(tabs, 0)->reactView() != nullptr, major >= 26);
         EXPECT_EQ(tabScreen(tabs, 2)->reactView() != nullptr, major >= 26);
+    }
+}
+
+TEST_F(BottomTabs, TheBarStyleReachesTheTabBarByNameOrByNumberOnSetRootAndOnMerges) {
+    struct Step {
+        std::string command;
+        UIBarStyle style;
+    };
+    const Step steps[] = {
+        {"nav.setRoot('r1', {root: bottomTabs('T', [tab('A'), tab('B')], {bottomTabs: {barStyle: 1}})})",
+         UIBarStyle::Black},
+        {"nav.mergeOptions('T', {bottomTabs: {barStyle: 0}})", UIBarStyle::Default},
+        {"nav.mergeOptions('A', {bottomTabs: {barStyle: 'black'}})", UIBarStyle::Black},
+        {"nav.mergeOptions('A', {bottomTabs: {barStyle: 'default'}})", UIBarStyle::Default},
+        {"nav.mergeOptions('B', {bottomTabs: {barStyle: 1}})", UIBarStyle::Black},
+        {"nav.setRoot('r2', {root: bottomTabs('T', [tab('A')], {bottomTabs: {barStyle: 'black'}})})",
+         UIBarStyle::Black},
+        {"nav.setRoot('r3', {root: bottomTabs('T', [tab('A')], {bottomTabs: {barStyle: 0}})})",
+         UIBarStyle::Default},
+    };
+    for (const auto& step : steps) {
+        ASSERT_EQ(script.run(step.command)["state"], "resolved") << step.command;
+        EXPECT_EQ(bottomTabs()->tabBar()->barStyle(), step.style) << step.command;
     }
 }
