@@ -44,7 +44,7 @@ public:
                           value("backgroundColor", &O::backgroundColor),
                           value("fontSize", &O::fontSize),
                           value("testID", &O::testID),
-                          value("currentTabId", &O::currentTabId),
+                          value("currentTabId", &O::currentTabId, &IdentifierParser::read),
                           value("barStyle", &O::barStyle, &EnumerationTextParser::read),
                           value("fontFamily", &O::fontFamily),
                           value("titleDisplayMode", &O::titleDisplayMode),

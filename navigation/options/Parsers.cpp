@@ -5,12 +5,17 @@
 
 #include "navigation/options/CVXConvert.h"
 #include "navigation/options/OptionsPlatform.h"
+#include "platform/foundation/ScriptNumber.h"
 
 namespace options_parse {
 
 void logWrongType(std::string_view key, const char* expected, const ScriptValue& value) {
-    options_platform::logWarning(describeEntry(key) + " should be " + expected + ", not " +
-                                 script::typeName(value) + "; ignored");
+    logRefused(key, expected, script::typeName(value));
+}
+
+void logRefused(std::string_view key, const char* expected, const std::string& given) {
+    options_platform::logWarning(describeEntry(key) + " should be " + expected + ", not " + given +
+                                 "; ignored");
 }
 
 void logUnknownKey(std::string_view key) {
@@ -55,18 +60,19 @@ std::shared_ptr<Double> MeasureParser::read(const ScriptValue* entry, std::strin
 }
 
 std::shared_ptr<IntNumber> IntNumberParser::read(const ScriptValue* entry, std::string_view key) {
-    // Indices and counts: a negative or unrepresentable number is as wrong as a string.
-    auto isUnsigned = [](const ScriptValue& value) {
-        if (value.is_boolean() || value.is_number_unsigned())
-            return true;
-        if (value.is_number_integer())
-            return value.get<long long>() >= 0;
-        if (!value.is_number_float())
-            return false;
-        double number = value.get<double>();
-        return number >= 0 && number < 1.8e19;
-    };
-    return parseChecked<IntNumber, NullIntNumber>(entry, key, isUnsigned, "an unsigned integer");
+    if (!entry)
+        return sharedEmpty<NullIntNumber>();
+    // An index picks one thing: null, a boolean or a fraction picks none, so each is as
+    // wrong as a string rather than read as 0, 1 or its whole part.
+    const bool whole = !entry->is_number_float() || std::trunc(entry->get<double>()) == entry->get<double>();
+    if (!whole || !script::integerFromValue<unsigned long>(*entry)) {
+        // "not number" would not say what is wrong with 1.7.
+        const bool scalar = entry->is_number() || entry->is_boolean();
+        options_parse::logRefused(key, "a whole number from 0",
+                                  scalar ? entry->dump() : std::string(script::typeName(*entry)));
+        return sharedEmpty<NullIntNumber>();
+    }
+    return IntNumber::withValue(std::optional<ScriptValue>(std::in_place, *entry));
 }
 
 std::shared_ptr<Number> NumberParser::read(const ScriptValue* entry, std::string_view key) {
@@ -76,6 +82,16 @@ std::shared_ptr<Number> NumberParser::read(const ScriptValue* entry, std::string
 std::shared_ptr<Text> TextParser::read(const ScriptValue* entry, std::string_view key) {
     return parseChecked<Text, NullText>(
         entry, key, [](const ScriptValue& value) { return value.is_string(); }, "a string");
+}
+
+std::shared_ptr<Text> IdentifierParser::read(const ScriptValue* entry, std::string_view key) {
+    if (!entry)
+        return sharedEmpty<NullText>();
+    if (!entry->is_string()) {
+        logWrongType(key, "a string", *entry);
+        return sharedEmpty<NullText>();
+    }
+    return Text::withValue(std::optional<ScriptValue>(std::in_place, *entry));
 }
 
 std::shared_ptr<Text> EnumerationTextParser::read(const ScriptValue* entry, std::string_view key) {

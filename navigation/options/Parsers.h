@@ -30,6 +30,8 @@ inline const ScriptValue* entry(const ScriptValue& map, std::string_view key) {
 // Logs an entry that is not of the expected JSON type, naming the screen and the path to it
 // (an empty key: the map being read).
 void logWrongType(std::string_view key, const char* expected, const ScriptValue& value);
+// The same, saying what was given in the caller's words.
+void logRefused(std::string_view key, const char* expected, const std::string& given);
 // Logs the keys of a map that no option reads.
 void logUnknownKey(std::string_view key);
 }  // namespace options_parse
@@ -59,6 +61,8 @@ public:
     static std::shared_ptr<Double> read(const ScriptValue* entry, std::string_view key);
 };
 
+// An index: a whole number from 0 that an unsigned integer holds. Anything else, null
+// included, is logged and read as missing, so it selects nothing.
 class IntNumberParser : public EntryParser<IntNumberParser, IntNumber> {
 public:
     static std::shared_ptr<IntNumber> read(const ScriptValue* entry, std::string_view key);
@@ -77,6 +81,13 @@ public:
 };
 
 class TextParser : public EntryParser<TextParser, Text> {
+public:
+    static std::shared_ptr<Text> read(const ScriptValue* entry, std::string_view key);
+};
+
+// A component id that selects something: a string. Null names nothing to select, so it
+// is logged and read as missing instead of standing for "".
+class IdentifierParser : public EntryParser<IdentifierParser, Text> {
 public:
     static std::shared_ptr<Text> read(const ScriptValue* entry, std::string_view key);
 };

@@ -61,14 +61,16 @@ TEST(OptionsBadInput, ANonMapTreeReadsAsEmpty) {
     EXPECT_TRUE(log.lines().empty()) << "null is no options, not bad input";
 }
 
-TEST(OptionsBadInput, UnsignedIntegersRefuseNegativeAndHugeNumbers) {
-    for (const char* json : {R"({"k": -1})", R"({"k": 1e300})", R"({"k": -0.5})", R"({"k": "3"})"}) {
+TEST(OptionsBadInput, IndexesTakeOnlyWholeNumbersFromZero) {
+    for (const char* json : {R"({"k": -1})", R"({"k": 1e300})", R"({"k": -0.5})", R"({"k": "3"})",
+                             R"({"k": 2.9})", R"({"k": true})", R"({"k": null})", R"({"k": [1]})"}) {
         NSLogCapture log;
         auto value = IntNumberParser::parse(ScriptValue::parse(json), "k");
         EXPECT_FALSE(value->isSet()) << json;
         EXPECT_EQ(log.lines().size(), 1u) << json;
     }
-    EXPECT_EQ(IntNumberParser::parse(ScriptValue::parse(R"({"k": 2.9})"), "k")->get(), 2u);
+    for (const char* json : {R"({"k": 2})", R"({"k": 2.0})"})
+        EXPECT_EQ(IntNumberParser::parse(ScriptValue::parse(json), "k")->get(), 2u) << json;
 }
 
 // A warning names the screen and the whole path to the entry, as the script wrote them; in

@@ -289,3 +289,41 @@ TEST_F(BottomTabs, TheBarStyleReachesTheTabBarByNameOrByNumberOnSetRootAndOnMerg
         EXPECT_EQ(bottomTabs()->tabBar()->barStyle(), step.style) << step.command;
     }
 }
+
+TEST_F(BottomTabs, OnlyAWholeNumberSelectsByIndexAndNullSelectsNothingEachLoggedAndIgnored) {
+    struct Case {
+        const char* value;
+        const char* logged;  // what the warning says was given
+    };
+    const Case cases[] = {
+        {"null", "null"}, {"true", "true"}, {"1.7", "1.7"}, {"-1", "-1"}, {"'1'", "string"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string warning =
+            std::string("bottomTabs.currentTabIndex should be a whole number from 0, not ") + c.logged +
+            "; ignored";
+        NSLogCapture log;
+        ASSERT_EQ(setRoot(std::string("bottomTabs('T', [tab('A'), tab('B'), tab('C')], {bottomTabs: "
+                                      "{currentTabIndex: ") +
+                          c.value + ", currentTabId: null}})")["state"],
+                  "resolved");
+        auto tabs = bottomTabs();
+        EXPECT_EQ(tabs->selectedIndex(), 0u);
+        EXPECT_EQ(tabs->currentTabIndex(), 0u);
+        EXPECT_TRUE(log.contains(warning));
+
+        ASSERT_EQ(merge("T", "{bottomTabs: {currentTabIndex: 2}}")["state"], "resolved");
+        for (const char* target : {"T", "B"}) {
+            EXPECT_EQ(merge(target, std::string("{bottomTabs: {currentTabIndex: ") + c.value + "}}")["state"],
+                      "resolved");
+            EXPECT_EQ(merge(target, "{bottomTabs: {currentTabId: null}}")["state"], "resolved");
+            EXPECT_EQ(tabs->selectedIndex(), 2u) << target;
+            EXPECT_EQ(tabs->currentTabIndex(), 2u) << target;
+            EXPECT_EQ(tabs->getCurrentChild(), screen("C")) << target;
+        }
+        EXPECT_TRUE(log.contains("bottomTabs.currentTabId should be a string, not null; ignored"));
+    }
+    // A whole number written as a fraction is still that number.
+    ASSERT_EQ(merge("T", "{bottomTabs: {currentTabIndex: 1.0}}")["state"], "resolved");
+    EXPECT_EQ(bottomTabs()->selectedIndex(), 1u);
+}
