@@ -199,7 +199,12 @@ bool CVXBottomTabsController::tabBarControllerShouldSelectViewController(
     if (eventEmitter())
         eventEmitter()->sendBottomTabPressed(static_cast<long>(it - children.begin()));
     auto resolved = LayoutProtocol::resolveOptions(vc);
-    return !resolved || resolved->bottomTab->selectTabOnPress->withDefault(true);
+    const bool selects = !resolved || resolved->bottomTab->selectTabOnPress->withDefault(true);
+    // A tap on the tab already shown selects nothing new, so no setter records the switch:
+    // the tab it leaves is this very one.
+    if (selects && vc == selectedViewController())
+        previousTabIndex_ = currentTabIndex_;
+    return selects;
 }
 
 void CVXBottomTabsController::tabBarControllerDidSelectViewController(

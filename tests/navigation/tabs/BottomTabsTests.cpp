@@ -327,3 +327,37 @@ TEST_F(BottomTabs, OnlyAWholeNumberSelectsByIndexAndNullSelectsNothingEachLogged
     ASSERT_EQ(merge("T", "{bottomTabs: {currentTabIndex: 1.0}}")["state"], "resolved");
     EXPECT_EQ(bottomTabs()->selectedIndex(), 1u);
 }
+
+TEST_F(BottomTabs, TappingTheShownTabReportsItAsTheTabItLeaves) {
+    ASSERT_EQ(setRoot("bottomTabs('T', [tab('A'), tab('B'), tab('C')])")["state"], "resolved");
+    auto tabs = bottomTabs();
+    script.takeEvents();
+    auto selected = [](long selectedTab, long unselectedTab) {
+        return ScriptValue::array(
+            {"CVX.BottomTabSelected",
+             ScriptValue{{"selectedTabIndex", selectedTab}, {"unselectedTabIndex", unselectedTab}}});
+    };
+    auto pressed = [](long tab) {
+        return ScriptValue::array({"CVX.BottomTabPressed", ScriptValue{{"tabIndex", tab}}});
+    };
+    auto tap = [&](size_t index) {
+        return [&tabs, index] { tabs->tabBar()->simulateTapOnItemAtIndex(index); };
+    };
+
+    struct Step {
+        std::function<void()> act;
+        std::vector<ScriptValue> events;
+    };
+    const Step steps[] = {
+        {tap(1), {pressed(1), selected(1, 0)}},
+        {tap(1), {pressed(1), selected(1, 1)}},
+        {tap(0), {pressed(0), selected(0, 1)}},
+        // Selected by a command, then tapped: the tab it leaves is the one the command chose.
+        {[&] { EXPECT_EQ(merge("T", "{bottomTabs: {currentTabIndex: 2}}")["state"], "resolved"); }, {}},
+        {tap(2), {pressed(2), selected(2, 2)}},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].act();
+        EXPECT_EQ(tabEvents(script.takeEvents()), steps[i].events) << "step " << i;
+    }
+}
