@@ -43,10 +43,18 @@ void CVXOverlayManager::detachOverlayWindow(const std::shared_ptr<CVXOverlayWind
     if (!window)
         return;
     auto previous = window->previousWindow();
+    // The overlays shown while this one was key would give the key role back to it; they
+    // give it where this one would have, so that the role always returns to the newest
+    // window still up that asked for it.
+    for (const auto& other : overlayWindows_) {
+        if (other->previousWindow() == window)
+            other->setPreviousWindow(previous);
+    }
     if (previous) {
         previous->setAccessibilityElementsHidden(false);
+        // Only the key window hands the role on: a later overlay that took it keeps it.
         // A hidden window cannot be key: the role then passes to the frontmost one left.
-        if (!previous->isHidden())
+        if (window->isKeyWindow() && !previous->isHidden())
             previous->makeKeyWindow();
     }
     window->setHidden(true);

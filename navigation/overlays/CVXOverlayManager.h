@@ -11,7 +11,8 @@ class UIWindow;
 
 // Shows each overlay in a window of its own above the application's window, and takes it
 // away again: while an overlay is up, the window that was key hides its accessibility
-// elements; when it goes, that window gets them and the key role back. Main thread.
+// elements; when it goes, that window gets them back, and the key role when the overlay
+// had it. Main thread.
 class CVXOverlayManager : public NSObject {
 public:
     // The window's root controller is the overlay; its view gets a clear background.

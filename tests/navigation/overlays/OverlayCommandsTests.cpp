@@ -88,6 +88,45 @@ TEST_F(Overlays, AnOverlayThatHandlesTheKeyboardIsKeyUntilItGoes) {
     EXPECT_TRUE(window()->isKeyWindow());
 }
 
+TEST_F(Overlays, TheKeyRoleGoesBackToTheNewestWindowStillUpThatAskedForIt) {
+    // "main", or the id of the overlay whose window is key.
+    auto keyWindowName = [&]() -> std::string {
+        auto key = application->keyWindow();
+        if (key == window())
+            return "main";
+        auto root = key ? key->rootViewController() : nullptr;
+        auto info = root ? LayoutProtocol::layoutInfo(root) : nullptr;
+        return info ? info->componentId : "(no key window)";
+    };
+    const std::string keyboard = ", {overlay: {handleKeyboardEvents: true}}";
+    struct Step {
+        std::string command;
+        const char* key;
+    };
+    const Step steps[] = {
+        {"nav.showOverlay('s1', component('K1'" + keyboard + "))", "K1"},
+        {"nav.showOverlay('s2', component('P'))", "K1"},
+        {"nav.showOverlay('s3', component('K2'" + keyboard + "))", "K2"},
+        // An earlier overlay goes: the later one that took the keyboard keeps it.
+        {"nav.dismissOverlay('d1', 'K1')", "K2"},
+        {"nav.showOverlay('s4', component('K3'" + keyboard + "))", "K3"},
+        {"nav.dismissOverlay('d2', 'P')", "K3"},
+        {"nav.dismissOverlay('d3', 'K3')", "K2"},
+        // K2 came while K1 was key; K1 is gone, so the role goes where K1 would have given it.
+        {"nav.dismissOverlay('d4', 'K2')", "main"},
+        {"nav.showOverlay('s5', component('K4'" + keyboard + "))", "K4"},
+        {"nav.showOverlay('s6', component('Q'))", "K4"},
+        {"nav.dismissOverlay('d5', 'K4')", "main"},
+        {"nav.dismissOverlay('d6', 'Q')", "main"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_EQ(script.run(step.command)["state"], "resolved") << step.command;
+        EXPECT_EQ(keyWindowName(), step.key) << step.command;
+    }
+    EXPECT_TRUE(overlayWindows().empty());
+    EXPECT_EQ(application->windows(), std::vector<std::shared_ptr<UIWindow>>{window()});
+}
+
 TEST_F(Overlays, DismissAllOverlaysTakesTheNewestFirstAndGivesTheMainWindowBack) {
     ASSERT_EQ(script.run("nav.showOverlay('s1', component('O1'))")["value"], "O1");
     ASSERT_EQ(script.run(
