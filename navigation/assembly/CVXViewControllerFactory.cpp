@@ -37,6 +37,28 @@ std::string nodeKind(const CVXLayoutNode& node) {
     return script::describeType(node.map());
 }
 
+// Commands answer the root's id and later ones find screens by theirs: a node without a
+// usable one could be neither answered nor found.
+std::optional<std::string> idFault(const CVXLayoutNode& node) {
+    const ScriptValue* id = script::valueForKey(node.map(), "id");
+    if (!id)
+        return "id is missing";
+    if (!id->is_string())
+        return std::string("id must be a string, got ") + script::describeType(*id);
+    if (id->get_ref<const std::string&>().empty())
+        return "id is empty";
+    return std::nullopt;
+}
+
+bool isSideMenuPart(const CVXLayoutNode& node) {
+    return node.isSideMenuCenter() || node.isSideMenuLeft() || node.isSideMenuRight();
+}
+
+bool isKnownType(const CVXLayoutNode& node) {
+    return node.isComponent() || node.isStack() || node.isExternalComponent() || node.isTabs() ||
+           node.isTopTabs() || node.isSideMenuRoot() || isSideMenuPart(node) || node.isSplitView();
+}
+
 }  // namespace
 
 CVXViewControllerFactory::CVXViewControllerFactory(
@@ -55,7 +77,7 @@ std::vector<UIViewControllerPtr> CVXViewControllerFactory::createChildrenLayout(
     if (!children.is_array())
         return controllers;
     for (const auto& child : children) {
-        auto vc = fromTree(child, error);
+        auto vc = fromTree(child, "children[" + std::to_string(controllers.size()) + "]", error);
         if (!vc)
             return {};
         controllers.push_back(std::move(vc));
@@ -64,8 +86,13 @@ std::vector<UIViewControllerPtr> CVXViewControllerFactory::createChildrenLayout(
 }
 
 UIViewControllerPtr CVXViewControllerFactory::fromTree(const ScriptValue& json, NSErrorPtr* error) {
+    return fromTree(json, "root", error);
+}
+
+UIViewControllerPtr CVXViewControllerFactory::fromTree(const ScriptValue& json, std::string position,
+                                                       NSErrorPtr* error) {
     fault_.reset();
-    auto vc = fromNode(*CVXLayoutNode::create(json));
+    auto vc = fromNode(*CVXLayoutNode::create(json, std::move(position)));
     if (!fault_)
         return vc;
     if (error)
@@ -89,10 +116,21 @@ bool CVXViewControllerFactory::hasChildren(const CVXLayoutNode& node, const std:
     return !fault_;
 }
 
-UIViewControllerPtr CVXViewControllerFactory::fromNode(const CVXLayoutNode& node) {
+bool CVXViewControllerFactory::isBuildable(const CVXLayoutNode& node) {
+    if (fault_)
+        return false;
     if (node.depth() > CVXMaxLayoutDepth)
-        return fail(node,
-                    "the layout is nested deeper than " + std::to_string(CVXMaxLayoutDepth) + " levels");
+        fail(node, "the layout is nested deeper than " + std::to_string(CVXMaxLayoutDepth) + " levels");
+    else if (!isKnownType(node))
+        fault_ = "Unknown controller type " + node.type();
+    else if (auto fault = idFault(node))
+        fault_ = node.type() + " at " + node.position() + ": " + *fault;
+    return !fault_;
+}
+
+UIViewControllerPtr CVXViewControllerFactory::fromNode(const CVXLayoutNode& node) {
+    if (!isBuildable(node))
+        return nullptr;
     if (node.isComponent())
         return createComponent(node);
     if (node.isStack())
@@ -105,23 +143,19 @@ UIViewControllerPtr CVXViewControllerFactory::fromNode(const CVXLayoutNode& node
         return createTopTabs(node);
     if (node.isSideMenuRoot())
         return createSideMenu(node);
-    if (node.isSideMenuCenter())
-        return createSideMenuChild(node, CVXSideMenuChildTypeCenter);
-    if (node.isSideMenuLeft())
-        return createSideMenuChild(node, CVXSideMenuChildTypeLeft);
-    if (node.isSideMenuRight())
-        return createSideMenuChild(node, CVXSideMenuChildTypeRight);
-    if (node.isSplitView())
-        return createSplitView(node);
-    if (!fault_)
-        fault_ = "Unknown controller type " + node.type();
-    return nullptr;
+    // Anywhere else than under its side menu a wrapper would be a container that no command
+    // can find its way through.
+    if (isSideMenuPart(node))
+        return fail(node,
+                    "a side menu's part belongs directly under a SideMenuRoot, not at " + node.position());
+    return createSplitView(node);
 }
 
-std::vector<UIViewControllerPtr> CVXViewControllerFactory::childrenOfNode(const CVXLayoutNode& node) {
+std::vector<UIViewControllerPtr> CVXViewControllerFactory::childrenOfNode(const CVXLayoutNode& node,
+                                                                          NodeBuilder build) {
     std::vector<UIViewControllerPtr> controllers;
     for (const auto& child : node.childNodes()) {
-        auto vc = fromNode(*child);
+        auto vc = (this->*build)(*child);
         if (!vc)
             return {};
         controllers.push_back(std::move(vc));
@@ -177,12 +211,12 @@ CVXLayoutParts CVXViewControllerFactory::partsOf(const CVXLayoutNode& node,
 }
 
 std::optional<CVXViewControllerFactory::Container> CVXViewControllerFactory::containerOf(
-    const CVXLayoutNode& node, const std::string& whatIsMissing,
-    std::shared_ptr<CVXBasePresenter> presenter) {
+    const CVXLayoutNode& node, const std::string& whatIsMissing, std::shared_ptr<CVXBasePresenter> presenter,
+    NodeBuilder buildChild) {
     if (!hasChildren(node, whatIsMissing))
         return std::nullopt;
     auto parts = partsOf(node, std::move(presenter));
-    auto children = parts.options ? childrenOfNode(node) : std::vector<UIViewControllerPtr>();
+    auto children = parts.options ? childrenOfNode(node, buildChild) : std::vector<UIViewControllerPtr>();
     if (children.empty())
         return std::nullopt;
     return Container{std::move(parts), std::move(children)};
@@ -215,20 +249,31 @@ UIViewControllerPtr CVXViewControllerFactory::createTopTabs(const CVXLayoutNode&
 UIViewControllerPtr CVXViewControllerFactory::createSideMenu(const CVXLayoutNode& node) {
     // Only wrappers may sit under a side menu; anything else would be dropped by the drawer.
     for (const auto& child : node.childNodes()) {
-        if (!child->isSideMenuCenter() && !child->isSideMenuLeft() && !child->isSideMenuRight()) {
+        if (!isSideMenuPart(*child)) {
             return fail(
                 node, "a side menu takes only SideMenuCenter, SideMenuLeft and SideMenuRight children, got " +
                           nodeKind(*child));
         }
     }
     auto menu =
-        containerOf(node, "no centre to show", std::make_shared<CVXSideMenuPresenter>(defaultOptions_));
+        containerOf(node, "no centre to show", std::make_shared<CVXSideMenuPresenter>(defaultOptions_),
+                    &CVXViewControllerFactory::createSideMenuPart);
     if (!menu)
         return nullptr;
     auto sideMenu = CVXSideMenuViewController::create(std::move(menu->parts), menu->children);
     if (!sideMenu->center())
         return fail(node, "no SideMenuCenter child");
     return sideMenu;
+}
+
+UIViewControllerPtr CVXViewControllerFactory::createSideMenuPart(const CVXLayoutNode& node) {
+    if (!isBuildable(node))
+        return nullptr;
+    if (node.isSideMenuLeft())
+        return createSideMenuChild(node, CVXSideMenuChildTypeLeft);
+    if (node.isSideMenuRight())
+        return createSideMenuChild(node, CVXSideMenuChildTypeRight);
+    return createSideMenuChild(node, CVXSideMenuChildTypeCenter);
 }
 
 UIViewControllerPtr CVXViewControllerFactory::createSideMenuChild(const CVXLayoutNode& node, long type) {

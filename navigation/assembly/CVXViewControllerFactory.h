@@ -42,7 +42,9 @@ public:
     // controller and, in `error`, the failure with which its command rejects
     // (CVXErrorDomain, CVXErrorCodeLayoutFailed, the fault as failure reason), found before
     // any controller of the tree is visible: a node of a type no controller handles ("Unknown
-    // controller type T"), an external component nobody registered, a tree nested deeper
+    // controller type T"), a node without a non-empty string id (named by its type and
+    // position, "Component at root.children[1]"), a side menu's part anywhere but directly
+    // under its side menu, an external component nobody registered, a tree nested deeper
     // than CVXMaxLayoutDepth, a container without a list of children (a side menu also
     // without a centre), or a node whose options (with the default options) lack one that
     // showing it needs (CVXRequiredOptions.h); anywhere in the tree, naming the node.
@@ -50,7 +52,8 @@ public:
         return fromTree(layout, error);
     }
     // One tree per map, in order; anything but an array gives none. A layout that cannot
-    // be built gives none, with the error of the first that could not.
+    // be built gives none, with the error of the first that could not (its position is
+    // "children[i]").
     std::vector<UIViewControllerPtr> createChildrenLayout(const ScriptValue& children,
                                                           NSErrorPtr* error = nullptr);
     UIViewControllerPtr fromTree(const ScriptValue& json, NSErrorPtr* error = nullptr);
@@ -68,9 +71,14 @@ public:
     const std::shared_ptr<RCTHost>& host() const { return host_; }
 
 private:
+    using NodeBuilder = UIViewControllerPtr (CVXViewControllerFactory::*)(const CVXLayoutNode&);
+
+    UIViewControllerPtr fromTree(const ScriptValue& json, std::string position, NSErrorPtr* error);
+    // What any node must be, whatever its type: not too deep, with an id. Records the fault.
+    bool isBuildable(const CVXLayoutNode& node);
     // Each of these answers null once the build has a fault (the first one found stays).
     UIViewControllerPtr fromNode(const CVXLayoutNode& node);
-    std::vector<UIViewControllerPtr> childrenOfNode(const CVXLayoutNode& node);
+    std::vector<UIViewControllerPtr> childrenOfNode(const CVXLayoutNode& node, NodeBuilder build);
     // The node's options, checked against what showing it needs.
     CVXNavigationOptionsPtr optionsOfNode(const CVXLayoutNode& node);
     // What a controller of the node is made with; null options after a fault.
@@ -81,13 +89,17 @@ private:
     };
     // The parts and the built children of a container node; none after a fault.
     std::optional<Container> containerOf(const CVXLayoutNode& node, const std::string& whatIsMissing,
-                                         std::shared_ptr<CVXBasePresenter> presenter);
+                                         std::shared_ptr<CVXBasePresenter> presenter,
+                                         NodeBuilder buildChild = &CVXViewControllerFactory::fromNode);
     UIViewControllerPtr createComponent(const CVXLayoutNode& node);
     UIViewControllerPtr createExternalComponent(const CVXLayoutNode& node);
     UIViewControllerPtr createStack(const CVXLayoutNode& node);
     UIViewControllerPtr createBottomTabs(const CVXLayoutNode& node);
     UIViewControllerPtr createTopTabs(const CVXLayoutNode& node);
     UIViewControllerPtr createSideMenu(const CVXLayoutNode& node);
+    // A child of a side menu: the wrapper of its centre or of one of its sides. The only way
+    // a wrapper node is built.
+    UIViewControllerPtr createSideMenuPart(const CVXLayoutNode& node);
     // `type` is a CVXSideMenuChildType; the wrapper takes the node's first child.
     UIViewControllerPtr createSideMenuChild(const CVXLayoutNode& node, long type);
     UIViewControllerPtr createSplitView(const CVXLayoutNode& node);

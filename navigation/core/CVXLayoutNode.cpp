@@ -9,12 +9,12 @@ const ScriptValue& nullValue() {
 
 }  // namespace
 
-std::shared_ptr<CVXLayoutNode> CVXLayoutNode::create(const ScriptValue& layout) {
-    return createShared<CVXLayoutNode>(std::make_shared<const ScriptValue>(layout), 1);
+std::shared_ptr<CVXLayoutNode> CVXLayoutNode::create(const ScriptValue& layout, std::string position) {
+    return createShared<CVXLayoutNode>(std::make_shared<const ScriptValue>(layout), 1, std::move(position));
 }
 
-CVXLayoutNode::CVXLayoutNode(std::shared_ptr<const ScriptValue> layout, int depth)
-    : layout_(std::move(layout)), depth_(depth) {
+CVXLayoutNode::CVXLayoutNode(std::shared_ptr<const ScriptValue> layout, int depth, std::string position)
+    : layout_(std::move(layout)), depth_(depth), position_(std::move(position)) {
     type_ = script::stringForKey(*layout_, "type").value_or("");
     nodeId_ = script::stringForKey(*layout_, "id").value_or("");
 }
@@ -38,7 +38,8 @@ std::vector<std::shared_ptr<CVXLayoutNode>> CVXLayoutNode::childNodes() const {
     for (const auto& child : list) {
         // Owns the whole layout, points at the child's map in it.
         nodes.push_back(
-            createShared<CVXLayoutNode>(std::shared_ptr<const ScriptValue>(layout_, &child), depth_ + 1));
+            createShared<CVXLayoutNode>(std::shared_ptr<const ScriptValue>(layout_, &child), depth_ + 1,
+                                        position_ + ".children[" + std::to_string(nodes.size()) + "]"));
     }
     return nodes;
 }

@@ -14,8 +14,9 @@
 // it, so a tree costs one copy however deep it is, not a copy of the rest at every level.
 class CVXLayoutNode : public NSObject {
 public:
-    // The root node of the layout, over a copy of it.
-    static std::shared_ptr<CVXLayoutNode> create(const ScriptValue& layout);
+    // The root node of the layout, over a copy of it; `position` names where the scripts
+    // put it, for messages.
+    static std::shared_ptr<CVXLayoutNode> create(const ScriptValue& layout, std::string position = "root");
 
     // Empty when the map has no string under the key.
     const std::string& type() const { return type_; }
@@ -30,6 +31,8 @@ public:
     std::vector<std::shared_ptr<CVXLayoutNode>> childNodes() const;
     // Levels from the root of the layout: the root is 1, its children 2, ...
     int depth() const { return depth_; }
+    // Where the node is in the layout, as the scripts wrote it: "root", "root.children[1]".
+    const std::string& position() const { return position_; }
 
     bool isComponent() const { return type_ == "Component"; }
     bool isStack() const { return type_ == "Stack"; }
@@ -46,12 +49,13 @@ public:
 
 protected:
     friend struct CreateAccess;
-    CVXLayoutNode(std::shared_ptr<const ScriptValue> layout, int depth);
+    CVXLayoutNode(std::shared_ptr<const ScriptValue> layout, int depth, std::string position);
 
 private:
     // Shares ownership of the whole layout, points at this node's map in it.
     std::shared_ptr<const ScriptValue> layout_;
     int depth_;
+    std::string position_;
     std::string type_;
     std::string nodeId_;
 };

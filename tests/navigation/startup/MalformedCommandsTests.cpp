@@ -169,6 +169,54 @@ TEST_F(MalformedCommands, EveryOneSettlesNamingItsCauseAndLeavesTheScreensAsThey
               "E");
 }
 
+TEST_F(MalformedCommands, ANodeWithoutAUsableIdOrAWrapperOutsideItsSideMenuIsALayoutErrorNamingIt) {
+    ASSERT_EQ(setRootStack({"A", "B"})["state"], "resolved");
+    script.eval(
+        "globalThis.node = (type, id, children) => { const n = {type: type, data: {name: 'Screen'}, "
+        "children: children || []}; if (id !== undefined) n.id = id; return n; };");
+    struct Case {
+        std::string promise;
+        std::string names;
+    };
+    const Case cases[] = {
+        {"nav.setRoot('i1', {root: node('Component')})", "Component at root: id is missing"},
+        {"nav.setRoot('i2', {root: stack('S', [component('C'), node('Component', 7)])})",
+         "Component at root.children[1]: id must be a string, got a number"},
+        {"nav.push('i3', 'B', stack('S', [stack('T', [node('Component', null)])]))",
+         "Component at root.children[0].children[0]: id must be a string, got null"},
+        {"nav.push('i4', 'B', node('Stack', {}, [component('C')]))",
+         "Stack at root: id must be a string, got a map"},
+        {"nav.setStackRoot('i5', 'B', [component('C'), component('')])",
+         "Component at children[1]: id is empty"},
+        {"nav.showModal('i6', node('BottomTabs', undefined, [component('C')]))",
+         "BottomTabs at root: id is missing"},
+        {"nav.showOverlay('i7', node('Component', false))",
+         "Component at root: id must be a string, got a boolean"},
+        {"nav.setRoot('i8', {root: node('SideMenuRoot', 'M', [node('SideMenuCenter', undefined, "
+         "[component('C')])])})",
+         "SideMenuCenter at root.children[0]: id is missing"},
+        // A side menu's parts anywhere but directly under it.
+        {"nav.setRoot('w1', {root: node('SideMenuLeft', 'L', [component('C')])})",
+         "SideMenuLeft 'L': a side menu's part belongs directly under a SideMenuRoot, not at root"},
+        {"nav.setRoot('w2', {root: node('SideMenuCenter', 'C', [component('C')])})",
+         "SideMenuCenter 'C': a side menu's part belongs directly under a SideMenuRoot, not at root"},
+        {"nav.push('w3', 'B', node('SideMenuRight', 'R', [component('C')]))",
+         "SideMenuRight 'R': a side menu's part belongs directly under a SideMenuRoot, not at root"},
+        {"nav.setRoot('w4', {root: stack('S', [node('SideMenuRight', 'R', [component('C')])])})",
+         "not at root.children[0]"},
+        {"nav.setRoot('w5', {root: node('SideMenuRoot', 'M', [node('SideMenuCenter', 'C', "
+         "[node('SideMenuLeft', 'L', [component('D')])])])})",
+         "SideMenuLeft 'L': a side menu's part belongs directly under a SideMenuRoot, not at "
+         "root.children[0].children[0]"},
+    };
+    for (const auto& c : cases) expectRejectedAndUnchanged(c.promise, "1015", c.names);
+
+    // The same parts in their place build.
+    EXPECT_EQ(script.run("nav.setRoot('ok', {root: node('SideMenuRoot', 'M', [node('SideMenuCenter', 'C', "
+                         "[component('D')]), node('SideMenuLeft', 'L', [component('E')])])})")["value"],
+              "M");
+}
+
 TEST_F(MalformedCommands, HugeButValidInputIsTakenWhole) {
     ASSERT_EQ(setRootStack({"A"})["state"], "resolved");
     const std::string deepest = std::to_string(rct_jsc::kMaxScriptValueDepth - 3);  // layout, data, passProps
