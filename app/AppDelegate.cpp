@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include <mutex>
+
 #include "app/BundleURLProvider.h"
 #include "app/CustomURLProtocol.h"
 #include "app/InfoPlistReader.h"
@@ -243,14 +245,26 @@ void AppDelegate::setUpAudioSession() {
 
 void AppDelegate::logFunction(RCTLogLevel level, RCTLogSource source, const std::string& fileName,
                               int lineNumber, const std::string& message) {
-    // Made once each, on whichever thread logs first.
-    static const auto subsystem = [] {
-        auto name = InfoPlistReader::sharedInstance().getLogSubsystem();
-        return name ? *name : NSBundle::mainBundle()->bundleIdentifier().value_or("");
+    // Made once for the main bundle, on whichever thread logs first (a test process changes
+    // the main bundle between its cases).
+    struct Logs {
+        std::string bundlePath;
+        os_log_t native, javaScript;
     };
-    static const os_log_t nativeLog = os_log_create(subsystem(), "native");
-    static const os_log_t javaScriptLog = os_log_create(subsystem(), "javascript");
-    const os_log_t& log = source == RCTLogSource::JavaScript ? javaScriptLog : nativeLog;
+    static auto* mutex = new std::mutex;
+    static auto* logs = new Logs;
+    os_log_t log;
+    {
+        auto bundle = NSBundle::mainBundle();
+        std::lock_guard lock(*mutex);
+        if (!logs->native || logs->bundlePath != bundle->bundlePath()) {
+            auto name = InfoPlistReader::sharedInstance().getLogSubsystem();
+            std::string subsystem = name ? *name : bundle->bundleIdentifier().value_or("");
+            *logs = {bundle->bundlePath(), os_log_create(subsystem, "native"),
+                     os_log_create(subsystem, "javascript")};
+        }
+        log = source == RCTLogSource::JavaScript ? logs->javaScript : logs->native;
+    }
     os_log_type_t type = level <= RCTLogLevel::Trace     ? OS_LOG_TYPE_DEBUG
                          : level <= RCTLogLevel::Warning ? OS_LOG_TYPE_INFO
                                                          : OS_LOG_TYPE_ERROR;

@@ -1,10 +1,20 @@
 #include "app/InfoPlistReader.h"
 
+#include <map>
+#include <mutex>
+
 #include "platform/foundation/NSBundle.h"
 
 InfoPlistReader& InfoPlistReader::sharedInstance() {
-    static InfoPlistReader* reader =
-        new InfoPlistReader(isDevBundleIdentifier(NSBundle::mainBundle()->bundleIdentifier()));
+    // One per main bundle, which a test process changes between its cases; each lives as long
+    // as the process, as a caller may keep it.
+    static auto* mutex = new std::mutex;
+    static auto* readers = new std::map<std::string, std::unique_ptr<InfoPlistReader>>;
+    auto bundle = NSBundle::mainBundle();
+    std::lock_guard lock(*mutex);
+    auto& reader = (*readers)[bundle->bundlePath()];
+    if (!reader)
+        reader = std::make_unique<InfoPlistReader>(isDevBundleIdentifier(bundle->bundleIdentifier()));
     return *reader;
 }
 

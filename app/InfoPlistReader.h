@@ -10,7 +10,7 @@
 // "dev", any other "prod". Values are read at each call. Any thread.
 class InfoPlistReader {
 public:
-    // Made once, from the main bundle's identifier at that moment.
+    // The main bundle's: made once for each, from its identifier.
     static InfoPlistReader& sharedInstance();
     explicit InfoPlistReader(bool isDev) : isDev_(isDev) {}
     // YES for a bundle identifier ending in ".dev".

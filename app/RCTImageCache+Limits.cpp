@@ -40,13 +40,15 @@ std::shared_ptr<RCTDecodedImageCache> RCTImageCacheLimits::decodedImageCache(RCT
 }
 
 void RCTImageCacheLimits::install() {
-    static std::once_flag installed;
-    std::call_once(installed, [] {
-        runtimeImageCacheInitialiser =
-            RCTImageCache::exchangeInitialiserImplementation(&initialiseWithAppLimits);
-        // Checked at once rather than at the first image: a runtime without the field must
-        // not get as far as showing one.
-        decodedImageCache(*RCTImageCache::create());
-        RCTImageCache::exchangeAddImageImplementation(&addImageWithinAppLimits);
-    });
+    static std::mutex installing;
+    std::lock_guard lock(installing);
+    auto previous = RCTImageCache::exchangeInitialiserImplementation(&initialiseWithAppLimits);
+    // Installed once: a second call must not take the app's own initialiser for the runtime's.
+    if (previous == &initialiseWithAppLimits)
+        return;
+    runtimeImageCacheInitialiser = previous;
+    // Checked at once rather than at the first image: a runtime without the field must
+    // not get as far as showing one.
+    decodedImageCache(*RCTImageCache::create());
+    RCTImageCache::exchangeAddImageImplementation(&addImageWithinAppLimits);
 }

@@ -5,13 +5,18 @@ find_package(GTest REQUIRED)
 set(cvx_module_host_source ${CMAKE_SOURCE_DIR}/tests/modules/support/ModuleHost.cpp)
 
 # What a test executable needs besides its library: fixture encoders, a local server, the
-# module host.
+# script host.
+set(cvx_test_platform_runtime_deps cvx_test_host)
+set(cvx_test_navigation_deps cvx_test_host)
 set(cvx_test_modules_deps PkgConfig::TEST_FIXTURES cvx_module_host)
 set(cvx_test_services_deps cvx_module_host)
 set(cvx_test_app_deps cvx_module_host)
 include(GoogleTest)
 
 file(GLOB_RECURSE support_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/*.cpp")
+# tests/support/runtime needs the script runtime: a library of its own.
+file(GLOB_RECURSE host_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/support/runtime/*.cpp")
+list(REMOVE_ITEM support_sources ${host_sources})
 add_library(cvx_test_support STATIC ${support_sources})
 target_include_directories(cvx_test_support PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(cvx_test_support PUBLIC platform_foundation GTest::gtest GTest::gmock PkgConfig::HTTPLIB)
@@ -21,14 +26,56 @@ target_compile_definitions(cvx_test_support PUBLIC
   CVX_BINARY_DIR="${CMAKE_BINARY_DIR}")
 cvx_precompile(cvx_test_support test)
 
+add_library(cvx_test_host STATIC ${host_sources})
+target_link_libraries(cvx_test_host PUBLIC platform_runtime cvx_test_support)
+cvx_precompile(cvx_test_host test)
+
 add_library(cvx_module_host STATIC ${cvx_module_host_source})
-target_link_libraries(cvx_module_host PUBLIC platform_runtime cvx_test_support)
+target_link_libraries(cvx_module_host PUBLIC cvx_test_host)
 cvx_precompile(cvx_module_host test)
 
 set(CVX_TEST_ENV
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+# ctest runs each test executable's cases in one process, in a random order: every case
+# holds in any order beside the others, and a process per case pays the sanitized start-up
+# and exit (seconds for the large executables) once per case: on 2 cores the whole suite
+# takes about 3.5 minutes this way against about 20 a process per case. The seed is printed at the
+# top of the output; --gtest_random_seed=<it> repeats the order. Large executables run as
+# a few processes, each a fixed share of the cases, so that ctest -j keeps every core busy.
+# CVX_TEST_EACH_CASE=ON registers every case as a test and a process of its own instead.
+option(CVX_TEST_EACH_CASE "Run every test case as a ctest test and a process of its own" OFF)
+set(cvx_test_navigation_shards 4)
+set(cvx_test_app_shards 3)
+set(cvx_test_modules_shards 3)
+set(cvx_test_services_shards 2)
+
+function(cvx_add_test_runs name)
+  if(CVX_TEST_EACH_CASE)
+    gtest_discover_tests(test_${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${CVX_TEST_ENV}" TIMEOUT 120)
+    return()
+  endif()
+  set(shards 1)
+  if(DEFINED cvx_test_${name}_shards)
+    set(shards ${cvx_test_${name}_shards})
+  endif()
+  foreach(shard RANGE 1 ${shards})
+    set(test test_${name})
+    if(shards GREATER 1)
+      set(test test_${name}.${shard}of${shards})
+    endif()
+    math(EXPR index "${shard} - 1")
+    add_test(NAME ${test} COMMAND test_${name} --gtest_shuffle)
+    set_tests_properties(${test} PROPERTIES
+      ENVIRONMENT "${CVX_TEST_ENV};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT 1800)
+  endforeach()
+endfunction()
 
 foreach(entry IN LISTS CVX_MODULES)
   string(REPLACE "|" ";" parts "${entry}")
@@ -49,10 +96,7 @@ foreach(entry IN LISTS CVX_MODULES)
     add_executable(test_${name} ${test_sources})
     target_link_libraries(test_${name} PRIVATE ${name} cvx_test_support ${cvx_test_${name}_deps})
     cvx_precompile(test_${name} test)
-    gtest_discover_tests(test_${name}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${CVX_TEST_ENV}" TIMEOUT 120)
+    cvx_add_test_runs(${name})
   endif()
 endforeach()
 

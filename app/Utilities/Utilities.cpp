@@ -9,6 +9,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSThread.h"
+#include "platform/foundation/PlatformStandIns.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIImage.h"
@@ -18,6 +19,7 @@
 
 namespace {
 std::atomic<double> appStartSeconds{0};
+const bool appStartResets = (PlatformStandIns::registerReset([] { appStartSeconds = 0; }), true);
 }  // namespace
 
 void Utilities::registerModule() {

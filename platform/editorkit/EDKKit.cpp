@@ -4,6 +4,7 @@
 #include "platform/editorkit/EDKConfiguration.h"
 #include "platform/editorkit/EDKPhoto.h"
 #include "platform/editorkit/EDKToolbarItem.h"
+#include "platform/foundation/PlatformStandIns.h"
 #include "platform/uikit/UIColor.h"
 
 namespace {
@@ -11,6 +12,13 @@ namespace {
 std::mutex editorKitMutex;
 std::vector<std::string> editorKitCalls;
 EDKToolbarItemHook editorKitToolbarHook;
+
+const bool editorKitResets = (PlatformStandIns::registerReset([] {
+                                  std::lock_guard lock(editorKitMutex);
+                                  editorKitCalls.clear();
+                                  editorKitToolbarHook = nullptr;
+                              }),
+                              true);
 
 std::shared_ptr<UIButton> editorKitToolbarButton(const std::string& symbol) {
     auto button = UIButton::buttonWithType(UIButtonType::System);

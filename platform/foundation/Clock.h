@@ -22,14 +22,27 @@ public:
     static void advance(double seconds);
 };
 
-// Installs a manual clock for its lifetime (tests).
+// Installs a manual clock for its lifetime (tests), then puts back the clock in force
+// before it: real time, or a manual clock standing where that one stood.
 class ManualClock {
 public:
-    explicit ManualClock(double start = 0) { PlatformClock::useManualClock(start); }
-    ~ManualClock() { PlatformClock::useRealClock(); }
+    explicit ManualClock(double start = 0)
+        : wasManual_(PlatformClock::isManual()), previousNow_(PlatformClock::now()) {
+        PlatformClock::useManualClock(start);
+    }
+    ~ManualClock() {
+        if (wasManual_)
+            PlatformClock::useManualClock(previousNow_);
+        else
+            PlatformClock::useRealClock();
+    }
     ManualClock(const ManualClock&) = delete;
     ManualClock& operator=(const ManualClock&) = delete;
 
     double now() const { return PlatformClock::now(); }
     void advance(double seconds) { PlatformClock::advance(seconds); }
+
+private:
+    bool wasManual_;
+    double previousNow_;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/FoundationErrors.h"
 #include "platform/foundation/PlatformSettings.h"
+#include "platform/foundation/PlatformStandIns.h"
 
 namespace {
 
@@ -17,6 +18,14 @@ UbiquityState& ubiquityState() {
     static auto* state = new UbiquityState();
     return *state;
 }
+
+const bool ubiquityStateResets = (PlatformStandIns::registerReset([] {
+                                      auto& state = ubiquityState();
+                                      std::lock_guard lock(state.mutex);
+                                      state.available = true;
+                                      state.downloads.clear();
+                                  }),
+                                  true);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/foundation/NSRuntimeObject.h"
 
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/PlatformStandIns.h"
 
 void NSRuntimeObject::addMethod(const std::string& selector, Method method) {
     std::lock_guard lock(mutex_);
@@ -34,6 +35,13 @@ std::map<std::string, NSRuntimeObjectPtr>& runtimeClasses() {
     static auto* classes = new std::map<std::string, NSRuntimeObjectPtr>();
     return *classes;
 }
+
+// No class is linked in here: each comes from the test that stands for it, and goes with it.
+const bool runtimeClassesReset = (PlatformStandIns::registerReset([] {
+                                      std::lock_guard lock(runtimeClassesMutex);
+                                      runtimeClasses().clear();
+                                  }),
+                                  true);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/foundation/NSPropertyListSerialization.h"
+#include "platform/foundation/PlatformStandIns.h"
 
 namespace {
 
@@ -13,6 +14,12 @@ std::shared_ptr<AnalyticsOptions>& analyticsDefaultOptions() {
     static auto* options = new std::shared_ptr<AnalyticsOptions>();
     return *options;
 }
+
+const bool analyticsResets = (PlatformStandIns::registerReset([] {
+                                  std::lock_guard lock(analyticsMutex);
+                                  analyticsDefaultOptions().reset();
+                              }),
+                              true);
 
 bool refuseAnalyticsConfiguration(NSErrorPtr* error, long code, const std::string& reason) {
     if (error)

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/foundation/PlatformStandIns.h"
+
 namespace {
 
 std::mutex castContextMutex;
@@ -9,6 +11,12 @@ std::shared_ptr<const CastContext>& sharedCastContext() {
     static auto* context = new std::shared_ptr<const CastContext>();
     return *context;
 }
+
+const bool castContextResets = (PlatformStandIns::registerReset([] {
+                                    std::lock_guard lock(castContextMutex);
+                                    sharedCastContext().reset();
+                                }),
+                                true);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <regex>
 
+#include "platform/foundation/PlatformStandIns.h"
+
 namespace {
 
 std::mutex crashReportingMutex;
@@ -10,6 +12,12 @@ std::optional<CrashReportingOptions>& crashReportingStartedWith() {
     static auto* options = new std::optional<CrashReportingOptions>();
     return *options;
 }
+
+const bool crashReportingResets = (PlatformStandIns::registerReset([] {
+                                       std::lock_guard lock(crashReportingMutex);
+                                       crashReportingStartedWith().reset();
+                                   }),
+                                   true);
 
 }  // namespace
 

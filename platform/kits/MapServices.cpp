@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/foundation/PlatformStandIns.h"
+
 namespace {
 
 std::mutex mapServicesMutex;
@@ -9,6 +11,12 @@ std::optional<std::string>& mapServicesKey() {
     static auto* key = new std::optional<std::string>();
     return *key;
 }
+
+const bool mapServicesResets = (PlatformStandIns::registerReset([] {
+                                    std::lock_guard lock(mapServicesMutex);
+                                    mapServicesKey().reset();
+                                }),
+                                true);
 
 }  // namespace
 

@@ -2,8 +2,11 @@
 
 #include <atomic>
 
+#include "platform/foundation/PlatformStandIns.h"
+
 namespace {
 std::atomic<bool> deviceSendsText{true};
+const bool deviceSendsTextResets = (PlatformStandIns::registerReset([] { deviceSendsText = true; }), true);
 }  // namespace
 
 std::shared_ptr<MFMessageComposeViewController> MFMessageComposeViewController::create() {

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/CreateShared.h"
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/PlatformStandIns.h"
 
 namespace {
 
@@ -24,6 +25,13 @@ void runtimeAddImageToCache(RCTImageCache& cache, const std::shared_ptr<UIImage>
 
 std::atomic<RCTImageCache::Initialiser> imageCacheInitialiser{&runtimeImageCacheInitialiser};
 std::atomic<RCTImageCache::AddImageImplementation> addImageImplementation{&runtimeAddImageToCache};
+
+// A new process runs the runtime's own implementations.
+const bool implementationsReset = (PlatformStandIns::registerReset([] {
+                                       imageCacheInitialiser = &runtimeImageCacheInitialiser;
+                                       addImageImplementation = &runtimeAddImageToCache;
+                                   }),
+                                   true);
 
 }  // namespace
 

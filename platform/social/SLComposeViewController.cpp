@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/foundation/PlatformStandIns.h"
+
 namespace {
 
 std::mutex availableServicesMutex;
@@ -9,6 +11,12 @@ std::set<std::string>& availableServices() {
     static auto* services = new std::set<std::string>();
     return *services;
 }
+
+const bool availableServicesReset = (PlatformStandIns::registerReset([] {
+                                         std::lock_guard lock(availableServicesMutex);
+                                         availableServices().clear();
+                                     }),
+                                     true);
 
 bool isKnownServiceType(const std::string& serviceType) {
     return serviceType == SLServiceTypeFacebook || serviceType == SLServiceTypeTwitter;

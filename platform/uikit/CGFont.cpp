@@ -10,6 +10,7 @@
 
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/NSPathUtilities.h"
+#include "platform/foundation/PlatformStandIns.h"
 #include "platform/uikit/TextLayoutInternal.h"
 
 namespace {
@@ -32,6 +33,17 @@ std::string fontFileName(size_t index, const std::string& postScriptName) {
     }
     return name + ".font";
 }
+
+// A new process knows none of the fonts an app registered.
+const bool registeredFontsReset = (PlatformStandIns::registerReset([] {
+                                       std::lock_guard lock(registeredMutex);
+                                       if (registeredNames().empty())
+                                           return;
+                                       registeredNames().clear();
+                                       FcConfigAppFontClear(FcConfigGetCurrent());
+                                       uikit_text::fontConfigurationDidChange();
+                                   }),
+                                   true);
 
 NSErrorPtr fontManagerError(long code, const std::string& description) {
     return NSError::errorWithDomain(kCTFontManagerErrorDomain, code,

@@ -1,9 +1,11 @@
 #include "platform/usernotifications/UNUserNotificationCenter.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/foundation/CreateShared.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/PlatformStandIns.h"
 
 namespace {
 
@@ -42,10 +44,30 @@ UNNotificationSettings UNNotificationSettings::decided(UNAuthorizationStatus sta
     return settings;
 }
 
-std::shared_ptr<UNUserNotificationCenter> UNUserNotificationCenter::currentNotificationCenter() {
+namespace {
+
+std::mutex& sharedCenterMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::shared_ptr<UNUserNotificationCenter>& sharedCenter() {
     static auto* center =
         new std::shared_ptr<UNUserNotificationCenter>(createShared<UNUserNotificationCenter>());
     return *center;
+}
+
+const bool sharedCenterResets = (PlatformStandIns::registerReset([] {
+                                     std::lock_guard lock(sharedCenterMutex());
+                                     sharedCenter() = createShared<UNUserNotificationCenter>();
+                                 }),
+                                 true);
+
+}  // namespace
+
+std::shared_ptr<UNUserNotificationCenter> UNUserNotificationCenter::currentNotificationCenter() {
+    std::lock_guard lock(sharedCenterMutex());
+    return sharedCenter();
 }
 
 std::shared_ptr<UNUserNotificationCenterDelegate> UNUserNotificationCenter::delegate() const {

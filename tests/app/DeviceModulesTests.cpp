@@ -472,10 +472,7 @@ TEST(DeviceSettingsModules, TheSiteIdOverrideTakesEffectAtTheNextLoad) {
     auto restarted = host.call("RestartAppManager", "restartApp", ScriptValue::array());
     EXPECT_TRUE(restarted.resolved);
     EXPECT_EQ(restarted.value, true);
-    ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] {
-        auto instance = host.host()->instance();
-        return instance && instance != before && instance->isLoaded();
-    }));
+    ASSERT_TRUE(TestHost::waitForLoad(host.host(), before));
     EXPECT_TRUE(log.contains(RestartAppManager::kReloadReason));
     EXPECT_FALSE(loader->jsLoaded());
     EXPECT_FALSE(before->isValid());

@@ -324,12 +324,10 @@ TEST(MultiBundleLoader, LoadsOncePerLoadOfTheRuntimeAndAgainAfterAReload) {
     // A reload clears the flag through the runtime's reload listeners; a download placed
     // meanwhile takes effect in the fresh instance.
     app.add({P::Downloaded, "feature@1.1.0@index.bundle"});
+    auto before = app.host->host()->instance();
     app.host->host()->reload();
     EXPECT_FALSE(loader->jsLoaded());
-    EXPECT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] {
-        auto instance = app.host->host()->instance();
-        return instance && instance->isLoaded();
-    }));
+    EXPECT_TRUE(TestHost::waitForLoad(app.host->host(), before));
     EXPECT_EQ(app.load(false),
               ScriptValue({"downloaded:feature@1.1.0@index.bundle", "packaged:settings@1.0.0@index.bundle"}));
     EXPECT_EQ(loader->chosenCopies().at("feature"), MultiBundleLoader::Copy::Downloaded);

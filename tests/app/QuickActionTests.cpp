@@ -1,14 +1,11 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <fstream>
-#include <mutex>
-#include <thread>
 
 #include "app/CustomURLProtocol.h"
 #include "app/RichNotificationsHandler/RichNotificationsHandler.h"
@@ -16,41 +13,27 @@
 #include "platform/usernotifications/UNUserNotificationCenter.h"
 #include "support/LocalHTTPServer.h"
 #include "support/PlatformSandbox.h"
-#include "support/ServeInBackground.h"
 #include "support/TempDirectory.h"
 
 namespace {
 
-// A local server standing in for the maker's quick-action endpoint: it answers each POST
-// with the status set and keeps what it received.
+// The maker's quick-action endpoint on the local server: it answers each POST with the
+// status set.
 class QuickActionServer {
 public:
     QuickActionServer() {
-        server.Post("/quick", [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(mutex);
-            bodies.push_back(request.body);
-            contentTypes.push_back(request.get_header_value("Content-Type"));
-            accepts.push_back(request.get_header_value("Accept"));
+        local.serve("POST", "/quick", [this](const httplib::Request&, httplib::Response& response) {
             response.status = status.load();
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        serving = serveInBackground(server);
     }
-    ~QuickActionServer() {
-        server.stop();
-        serving.join();
-    }
-    std::vector<std::string> receivedBodies() {
-        std::lock_guard lock(mutex);
+    std::vector<std::string> receivedBodies() const {
+        std::vector<std::string> bodies;
+        for (auto& request : local.requests()) bodies.push_back(request.body);
         return bodies;
     }
 
-    httplib::Server server;
-    int port = 0;
     std::atomic<int> status{200};
-    std::mutex mutex;
-    std::vector<std::string> bodies, contentTypes, accepts;
-    std::thread serving;
+    LocalHTTPServer local;
 };
 
 // An app package on the maker's domain; the handler's posts to that domain go to the
@@ -65,7 +48,7 @@ public:
         sandbox = std::make_unique<PlatformSandbox>(package.path());
         // The centre is the process's: an earlier test's retry would still be pending.
         UNUserNotificationCenter::currentNotificationCenter()->removeAllPendingNotificationRequests();
-        int port = server.port;
+        int port = server.local.port();
         handler = std::make_shared<RichNotificationsHandler>(
             [this, port](const QuickActionRequest& request,
                          std::function<void(long, NSErrorPtr)> completion) {
@@ -137,8 +120,9 @@ TEST(QuickActions, TheChosenActionIsPostedAndOnlyAFailureSchedulesTheRetry) {
                                      {"actionToken", "token-7"},
                                      {"params", ScriptValue::array({"On my way"})}}));
         EXPECT_NE(bodies[0].find('\n'), std::string::npos) << "pretty-printed";
-        EXPECT_EQ(app.server.contentTypes[0], "application/json");
-        EXPECT_EQ(app.server.accepts[0], "application/json");
+        auto request = app.server.local.requests()[0];
+        EXPECT_EQ(request.header("Content-Type"), "application/json");
+        EXPECT_EQ(request.header("Accept"), "application/json");
 
         auto retry = QuickActionApp::pendingRetry();
         ASSERT_EQ(retry != nullptr, c.retry);

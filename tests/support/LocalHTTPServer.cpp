@@ -1,5 +1,4 @@
 #include "support/LocalHTTPServer.h"
-#include "support/ServeInBackground.h"
 
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -11,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <regex>
 #include <thread>
 
 #include "support/TempDirectory.h"
@@ -66,6 +66,12 @@ struct LocalHTTPServer::State {
     bool released = false;
     int cacheableCalls = 0;
     std::vector<Request> requests;
+    struct Route {
+        std::string method;
+        std::regex path;
+        Handler handler;
+    };
+    std::vector<Route> routes;  // the latest first
 };
 
 std::string LocalHTTPServer::Request::header(const std::string& name) const {
@@ -176,11 +182,40 @@ LocalHTTPServer::LocalHTTPServer(bool https, std::vector<std::string> certificat
         state_->heldChanged.wait(lock, [&] { return state_->released; });
         response.set_content("released", "text/plain");
     });
+    // The routes a test added answer every path the built-in ones do not; they are reached
+    // as ordinary handlers, which see the request's body.
+    auto routed = [this, record](const httplib::Request& request, httplib::Response& response) {
+        Handler handler;
+        {
+            std::lock_guard lock(state_->mutex);
+            for (auto& route : state_->routes) {
+                if (route.method == request.method && std::regex_match(request.path, route.path)) {
+                    handler = route.handler;
+                    break;
+                }
+            }
+        }
+        if (!handler) {
+            response.status = 404;
+            return;
+        }
+        record(request);
+        handler(request, response);
+    };
+    server.Get(".*", routed);
+    server.Post(".*", routed);
+    server.Put(".*", routed);
+    server.Patch(".*", routed);
+    server.Delete(".*", routed);
+    server.set_keep_alive_max_count(1);
     // Answers go out as a header and a body apart: with Nagle's algorithm a small body
     // would wait for the client's delayed acknowledgement of the header.
     server.set_tcp_nodelay(true);
     state.port = server.bind_to_any_port("127.0.0.1");
-    state.thread = serveInBackground(server);
+    // The accept loop must run before a stop() can end it: one that came first would be
+    // lost, and the thread would wait in accept() for ever.
+    state.thread = std::thread([&server] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();
 }
 
 LocalHTTPServer::~LocalHTTPServer() {
@@ -209,6 +244,11 @@ std::vector<LocalHTTPServer::Request> LocalHTTPServer::requests() const {
 size_t LocalHTTPServer::requestCount() const {
     std::lock_guard lock(state_->mutex);
     return state_->requests.size();
+}
+
+void LocalHTTPServer::serve(const std::string& method, const std::string& pathPattern, Handler handler) {
+    std::lock_guard lock(state_->mutex);
+    state_->routes.insert(state_->routes.begin(), {method, std::regex(pathPattern), std::move(handler)});
 }
 
 void LocalHTTPServer::releaseHeld() {

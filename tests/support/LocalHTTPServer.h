@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <httplib.h>
 
 #include <nlohmann/json.hpp>
 
@@ -17,8 +20,10 @@
 //   /cacheable             200 with "Cache-Control: max-age=600" and a count of its calls
 //   /hold                  answers only once released (or the server stops)
 //
-// An HTTPS server presents a certificate of its own for the given host names, which it
-// writes to a PEM file for the client to trust. Every request is recorded.
+// A test adds routes of its own with serve(). An HTTPS server presents a certificate of its
+// own for the given host names, which it writes to a PEM file for the client to trust.
+// Every request is recorded. Each connection carries one request and is closed after its
+// answer: a connection the client keeps open would hold the server's stop for seconds.
 class LocalHTTPServer {
 public:
     struct Request {
@@ -45,6 +50,12 @@ public:
     size_t requestCount() const;
     // Lets held requests answer.
     void releaseHeld();
+
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+    // Answers requests of the method whose whole path matches the regular expression with
+    // the handler (on the server's threads), for paths the built-in routes do not answer.
+    // Of the added routes, the latest comes first.
+    void serve(const std::string& method, const std::string& pathPattern, Handler handler);
 
 private:
     struct State;

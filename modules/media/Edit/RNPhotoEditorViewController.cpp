@@ -5,20 +5,33 @@
 #include "modules/media/UploadItem/RNUploadUtils.h"
 #include "platform/editorkit/EDKToolbarItem.h"
 #include "platform/foundation/Dispatch.h"
+#include "platform/foundation/PlatformStandIns.h"
 #include "platform/photos/PHImageManager.h"
 #include "platform/photos/PHPhotoLibrary.h"
 #include "platform/uikit/UIColor.h"
 
+namespace {
+std::mutex toolbarHookMutex;
+bool toolbarHookInstalled = false;
+// A new process (a test's) starts with the kit's own toolbar.
+const bool toolbarHookResets = (PlatformStandIns::registerReset([] {
+                                    std::lock_guard lock(toolbarHookMutex);
+                                    toolbarHookInstalled = false;
+                                }),
+                                true);
+}  // namespace
+
 void RNPhotoEditorViewController::load() {
-    static std::once_flag installed;
-    std::call_once(installed, [] {
-        EDKSetToolbarItemHook([](const EDKToolbarItemPtr& item) {
-            if (item) {
-                toolbarItemButton(item->leadingButton(), "Cancel", 10);
-                toolbarItemButton(item->trailingButton(), "Save", 0);
-            }
-            return item;
-        });
+    std::lock_guard lock(toolbarHookMutex);
+    if (toolbarHookInstalled)
+        return;
+    toolbarHookInstalled = true;
+    EDKSetToolbarItemHook([](const EDKToolbarItemPtr& item) {
+        if (item) {
+            toolbarItemButton(item->leadingButton(), "Cancel", 10);
+            toolbarItemButton(item->trailingButton(), "Save", 0);
+        }
+        return item;
     });
 }
 

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
-
-#include <thread>
 
 #include "modules/contacts/RCTZentoPagedContactsModule.h"
 #include "platform/contacts/ContactsDatabase.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "support/LocalHTTPServer.h"
 #include "support/PlatformSandbox.h"
-#include "support/ServeInBackground.h"
 #include "support/TempDirectory.h"
 #include "tests/modules/support/ModuleHost.h"
 
@@ -308,23 +305,18 @@ TEST_F(PagedContactsTest, AddedContactsAreSavedWithTheirLabelsAndAddresses) {
 
 TEST_F(PagedContactsTest, ContactImagesComeOnlyFromHttpUrls) {
     authorize();
-    httplib::Server server;
-    server.Get("/face.png", [](const httplib::Request&, httplib::Response& response) {
+    LocalHTTPServer server;
+    server.serve("GET", "/face.png", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("face", "image/png");
     });
-    int port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    std::thread serving = serveInBackground(server);
     TempDirectory dir;
     std::string secret = dir.join("secret.txt");
     NSData::dataWithString("secret").writeToFile(secret, true);
 
-    call("addContact",
-         {{{"givenName", "Served"}, {"imageUrl", "http://127.0.0.1:" + std::to_string(port) + "/face.png"}},
-          "all"});
+    call("addContact", {{{"givenName", "Served"},
+                         {"imageUrl", "http://127.0.0.1:" + std::to_string(server.port()) + "/face.png"}},
+                        "all"});
     call("addContact", {{{"givenName", "Local"}, {"imageUrl", "file://" + secret}}, "all"});
-    server.stop();
-    serving.join();
 
     auto records = ContactsDatabase::shared().records();
     ASSERT_EQ(records.size(), 2u);

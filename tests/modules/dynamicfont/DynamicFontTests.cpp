@@ -10,7 +10,6 @@
 #include "platform/uikit/TextLayout.h"
 #include "platform/uikit/UIFont.h"
 #include "support/PlatformSandbox.h"
-#include "tests/modules/support/DejaVuFontConfig.h"
 #include "tests/modules/support/ModuleHost.h"
 
 namespace {
@@ -36,7 +35,6 @@ std::string renamedMonoFace(const std::string& name = "Corvex") {
 class DynamicFontTest : public testing::Test {
 protected:
     void SetUp() override {
-        useDejaVuFontConfig();
         DynamicFont::registerModule();
         scripts = std::make_unique<ModuleHost>();
     }

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "modules/imagerounder/RNImageRounder.h"
 #include "modules/imagerounder/Utils/ImageRounderColorUtils.h"
@@ -15,8 +13,8 @@
 #include "platform/quartz/CGContext.h"
 #include "platform/quartz/CGImage.h"
 #include "platform/uikit/UIColor.h"
+#include "support/LocalHTTPServer.h"
 #include "support/PlatformSandbox.h"
-#include "support/ServeInBackground.h"
 #include "support/ToolMadeMedia.h"
 #include "tests/modules/support/ModuleHost.h"
 
@@ -193,21 +191,15 @@ TEST_F(ImageRounderTest, AFailedWriteRejects) {
 }
 
 TEST_F(ImageRounderTest, ReadsTheImageFromALocalServer) {
-    httplib::Server server;
+    LocalHTTPServer server;
     std::string png = NSData::dataWithContentsOfFile(source)->string();
-    server.Get("/picture.png", [&](const httplib::Request&, httplib::Response& response) {
+    server.serve("GET", "/picture.png", [png](const httplib::Request&, httplib::Response& response) {
         response.set_content(png, "image/png");
     });
-    int port = server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(port, 0);
-    // Bound and listening already: requests wait in the backlog until the loop runs.
-    std::thread serving = serveInBackground(server);
-    std::string base = "http://127.0.0.1:" + std::to_string(port);
+    std::string base = "http://127.0.0.1:" + std::to_string(server.port());
 
     auto served = round(base + "/picture.png", {{"fileName", "served"}});
     auto missing = round(base + "/missing.png", {{"fileName", "missing"}});
-    server.stop();
-    serving.join();
 
     ASSERT_TRUE(served.resolved) << served.message;
     auto image = CGImageCreateWithPNGFile(documents() + "/served.png");

@@ -21,6 +21,7 @@
 #include "platform/uikit/UIWindow.h"
 #include "support/PlatformSandbox.h"
 #include "support/TempDirectory.h"
+#include "support/runtime/TestHost.h"
 
 namespace {
 
@@ -59,8 +60,7 @@ protected:
         UIApplication::sharedApplication()->setDelegate(delegate);
         delegate->RCTAppDelegate::applicationDidFinishLaunchingWithOptions(nullptr, ScriptValue::object());
         host = delegate->rootViewFactory()->host();
-        ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil(
-            [&] { return host->instance() && host->instance()->isLoaded(); }));
+        ASSERT_TRUE(TestHost::waitForLoad(host));
         auto window = UIWindow::create();
         delegate->setWindow(window);
         window->makeKeyAndVisible();

@@ -8,6 +8,7 @@
 #include "platform/runtime/RCTHost.h"
 #include "platform/runtime/RCTInstance.h"
 #include "support/ToolMadeMedia.h"
+#include "support/runtime/TestHost.h"
 #include "tests/modules/media/MediaModuleFixture.h"
 
 namespace {
@@ -238,11 +239,9 @@ TEST_F(MediaLibraryTest, LibraryChangesReachTheModuleOfTheCurrentLoadAfterAReloa
     ASSERT_EQ(before.size(), 1u);
     EXPECT_EQ(before[0], ScriptValue({{"name", "deviceMediaChanged"}, {"body", ScriptValue::object()}}));
 
+    auto loaded = scripts->host()->instance();
     scripts->host()->reload();
-    ASSERT_TRUE(NSRunLoop::mainRunLoop().runUntil([&] {
-        auto instance = scripts->host()->instance();
-        return instance && instance->isLoaded();
-    }));
+    ASSERT_TRUE(TestHost::waitForLoad(scripts->host(), loaded));
     // The new load's module subscribes when it is made (the library is allowed).
     resolved("exists", {{{"uri", "ph://a.jpg"}}});
     addPhoto("b.jpg", "2024:05:02 10:00:00");

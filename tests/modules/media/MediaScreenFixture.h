@@ -18,6 +18,8 @@ protected:
         window->makeKeyAndVisible();
         NSRunLoop::mainRunLoop().runUntilIdle();
     }
+    // A dismissal still running at the end ends as the user would see it: its screens go.
+    void TearDown() override { finishTransitions(); }
 
     // Lets running presentations and dismissals end.
     void finishTransitions() {

@@ -1,5 +1,3 @@
-#include "tests/modules/support/DejaVuFontConfig.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,15 +11,22 @@ const char* const kDejaVuFolder = "/usr/share/fonts/truetype/dejavu";
 const char* const kDejaVuCoreFaces[] = {"DejaVuSans.ttf",     "DejaVuSans-Bold.ttf",
                                         "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
                                         "DejaVuSerif.ttf",    "DejaVuSerif-Bold.ttf"};
-}  // namespace
 
-void useDejaVuFontConfig() {
+// Gives the module tests' process a font configuration of its own that knows only the
+// DejaVu faces every machine with the fonts-dejavu-core package has, with DejaVu Sans as the
+// sans-serif default, so that measured text does not depend on the fonts installed. It is in
+// place before the first case: the font library reads its configuration once, at the first
+// font lookup, whichever case makes it. It lives until the process ends.
+class DejaVuFontConfig : public testing::Environment {
+public:
+    void SetUp() override;
+
+private:
+    TempDirectory dir{"cvx-fonts"};
+};
+
+void DejaVuFontConfig::SetUp() {
     namespace fs = std::filesystem;
-    static TempDirectory dir("cvx-fonts");
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
     // Links to the package's faces only: the same folder may hold the other DejaVu variants.
     fs::create_directories(dir.join("fonts"));
     for (const char* face : kDejaVuCoreFaces) {
@@ -41,3 +46,7 @@ void useDejaVuFontConfig() {
 )";
     setenv("FONTCONFIG_FILE", dir.join("fonts.conf").c_str(), 1);
 }
+
+const testing::Environment* const dejaVuFontConfig = testing::AddGlobalTestEnvironment(new DejaVuFontConfig);
+
+}  // namespace

@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <mutex>
 
 #include "platform/foundation/NSRunLoop.h"
-#include "platform/foundation/NSURL.h"
 #include "platform/runtime/RCTBridgeModule.h"
-#include "platform/runtime/RCTHost.h"
-#include "platform/runtime/RCTInstance.h"
 
 namespace {
 
@@ -50,30 +46,13 @@ function __callNative(id, module, method, args) {
 
 }  // namespace
 
-ModuleHost::ModuleHost(const std::string& bundleSource, const ScriptValue& launchOptions) {
-    std::string bundle = dir_.join("index.js");
-    std::ofstream(bundle) << kHelpers << bundleSource;
-    host_ = RCTHost::create([bundle] { return NSURL::fileURLWithPath(bundle); }, {}, launchOptions);
-    host_->addModuleClass(RCTModuleClassOf<ModuleHostSink>("ModuleHostSink"));
-    host_->start();
-    bool loaded = NSRunLoop::mainRunLoop().runUntil([&] {
-        auto instance = host_->instance();
-        return instance && instance->isLoaded();
-    });
-    EXPECT_TRUE(loaded) << "the test bundle did not load";
+ModuleHost::ModuleHost(const std::string& bundleSource, const ScriptValue& launchOptions)
+    : host_({kHelpers + bundleSource,
+             nullptr,
+             {RCTModuleClassOf<ModuleHostSink>("ModuleHostSink")},
+             launchOptions}) {
     std::lock_guard lock(settledMutex);
     settledCalls().clear();
-}
-
-ModuleHost::~ModuleHost() {
-    host_->invalidate();
-    NSRunLoop::mainRunLoop().runPending();
-}
-
-ScriptValue ModuleHost::evaluate(const std::string& source) {
-    auto result = host_->instance()->evaluateScriptSync(source, "test.js");
-    EXPECT_TRUE(result.ok()) << result.error;
-    return result.value;
 }
 
 int ModuleHost::begin(const std::string& module, const std::string& method, const ScriptValue& arguments) {

@@ -4,9 +4,7 @@
 #include <string>
 
 #include "platform/foundation/ScriptValue.h"
-#include "support/TempDirectory.h"
-
-class RCTHost;
+#include "support/runtime/TestHost.h"
 
 // A runtime host on a small bundle, for driving native modules as the scripts do: call a
 // method, wait for its promise, read what it settled with.
@@ -16,11 +14,8 @@ public:
     // with the launch options.
     explicit ModuleHost(const std::string& bundleSource = {},
                         const ScriptValue& launchOptions = ScriptValue::object());
-    ~ModuleHost();
-    ModuleHost(const ModuleHost&) = delete;
-    ModuleHost& operator=(const ModuleHost&) = delete;
 
-    const std::shared_ptr<RCTHost>& host() const { return host_; }
+    const std::shared_ptr<RCTHost>& host() const { return host_.host(); }
 
     struct Settled {
         bool resolved = false;
@@ -41,9 +36,8 @@ public:
     Settled finish(int id);
 
     // Runs a script in the instance and waits for it; answers its value.
-    ScriptValue evaluate(const std::string& source);
+    ScriptValue evaluate(const std::string& source) { return host_.evaluate(source); }
 
 private:
-    TempDirectory dir_{"cvx-modules"};
-    std::shared_ptr<RCTHost> host_;
+    TestHost host_;
 };

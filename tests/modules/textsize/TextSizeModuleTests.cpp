@@ -4,7 +4,6 @@
 
 #include "modules/textsize/ZentoRNTextSize.h"
 #include "platform/foundation/PlatformSettings.h"
-#include "tests/modules/support/DejaVuFontConfig.h"
 #include "tests/modules/support/ModuleHost.h"
 
 namespace {
@@ -12,8 +11,6 @@ namespace {
 class TextSizeTest : public testing::Test {
 protected:
     TextSizeTest() { ZentoRNTextSize::registerModule(); }
-
-    static void SetUpTestSuite() { useDejaVuFontConfig(); }
 
     ModuleHost::Settled call(const std::string& method, const ScriptValue& arguments) {
         return scripts.call(ZentoRNTextSize::kName, method, arguments);

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
-#include "navigation/startup/Corvex.h"
 #include "navigation/Utils/UIRefreshControl+CVXStable.h"
+#include "navigation/startup/Corvex.h"
 
 namespace {
 
@@ -121,16 +122,22 @@ TEST(StableRefreshControlInstallation, ASecondInstallationChangesNothing) {
     EXPECT_FALSE(control->isRefreshing());
 }
 
+// Installed once per process: the check runs in a process of its own, started afresh
+// rather than forked, in which no earlier case has installed it.
 TEST(StableRefreshControlInstallation, TheLibrarysSharedInstanceInstallsIt) {
-    auto control = UIRefreshControl::create();  // made before: it is covered all the same
-    control->beginRefreshing();
-    control->setHidden(true);
-    EXPECT_TRUE(control->isHidden());  // not installed yet in this process (one per case)
-
-    control->setHidden(false);
-    Corvex::sharedInstance();
-    control->setHidden(true);
-    EXPECT_FALSE(control->isHidden());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto control = UIRefreshControl::create();  // made before: it is covered all the same
+            control->beginRefreshing();
+            control->setHidden(true);
+            const bool hiddenBeforeInstallation = control->isHidden();
+            control->setHidden(false);
+            Corvex::sharedInstance();
+            control->setHidden(true);
+            std::exit(hiddenBeforeInstallation && !control->isHidden() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

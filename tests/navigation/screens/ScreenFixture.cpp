@@ -1,17 +1,14 @@
 #include "tests/navigation/screens/ScreenFixture.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/CVXReactView.h"
 #include "navigation/core/CVXTurboEventEmitter.h"
 #include "navigation/topbar/CVXButtonsPresenter.h"
-#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/runtime/RCTInstance.h"
 #include "platform/runtime/RCTLog.h"
-#include "platform/runtime/RCTNotifications.h"
 #include "platform/runtime/RCTUtils.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIGraphics.h"
@@ -54,16 +51,8 @@ constexpr long long kListenedEvents = 7;
 void ScreenFixture::SetUp() {
     dir = std::make_unique<TempDirectory>("cvx-screens");
     RCTSetLogFunction([](RCTLogLevel, RCTLogSource, const std::string&, int, const std::string&) {});
-    std::ofstream(dir->join("index.js")) << kBundle;
-    auto url = NSURL::fileURLWithPath(dir->join("index.js"));
-    host = RCTHost::create([url] { return url; });
-
-    bool loaded = false;
-    NSNotificationCenter::defaultCenter().addObserver(this, RCTInstanceDidLoadBundleNotification, nullptr,
-                                                      [&loaded](const NSNotification&) { loaded = true; });
-    host->start();
-    ASSERT_TRUE(waitFor([&] { return loaded; }));
-    NSNotificationCenter::defaultCenter().removeObserver(this);
+    scripts = std::make_unique<TestHost>(TestHost::Bundle{kBundle});
+    host = scripts->host();
     ASSERT_TRUE(waitFor([&] {
         auto module =
             std::dynamic_pointer_cast<CVXTurboEventEmitter>(host->moduleForName(CVXTurboEventEmitter::kName));
@@ -84,10 +73,8 @@ void ScreenFixture::TearDown() {
     registry.reset();
     creator.reset();
     emitter.reset();
-    if (host)
-        host->invalidate();
     host.reset();
-    NSRunLoop::mainRunLoop().runPending();
+    scripts.reset();
     RCTSetLogFunction({});
     dir.reset();
 }

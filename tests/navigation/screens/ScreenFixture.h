@@ -18,6 +18,7 @@
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIWindow.h"
 #include "support/TempDirectory.h"
+#include "support/runtime/TestHost.h"
 
 // A running script host with the navigation library's event module, components for
 // screens, titles and buttons, and a script that records every navigation event it hears.
@@ -68,6 +69,7 @@ protected:
     }
 
     std::unique_ptr<TempDirectory> dir;
+    std::unique_ptr<TestHost> scripts;
     std::shared_ptr<RCTHost> host;
     std::shared_ptr<CVXEventEmitter> emitter;
     std::shared_ptr<CVXReactRootViewCreator> creator;

@@ -10,7 +10,6 @@
 #include "platform/foundation/NSURL.h"
 #include "platform/runtime/RCTBridgeModule.h"
 #include "platform/runtime/RCTHost.h"
-#include "platform/runtime/RCTInstance.h"
 
 namespace {
 
@@ -36,35 +35,26 @@ const char* const kMarkerId = "__drain__";
 
 }  // namespace
 
-ScriptHost::ScriptHost() {
+ScriptHost::ScriptHost()
+    : host_({{},
+             NSURL::fileURLWithPath(std::string(CVX_FIXTURES_DIR) + "/navigation/navigation.bundle.js"),
+             {RCTModuleClassOf<EventSink>("EventSink")}}) {
     sinkList().clear();
-    std::string bundle = std::string(CVX_FIXTURES_DIR) + "/navigation/navigation.bundle.js";
-    host_ = RCTHost::create([bundle] { return NSURL::fileURLWithPath(bundle); });
-    host_->addModuleClass(RCTModuleClassOf<EventSink>("EventSink"));
-    host_->start();
-    bool loaded = NSRunLoop::mainRunLoop().runUntil([&] {
-        auto instance = host_->instance();
-        return instance && instance->isLoaded();
-    });
-    EXPECT_TRUE(loaded) << "the test bundle did not load";
     emitter_ = std::make_shared<CVXEventEmitter>();
-    emitter_->setHost(host_);
+    emitter_->setHost(host());
 }
 
 ScriptHost::~ScriptHost() {
-    host_->invalidate();
-    NSRunLoop::mainRunLoop().runPending();
     sinkList().clear();
 }
 
 void ScriptHost::evaluate(const std::string& source) {
-    auto result = host_->instance()->evaluateScriptSync(source, "test.js");
-    EXPECT_TRUE(result.ok()) << result.error;
+    host_.evaluate(source);
 }
 
 void ScriptHost::listen(const std::string& eventName) {
     auto module =
-        std::dynamic_pointer_cast<CVXTurboEventEmitter>(host_->moduleForName(CVXTurboEventEmitter::kName));
+        std::dynamic_pointer_cast<CVXTurboEventEmitter>(host()->moduleForName(CVXTurboEventEmitter::kName));
     ASSERT_TRUE(module);
     long long before = module->listenerCount();
     evaluate("listen(" + ScriptValue(eventName).dump() + ")");
@@ -73,7 +63,7 @@ void ScriptHost::listen(const std::string& eventName) {
 
 void ScriptHost::unlisten(const std::string& eventName) {
     auto module =
-        std::dynamic_pointer_cast<CVXTurboEventEmitter>(host_->moduleForName(CVXTurboEventEmitter::kName));
+        std::dynamic_pointer_cast<CVXTurboEventEmitter>(host()->moduleForName(CVXTurboEventEmitter::kName));
     ASSERT_TRUE(module);
     long long before = module->listenerCount();
     evaluate("unlisten(" + ScriptValue(eventName).dump() + ")");

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/foundation/ScriptValue.h"
+#include "support/runtime/TestHost.h"
 
-class RCTHost;
 class CVXEventEmitter;
 
 // A runtime host running the navigation test bundle (tests/fixtures/navigation), with
@@ -19,7 +19,7 @@ public:
     ScriptHost();
     ~ScriptHost();
 
-    const std::shared_ptr<RCTHost>& host() const { return host_; }
+    const std::shared_ptr<RCTHost>& host() const { return host_.host(); }
     const std::shared_ptr<CVXEventEmitter>& emitter() const { return emitter_; }
 
     // Runs a script in the host's instance and waits for it.
@@ -42,6 +42,6 @@ public:
     std::vector<ScriptValue> eventsNamed(const std::string& name) const;
 
 private:
-    std::shared_ptr<RCTHost> host_;
+    TestHost host_;
     std::shared_ptr<CVXEventEmitter> emitter_;
 };

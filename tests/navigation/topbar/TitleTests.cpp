@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "navigation/options/CVXTopBarOptions.h"
 #include "navigation/topbar/CVXCustomTitleView.h"
 #include "navigation/topbar/CVXFontAttributesCreator.h"
 #include "navigation/topbar/CVXReactTitleView.h"
 #include "navigation/topbar/CVXTitleViewHelper.h"
 #include "navigation/topbar/TopBarTitlePresenter.h"
-#include "navigation/options/CVXTopBarOptions.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/uikit/NSParagraphStyle.h"
 #include "platform/uikit/UINavigationItem.h"
@@ -205,16 +205,23 @@ TEST_F(Titles, TheTitleFollowsTheOptionsAndTheirMerges) {
     EXPECT_NE(subtitled->navigationItem()->titleView(), titleView);
 }
 
-TEST_F(Titles, TheQueuedRelayoutOfAReleasedScreenDoesNothing) {
-    auto nav = UINavigationController::create(nullptr);
+TEST_F(Titles, TheQueuedRelayoutOfAScreenThatHasGoneDoesNothing) {
+    auto root = makeScreen("root");
+    auto nav = UINavigationController::create(root);
+    show(nav);
+    std::weak_ptr<UIViewController> released;
     {
         auto screen = makeScreen(
             "s1", {{"topBar", {{"title", {{"component", {{"name", "Title"}, {"componentId", "t1"}}}}}}}});
         nav->pushViewController(screen, false);
+        ASSERT_TRUE(std::dynamic_pointer_cast<CVXReactTitleView>(screen->navigationItem()->titleView()));
         nav->popViewControllerAnimated(false);
+        released = screen;
     }
+    EXPECT_TRUE(released.expired()) << "the queued relayout keeps the screen";
     NSRunLoop::mainRunLoop().runPending();
-    SUCCEED();
+    EXPECT_EQ(nav->viewControllers(), std::vector<UIViewControllerPtr>{root});
+    EXPECT_FALSE(root->navigationItem()->titleView());
 }
 
 TEST_F(Titles, AFillingHolderPassesItsOriginToTheHostedView) {

@@ -71,6 +71,26 @@ TEST(ManualClock, AdvanceByZeroRunsWorkDueNow) {
     EXPECT_EQ(ran, 2);
 }
 
+TEST(ManualClock, AScopePutsBackTheClockThatWasInForce) {
+    PlatformClock::advance(2);
+    const double before = PlatformClock::now();
+    {
+        ManualClock clock{100};
+        clock.advance(1);
+        EXPECT_DOUBLE_EQ(clock.now(), 101);
+    }
+    EXPECT_TRUE(PlatformClock::isManual());
+    EXPECT_DOUBLE_EQ(PlatformClock::now(), before);
+
+    PlatformClock::useRealClock();
+    {
+        ManualClock clock{5};
+        EXPECT_TRUE(PlatformClock::isManual());
+    }
+    EXPECT_FALSE(PlatformClock::isManual());
+    PlatformClock::useManualClock(before);
+}
+
 TEST(PlatformStandIns, DiscardedWorkNeverRunsAndLaterWorkDoes) {
     std::vector<std::string> ran;
     auto main = dispatch_get_main_queue();

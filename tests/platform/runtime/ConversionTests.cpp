@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "platform/foundation/Dispatch.h"
@@ -15,6 +14,7 @@
 #include "platform/uikit/UIFont.h"
 #include "platform/uikit/UIGraphicsImageRenderer.h"
 #include "platform/uikit/UIImage.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -163,7 +163,7 @@ TEST(Utils, RightToLeftIsForcedOrAllowedForARightToLeftLanguage) {
     auto& util = RCTI18nUtil::sharedInstance();
     // The user's languages as the app's settings give them for the run; the host's
     // environment does not count.
-    setenv("LC_ALL", "ar_EG.UTF-8", 1);
+    ScopedEnvironmentVariable language("LC_ALL", "ar_EG.UTF-8");
     struct Case {
         const char* languages;
         bool allow;
@@ -180,7 +180,6 @@ TEST(Utils, RightToLeftIsForcedOrAllowedForARightToLeftLanguage) {
         EXPECT_EQ(util.isRTL(), c.rtl) << c.languages << " allow " << c.allow << " force " << c.force;
     }
     NSProcessInfo::processInfo()->resetArguments();
-    unsetenv("LC_ALL");
     util.allowRTL(true);
     util.forceRTL(false);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/runtime/RCTNotifications.h"
+#include "support/runtime/TestHost.h"
 
 void RuntimeFixture::SetUp() {
     dir = std::make_unique<TempDirectory>("cvx-runtime");
@@ -95,12 +96,5 @@ std::vector<RuntimeFixture::LogLine> RuntimeFixture::logs() const {
 }
 
 ScriptValue RuntimeFixture::eval(const std::string& source) {
-    auto instance = host->instance();
-    if (!instance) {
-        ADD_FAILURE() << "no instance";
-        return ScriptValue();
-    }
-    auto result = instance->evaluateScriptSync(source);
-    EXPECT_TRUE(result.ok()) << result.error;
-    return result.value;
+    return TestHost::evaluate(host, source);
 }

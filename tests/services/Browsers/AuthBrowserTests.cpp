@@ -1,8 +1,4 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
-
-#include <mutex>
-#include <thread>
 
 #include "platform/authenticationservices/ASWebAuthenticationSession.h"
 #include "platform/foundation/Clock.h"
@@ -15,8 +11,8 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
 #include "services/Browsers/AuthBrowserManager.h"
+#include "support/LocalHTTPServer.h"
 #include "support/PlatformSandbox.h"
-#include "support/ServeInBackground.h"
 #include "tests/modules/support/ModuleHost.h"
 
 namespace {
@@ -35,17 +31,14 @@ public:
     static constexpr const char* kPassword = "open-sesame";
 
     IdentityProviderServer() {
-        server.Get("/authorize", [this](const httplib::Request& request, httplib::Response& response) {
-            record(request);
+        server.serve("GET", "/authorize", [](const httplib::Request& request, httplib::Response& response) {
             bool signedIn = request.get_header_value("Cookie").find("idp_session=") != std::string::npos;
             response.set_redirect((signedIn ? "/consent?" : "/login?") + passOn(request));
         });
-        server.Get("/login", [this](const httplib::Request& request, httplib::Response& response) {
-            record(request);
+        server.serve("GET", "/login", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content(loginForm(request), "text/html");
         });
-        server.Post("/login", [this](const httplib::Request& request, httplib::Response& response) {
-            record(request);
+        server.serve("POST", "/login", [](const httplib::Request& request, httplib::Response& response) {
             if (request.body != std::string("password=") + kPassword) {
                 response.status = 401;
                 response.set_content(loginForm(request), "text/html");
@@ -54,26 +47,19 @@ public:
             response.set_header("Set-Cookie", "idp_session=s1; Path=/; HttpOnly");
             response.set_redirect("/consent?" + passOn(request), 303);
         });
-        server.Get("/consent", [this](const httplib::Request& request, httplib::Response& response) {
-            record(request);
+        server.serve("GET", "/consent", [](const httplib::Request& request, httplib::Response& response) {
             response.set_redirect(request.get_param_value("redirect_uri") +
                                   "?code=c0de&state=" + authTestEncoded(request.get_param_value("state")));
         });
-        server.Get("/federate", [this](const httplib::Request& request, httplib::Response& response) {
-            record(request);
+        server.serve("GET", "/federate", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("http://partner.zento.test/sso");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        serving = serveInBackground(server);
-    }
-    ~IdentityProviderServer() {
-        server.stop();
-        serving.join();
     }
 
     // "GET /authorize", "POST /login", ... in the order they came.
-    std::vector<std::string> requests() {
-        std::lock_guard lock(mutex);
+    std::vector<std::string> requests() const {
+        std::vector<std::string> seen;
+        for (auto& request : server.requests()) seen.push_back(request.method + " " + request.path);
         return seen;
     }
     // The sign-in URL of a client whose callback is redirectURI.
@@ -83,8 +69,7 @@ public:
                authTestEncoded(redirectURI);
     }
 
-    httplib::Server server;
-    int port = 0;
+    LocalHTTPServer server;
 
 private:
     static std::string passOn(const httplib::Request& request) {
@@ -95,14 +80,6 @@ private:
         return "<form method=\"post\" action=\"/login?" + passOn(request) +
                "\">Sign in<input name=\"password\"></form>";
     }
-    void record(const httplib::Request& request) {
-        std::lock_guard lock(mutex);
-        seen.push_back(request.method + " " + request.path);
-    }
-
-    std::mutex mutex;
-    std::vector<std::string> seen;
-    std::thread serving;
 };
 
 constexpr const char* kAppCallback = "https://app.zento.test/auth/callback";
@@ -113,7 +90,7 @@ protected:
     void SetUp() override {
         UIApplication::resetSharedApplication();
         PlatformSettings::update([&](PlatformSettings& settings) {
-            settings.hostConnectTo = {"idp.zento.test:80:127.0.0.1:" + std::to_string(provider.port),
+            settings.hostConnectTo = {"idp.zento.test:80:127.0.0.1:" + std::to_string(provider.server.port()),
                                       // Nothing listens on port 1.
                                       "partner.zento.test:80:127.0.0.1:1"};
         });

@@ -12,7 +12,7 @@
 namespace {
 
 // A native delegate that answers as told: with options at once, twice, or never (it keeps
-// the completion). It records on which thread it was called.
+// the completion). It records on which thread it was called, once its answers are given.
 class ScriptedNativeDelegate : public NSObject, public UNUserNotificationCenterDelegate {
 public:
     enum class Answer { Once, Twice, Never };
@@ -25,28 +25,28 @@ public:
     void userNotificationCenterWillPresentNotification(
         const std::shared_ptr<UNUserNotificationCenter>&, const UNNotificationPtr&,
         std::function<void(UNNotificationPresentationOptions)> completion) override {
-        record();
         if (answer_ == Answer::Never) {
             std::lock_guard lock(mutex_);
             keptPresentation_ = std::move(completion);
-            return;
-        }
-        completion(options_);
-        if (answer_ == Answer::Twice)
+        } else {
             completion(options_);
+            if (answer_ == Answer::Twice)
+                completion(options_);
+        }
+        record();
     }
     void userNotificationCenterDidReceiveNotificationResponse(
         const std::shared_ptr<UNUserNotificationCenter>&, const UNNotificationResponsePtr&,
         std::function<void()> completion) override {
-        record();
         if (answer_ == Answer::Never) {
             std::lock_guard lock(mutex_);
             keptResponse_ = std::move(completion);
-            return;
-        }
-        completion();
-        if (answer_ == Answer::Twice)
+        } else {
             completion();
+            if (answer_ == Answer::Twice)
+                completion();
+        }
+        record();
     }
     void userNotificationCenterOpenSettingsForNotification(const std::shared_ptr<UNUserNotificationCenter>&,
                                                            const UNNotificationPtr&) override {
@@ -59,6 +59,15 @@ public:
     bool calledOnMainThread() const {
         std::lock_guard lock(mutex_);
         return onMain_;
+    }
+    // Answers late with the presentation completion it kept.
+    void answerKeptPresentation() {
+        std::function<void(UNNotificationPresentationOptions)> completion;
+        {
+            std::lock_guard lock(mutex_);
+            completion = std::move(keptPresentation_);
+        }
+        completion(options_);
     }
     // Lets go of a completion it never called.
     void dropKeptCompletions() {
@@ -170,19 +179,20 @@ TEST_F(PushFanOutTest, ADelegateThatNeverAnswersHoldsTheSystemForThirtySecondsAn
 }
 
 TEST_F(PushFanOutTest, ADelegateAnsweringTwiceCountsOnceAndCannotCutTheWaitForOthersShort) {
+    auto late =
+        std::make_shared<ScriptedNativeDelegate>(Answer::Never, UNNotificationPresentationOptionAlert);
     auto twice =
         std::make_shared<ScriptedNativeDelegate>(Answer::Twice, UNNotificationPresentationOptionBadge);
-    auto never =
-        std::make_shared<ScriptedNativeDelegate>(Answer::Never, UNNotificationPresentationOptionAlert);
-    useMulticast({twice, never});
+    useMulticast({late, twice});
     center->deliverNotification(fanOutNotification("double"));
-    waitForCalls(never, 1);
+    waitForCalls(late, 1);
     waitForCalls(twice, 1);
-    // A second leave for the double answer would have emptied the group by now.
-    EXPECT_FALSE(NSRunLoop::mainRunLoop().runUntil(
-        [&] { return !center->presentationAnswers("double").empty(); }, 0.2));
-    PlatformClock::advance(30);
-    EXPECT_EQ(systemAnswer("double"), 1u);
+    // Both of the double answer have been given: had the second counted, the wait would
+    // have ended without the late one's alert, and its answer would now leave a group
+    // already empty.
+    late->answerKeptPresentation();
+    EXPECT_EQ(systemAnswer("double"),
+              UNNotificationPresentationOptionBadge | UNNotificationPresentationOptionAlert);
     EXPECT_TRUE(center->completionLedger().repeated().empty());
 }
 

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <locale>
 
 #include "services/Push/PshParser.h"
 #include "services/Push/PshUtils.h"
+#include "support/ScopedEnvironmentVariable.h"
 
 namespace {
 
@@ -15,12 +14,8 @@ struct GroupingPunctuation : std::numpunct<char> {
     std::string do_grouping() const override { return "\3"; }
 };
 
-void useZone(const char* zone) {
-    setenv("TZ", zone, 1);
-    tzset();
-}
-
 TEST(PushFormats, DatesUseTheDeviceZoneAndPlainDigitsWhateverTheLocale) {
+    ScopedEnvironmentVariable zone("TZ", "UTC");
     auto previous = std::locale::global(std::locale(std::locale::classic(), new GroupingPunctuation));
     const struct {
         const char* zone;
@@ -33,7 +28,7 @@ TEST(PushFormats, DatesUseTheDeviceZoneAndPlainDigitsWhateverTheLocale) {
         {"Europe/Paris", 1719826200.0, "2024-07-01T11:30:00.000+02:00"},  // summer time
     };
     for (const auto& c : cases) {
-        useZone(c.zone);
+        zone.set(c.zone);
         EXPECT_EQ(PshParser::formatDate(NSDate(c.seconds)), c.text) << c.zone;
         auto back = PshParser::parseDate(c.text);
         ASSERT_TRUE(back) << c.text;

@@ -10,6 +10,7 @@
 #include "services/Push/PshParser.h"
 #include "services/Push/PushDock.h"
 #include "services/Push/RNBridgeModule.h"
+#include "support/ScopedEnvironmentVariable.h"
 #include "tests/modules/support/ModuleHost.h"
 
 namespace {
@@ -42,8 +43,6 @@ public:
 class PushScriptModuleTest : public testing::Test {
 protected:
     PushScriptModuleTest() {
-        setenv("TZ", "Asia/Kolkata", 1);  // +05:30, no daylight saving
-        tzset();
         RNBridgeModule::registerModule();
         PushDock::startMonitorNotifications();
         UIApplication::sharedApplication()->setDelegate(appDelegate);
@@ -93,6 +92,7 @@ protected:
         return notification;
     }
 
+    ScopedEnvironmentVariable zone{"TZ", "Asia/Kolkata"};  // +05:30, no daylight saving
     std::shared_ptr<ForwardingAppDelegate> appDelegate = std::make_shared<ForwardingAppDelegate>();
     std::shared_ptr<UNUserNotificationCenter> center = UNUserNotificationCenter::currentNotificationCenter();
     std::unique_ptr<ModuleHost> host;
