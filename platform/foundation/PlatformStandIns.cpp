@@ -1,10 +1,10 @@
 #include "platform/foundation/PlatformStandIns.h"
 
 #include <mutex>
-#include <stdexcept>
 #include <vector>
 
 #include "platform/foundation/DispatchInternal.h"
+#include "platform/foundation/NSException.h"
 #include "platform/foundation/NSThread.h"
 
 namespace {
@@ -37,7 +37,8 @@ void PlatformStandIns::resetAll() {
 
 void PlatformStandIns::discardPendingWork() {
     if (!NSThread::isMainThread())
-        throw std::logic_error("PlatformStandIns::discardPendingWork runs on the main thread");
+        NSException::raise(NSInternalInconsistencyException,
+                           "PlatformStandIns::discardPendingWork runs on the main thread");
     using namespace dispatch_detail;
     // Until nothing is left: a dropped block's captures may post or schedule more as they go.
     while (MainQueue::shared().discardAll() + Scheduler::shared().discardAll() > 0) {
