@@ -169,12 +169,14 @@ void RCTSurface::render() {
             }
             auto root = std::make_shared<RCTViewNode>();
             std::string failure;
+            NSErrorPtr malformed;
             if (!error.empty()) {
                 failure =
                     "The component '" + moduleName + "' failed to render and shows an empty view: " + error;
-            } else if (!RCTViewTreeFromScriptValue(tree, *root, error)) {
+            } else if (!RCTViewTreeFromScriptValue(tree, *root, &malformed)) {
                 failure = "The component '" + moduleName +
-                          "' answered a malformed view tree and shows an empty view: " + error;
+                          "' answered a malformed view tree and shows an empty view: " +
+                          malformed->localizedDescription();
             }
             if (!failure.empty()) {
                 root.reset();

@@ -225,10 +225,15 @@ double RCTViewNode::zIndex() const {
     return styleNumber(style, "zIndex").value_or(0);
 }
 
-bool RCTViewTreeFromScriptValue(const ScriptValue& value, RCTViewNode& root, std::string& error) {
+bool RCTViewTreeFromScriptValue(const ScriptValue& value, RCTViewNode& root, NSErrorPtr* error) {
     RCTViewNode node;
-    if (!readNode(value, node, "", 0, error))
+    std::string message;
+    if (!readNode(value, node, "", 0, message)) {
+        if (error)
+            *error =
+                NSError::errorWithDomain(RCTViewTreeErrorDomain, 1, {{NSLocalizedDescriptionKey, message}});
         return false;
+    }
     root = std::move(node);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/ScriptValue.h"
 #include "platform/quartz/CGGeometry.h"
 
@@ -42,10 +43,13 @@ struct RCTViewNode {
     double zIndex() const;
 };
 
-// Reads and checks a description. On a malformed one answers false with a message that
-// names the place ("children[1].props.style.width must be a number, got a string").
-// Types other than the built-in ones must be known to RCTComponentViewFactory.
-bool RCTViewTreeFromScriptValue(const ScriptValue& value, RCTViewNode& root, std::string& error);
+inline const char* const RCTViewTreeErrorDomain = "RCTViewTreeErrorDomain";
+
+// Reads and checks a description. On a malformed one answers false with an error of
+// RCTViewTreeErrorDomain whose description names the place ("children[1].props.style.width
+// must be a number, got a string"). Types other than the built-in ones must be known to
+// RCTComponentViewFactory.
+bool RCTViewTreeFromScriptValue(const ScriptValue& value, RCTViewNode& root, NSErrorPtr* error);
 
 // Lays the tree out (see platform/runtime/README.md): a width or height that is given is exact for the
 // root; otherwise the root takes its own style size or the size of its content. Answers

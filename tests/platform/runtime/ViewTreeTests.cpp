@@ -7,8 +7,9 @@ namespace {
 
 RCTViewNode parse(const char* json) {
     RCTViewNode node;
-    std::string error;
-    EXPECT_TRUE(RCTViewTreeFromScriptValue(ScriptValue::parse(json), node, error)) << error;
+    NSErrorPtr error;
+    EXPECT_TRUE(RCTViewTreeFromScriptValue(ScriptValue::parse(json), node, &error))
+        << error->localizedDescription();
     return node;
 }
 
@@ -40,9 +41,12 @@ TEST(ViewTree, MalformedDescriptionsAreRefusedWithThePlaceNamed) {
     };
     for (auto& c : cases) {
         RCTViewNode node;
-        std::string error;
-        EXPECT_FALSE(RCTViewTreeFromScriptValue(ScriptValue::parse(c.json), node, error)) << c.json;
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " gave: " << error;
+        NSErrorPtr error;
+        ASSERT_FALSE(RCTViewTreeFromScriptValue(ScriptValue::parse(c.json), node, &error)) << c.json;
+        ASSERT_TRUE(error) << c.json;
+        EXPECT_EQ(error->domain(), RCTViewTreeErrorDomain);
+        EXPECT_NE(error->localizedDescription().find(c.error), std::string::npos)
+            << c.json << " gave: " << error->localizedDescription();
     }
 }
 
@@ -91,9 +95,10 @@ TEST(ViewTree, RefusesTreesNestedBeyondTheLimit) {
     ScriptValue tree = {{"type", "view"}};
     for (int i = 0; i < 200; ++i) tree = {{"type", "view"}, {"children", ScriptValue::array({tree})}};
     RCTViewNode node;
-    std::string error;
-    EXPECT_FALSE(RCTViewTreeFromScriptValue(tree, node, error));
-    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+    NSErrorPtr error;
+    ASSERT_FALSE(RCTViewTreeFromScriptValue(tree, node, &error));
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->localizedDescription().find("nested deeper than"), std::string::npos);
 }
 
 TEST(ViewTree, LaysChildrenOutInAColumnInsideThePadding) {
