@@ -102,9 +102,9 @@ void RCTInstance::renderComponent(const std::string& moduleName, const ScriptVal
             return;
         }
         ScriptValue value;
-        std::string error;
+        NSErrorPtr error;
         if (!toScriptValue(context.ctx, tree, value, &error)) {
-            done(ScriptValue(), "The component's tree cannot be read: " + error);
+            done(ScriptValue(), "The component's tree cannot be read: " + error->localizedDescription());
             return;
         }
         done(std::move(value), {});

@@ -82,8 +82,7 @@ bool RCTInstance::evaluate(Context& context, const std::string& source, const st
         return false;
     }
     if (result) {
-        std::string conversionError;
-        if (!toScriptValue(context.ctx, value, *result, &conversionError))
+        if (!toScriptValue(context.ctx, value, *result))
             *result = ScriptValue();
     }
     return true;

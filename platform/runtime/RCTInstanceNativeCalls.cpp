@@ -133,12 +133,12 @@ bool resolveMethod(Context& context, JSContextRef ctx, size_t argc, const JSValu
                 .value_or(0);
         for (unsigned i = 0; i < length; ++i) {
             ScriptValue value;
-            std::string error;
+            NSErrorPtr error;
             if (!toScriptValue(ctx, JSObjectGetPropertyAtIndex(ctx, array, i, nullptr), value, &error)) {
                 *exception =
                     makeError(ctx,
                               entry->name + "." + method->name + ": argument " + std::to_string(i + 1) +
-                                  " cannot be passed to native code (" + error + ")",
+                                  " cannot be passed to native code (" + error->localizedDescription() + ")",
                               "TypeError");
                 return false;
             }

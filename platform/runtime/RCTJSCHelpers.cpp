@@ -115,7 +115,15 @@ ScriptValue numberValue(double number) {
 
 }  // namespace
 
-bool toScriptValue(JSContextRef ctx, JSValueRef value, ScriptValue& out, std::string* error) {
+namespace {
+bool refuseConversion(NSErrorPtr* error, const std::string& reason) {
+    if (error)
+        *error = NSError::errorWithDomain(kScriptValueErrorDomain, 1, {{NSLocalizedDescriptionKey, reason}});
+    return false;
+}
+}  // namespace
+
+bool toScriptValue(JSContextRef ctx, JSValueRef value, ScriptValue& out, NSErrorPtr* error) {
     switch (JSValueGetType(ctx, value)) {
         case kJSTypeUndefined:
             out = ScriptValue(ScriptValue::value_t::discarded);
@@ -132,9 +140,7 @@ bool toScriptValue(JSContextRef ctx, JSValueRef value, ScriptValue& out, std::st
         case kJSTypeString: {
             std::string text;
             if (!String::adopt(JSValueToStringCopy(ctx, value, nullptr)).strictUTF8(text)) {
-                if (error)
-                    *error = "a text with a lone surrogate, which has no UTF-8 form";
-                return false;
+                return refuseConversion(error, "a text with a lone surrogate, which has no UTF-8 form");
             }
             out = std::move(text);
             return true;
@@ -149,23 +155,17 @@ bool toScriptValue(JSContextRef ctx, JSValueRef value, ScriptValue& out, std::st
             if (exception || !json) {
                 if (json)
                     JSStringRelease(json);
-                if (error) {
-                    *error =
-                        exception ? describeException(ctx, exception).message : "not convertible to JSON";
-                }
-                return false;
+                return refuseConversion(
+                    error, exception ? describeException(ctx, exception).message : "not convertible to JSON");
             }
             auto text = String::adopt(json).str();
             if (nestsDeeperThan(text, kMaxScriptValueDepth)) {
-                if (error)
-                    *error = "nested deeper than " + std::to_string(kMaxScriptValueDepth) + " levels";
-                return false;
+                return refuseConversion(
+                    error, "nested deeper than " + std::to_string(kMaxScriptValueDepth) + " levels");
             }
             out = ScriptValue::parse(text, nullptr, false);
             if (out.is_discarded()) {
-                if (error)
-                    *error = "not convertible to JSON";
-                return false;
+                return refuseConversion(error, "not convertible to JSON");
             }
             return true;
         }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/ScriptValue.h"
 
 namespace rct_jsc {
@@ -45,9 +46,11 @@ std::string toStdString(JSContextRef ctx, JSValueRef value);
 inline constexpr int kMaxScriptValueDepth = 512;
 
 // undefined (and functions, symbols) become a discarded value; objects and arrays go
-// through JSON. Answers false, with a message, when the value cannot be converted
-// (a cyclic structure, a getter that throws, nesting beyond kMaxScriptValueDepth).
-bool toScriptValue(JSContextRef ctx, JSValueRef value, ScriptValue& out, std::string* error = nullptr);
+// through JSON. Answers false, with an error of kScriptValueErrorDomain whose description
+// says why, when the value cannot be converted (a cyclic structure, a getter that throws,
+// nesting beyond kMaxScriptValueDepth).
+inline const char* const kScriptValueErrorDomain = "ScriptValueConversionErrorDomain";
+bool toScriptValue(JSContextRef ctx, JSValueRef value, ScriptValue& out, NSErrorPtr* error = nullptr);
 JSValueRef fromScriptValue(JSContextRef ctx, const ScriptValue& value);
 
 JSValueRef property(JSContextRef ctx, JSObjectRef object, const char* name);
