@@ -171,13 +171,22 @@ void CVXCommandsHandler::pushPreview(const std::shared_ptr<UIViewController>& fr
     const long reactTag = static_cast<long>(resolved->preview->reactTag->withDefault(0.0));
     std::weak_ptr<CVXComponentViewController> weakTarget = target;
     std::weak_ptr<RCTHost> weakHost = controllerFactory_->host();
-    RCTExecuteOnMainQueue([weakTarget, weakHost, reactTag] {
+    std::weak_ptr<CVXCommand> weakCommand = command;
+    RCTExecuteOnMainQueue([weakTarget, weakHost, weakCommand, reactTag] {
         auto screen = weakTarget.lock();
         auto host = weakHost.lock();
         if (!screen || !host || !host->surfacePresenter())
             return;
-        auto sourceView = host->surfacePresenter()->findComponentViewWithTag(reactTag);
-        screen->registerForPreviewingWithDelegate(screen, sourceView);
+        if (auto sourceView = host->surfacePresenter()->findComponentViewWithTag(reactTag))
+            return static_cast<void>(screen->registerForPreviewingWithDelegate(screen, sourceView));
+        // Nothing the user could press on: the preview could never complete.
+        if (auto command = weakCommand.lock()) {
+            command->reject(
+                CVXErrorCodeLayoutFailed,
+                "Preview failed - preview.reactTag " + std::to_string(reactTag) + " names no mounted view");
+        }
+        screen->setPreviewCallback(nullptr);
+        screen->setPreviewController(nullptr);
     });
 }
 

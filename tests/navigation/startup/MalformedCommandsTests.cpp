@@ -146,6 +146,8 @@ TEST_F(MalformedCommands, EveryOneSettlesNamingItsCauseAndLeavesTheScreensAsThey
          "preview.reactTag must be a whole number"},
         {"nav.push('p3', 'B', component('P', {preview: {reactTag: 2 ** 53}}))", "1015",
          "preview.reactTag must be a whole number"},
+        {"nav.push('p5', 'B', component('P', {preview: {reactTag: 987654}}))", "1015",
+         "Preview failed - preview.reactTag 987654 names no mounted view"},
         {"nav.push('p4', 'B', withOptions(stacks(" + layoutLimit +
              " - 1, component('P')), {preview: {reactTag: " + rootTagOf("B") + ", commit: true}}))",
          "1015", "would nest the screens deeper than " + layoutLimit + " levels"},
