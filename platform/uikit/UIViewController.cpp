@@ -540,6 +540,11 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
             }
             return;
         }
+        // The presenter's view goes back first: a custom animation may have put it in a
+        // container about to go, and leaving the window on the way would tell the
+        // controllers under it that they disappeared when they only move.
+        if (removesPresenter)
+            restoreViewToSlot(presenterView, slot);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             auto& v = *it;
             auto vpc = v->presentationControllerIfLoaded();
@@ -554,8 +559,6 @@ void UIViewController::dismissViewControllerAnimated(bool animated, std::functio
             v->setPresentingViewControllerLink(nullptr);
         }
         presenter->setPresentedViewController(nullptr);
-        if (removesPresenter)
-            restoreViewToSlot(presenterView, slot);
         slot = {};
         presenterView->setAlpha(1);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->endAppearanceTransition();

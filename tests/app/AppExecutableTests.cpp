@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -252,4 +254,51 @@ TEST(AppExecutable, TheReportHoldsNoLogLines) {
     ASSERT_NE(header, std::string::npos) << run.out;
     EXPECT_LT(header, event) << run.out;
     EXPECT_LT(event, result) << run.out;
+}
+
+// The example app's whole run, each step's appearance events read from its report: a screen
+// hears "will appear" only when it is not on screen or on its way there, "did appear" only
+// after it, and no step tells a screen the same thing twice.
+TEST(AppExecutable, TheExampleAppsRunShowsEachScreensAppearanceOnce) {
+    const auto demo =
+        std::filesystem::weakly_canonical(std::filesystem::path(CVX_FIXTURES_DIR) / "../../examples/demo");
+    auto run = runApp({demo.string()});
+    ASSERT_TRUE(run.exited);
+    ASSERT_EQ(run.exitCode, 0) << run.all();
+    enum class State { Off, Coming, On };
+    std::map<std::string, State> states;
+    std::map<std::string, int> heardInStep;
+    std::string step;
+    std::istringstream report(run.out);
+    int appearances = 0;
+    for (std::string line; std::getline(report, line);) {
+        if (line.starts_with("== ")) {
+            step = line;
+            heardInStep.clear();
+            continue;
+        }
+        const std::string prefix = "  event CVX.Component";
+        if (!line.starts_with(prefix))
+            continue;
+        const auto kind = line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size());
+        const auto idStart = line.find("\"componentId\":\"");
+        if (idStart == std::string::npos)
+            continue;
+        const auto from = idStart + std::string("\"componentId\":\"").size();
+        const auto id = line.substr(from, line.find('"', from) - from);
+        EXPECT_EQ(++heardInStep[kind + " " + id], 1) << step << ": " << line;
+        auto& state = states[id];
+        if (kind == "WillAppear") {
+            EXPECT_EQ(state, State::Off) << step << ": " << line;
+            state = State::Coming;
+        } else if (kind == "DidAppear") {
+            EXPECT_EQ(state, State::Coming) << step << ": " << line;
+            state = State::On;
+            ++appearances;
+        } else if (kind == "DidDisappear") {
+            EXPECT_NE(state, State::Off) << step << ": " << line;
+            state = State::Off;
+        }
+    }
+    EXPECT_GT(appearances, 10) << run.out;
 }
