@@ -1,5 +1,7 @@
 #include "navigation/core/CVXCommand.h"
 
+#include <utility>
+
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSThread.h"
@@ -17,33 +19,47 @@ CVXCommand::~CVXCommand() {
 }
 
 void CVXCommand::resolve(const std::string& componentId) {
-    if (settled_)
-        return;
-    settled_ = true;
-    held_ = nullptr;
-    if (auto resolution = std::move(resolve_))
-        resolution(componentId);
+    settle(std::nullopt, componentId);
 }
 
 void CVXCommand::reject(CVXErrorCode code, const std::string& message) {
-    if (settled_)
-        return;
-    settled_ = true;
-    held_ = nullptr;
-    auto rejection = std::move(reject_);
-    CVXErrorHandler::reject(rejection, code, message);
+    auto error = CVXErrorHandler::errorWithCode(code, message);
+    settle(Rejection{std::to_string(code), message, error}, std::string());
+}
+
+void CVXCommand::reject(const Rejection& rejection) {
+    settle(rejection, std::string());
 }
 
 RCTPromiseRejectBlock CVXCommand::rejection() {
     return [command = self<CVXCommand>()](const std::string& code, const std::string& message,
                                           const NSErrorPtr& error) {
-        if (command->settled_)
-            return;
-        command->settled_ = true;
-        command->held_ = nullptr;
-        if (auto rejection = std::move(command->reject_))
-            rejection(code, message, error);
+        command->settle(Rejection{code, message, error}, std::string());
     };
+}
+
+void CVXCommand::settle(std::optional<Rejection> rejection, const std::string& componentId) {
+    if (settled_)
+        return;
+    settled_ = true;
+    held_ = nullptr;
+    rejectedWith_ = std::move(rejection);
+    if (rejectedWith_) {
+        if (auto reject = std::move(reject_))
+            reject(rejectedWith_->code, rejectedWith_->message, rejectedWith_->error);
+    } else if (auto resolution = std::move(resolve_)) {
+        resolution(componentId);
+    }
+    auto observers = std::move(settledObservers_);
+    for (auto& observer : observers) observer(rejectedWith_);
+}
+
+void CVXCommand::whenSettled(SettledObserver observer) {
+    if (!observer)
+        return;
+    if (settled_)
+        return observer(rejectedWith_);
+    settledObservers_.push_back(std::move(observer));
 }
 
 void CVXCommand::rejectWhenDropped(CVXErrorCode code, std::string reason) {
@@ -78,13 +94,17 @@ void CVXCommand::showWhenReady(std::function<void()> show) {
 }
 
 void CVXCommand::dropUnshown(const std::string& why) {
-    if (!waitsForReady_)
-        return;
-    waitsForReady_ = false;
+    if (waitsForReady_)
+        drop(why);
+}
+
+void CVXCommand::drop(const std::string& why) {
     auto keep = self<CVXCommand>();
     auto vc = controller();
     reject(CVXErrorCodeCommandDropped,
            std::string(name_) + " failed - componentId '" + componentId_ + "' " + why);
+    if (!std::exchange(waitsForReady_, false))
+        return;
     // The ready callback is what holds the command: without it the controller and its
     // subtree go.
     LayoutProtocol::setReactViewReadyCallback(vc, nullptr);

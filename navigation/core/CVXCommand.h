@@ -3,7 +3,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "navigation/core/CVXErrorHandler.h"
 #include "navigation/core/CVXLayoutProtocol.h"
@@ -29,6 +31,14 @@
 class CVXCommand : public NSObject {
 public:
     using Resolution = std::function<void(const std::string& componentId)>;
+    // What a rejection told the script.
+    struct Rejection {
+        std::string code;
+        std::string message;
+        NSErrorPtr error;
+    };
+    // Told how the command settled: nothing when it resolved.
+    using SettledObserver = std::function<void(const std::optional<Rejection>& rejection)>;
 
     CVXCommand(const char* name, std::string commandId, Resolution resolve, RCTPromiseRejectBlock reject);
     // A resolution for a completion that takes no component id.
@@ -54,6 +64,11 @@ public:
     // command, and holds it while it is kept.
     RCTPromiseRejectBlock rejection();
     void rejectWhenDropped(CVXErrorCode code, std::string reason);
+    // Rejects as another command was rejected (a command that waited for it).
+    void reject(const Rejection& rejection);
+    // Runs once the command has settled, right after its promise's answer (at once when it
+    // has settled already). The observer must not hold this command.
+    void whenSettled(SettledObserver observer);
     // Runs a step of the command; an exception there (platform code failing) rejects the
     // command (1015) instead of reaching the run loop, which would end the process.
     template <class Work>
@@ -85,17 +100,24 @@ public:
     // A command whose controller still waits for its ready callback: the callback goes (and
     // the controller with it) and the command rejects (1016).
     void dropUnshown(const std::string& why);
+    // Rejects (1016) whether or not the controller was shown; one still waiting for its
+    // ready callback goes as with dropUnshown.
+    void drop(const std::string& why);
     // Renders the controller, which makes it ready now or once its script view rendered.
     void render();
 
 private:
     void rejectAfterException(const std::exception& e);
+    // Settles the command: the promise's answer runs, then the observers.
+    void settle(std::optional<Rejection> rejection, const std::string& componentId);
 
     const char* name_;
     std::string commandId_;
     Resolution resolve_;
     RCTPromiseRejectBlock reject_;
     bool settled_ = false;
+    std::optional<Rejection> rejectedWith_;
+    std::vector<SettledObserver> settledObservers_;
     CVXErrorCode droppedCode_ = CVXErrorCodeComponentNotFound;
     std::string droppedReason_;
 

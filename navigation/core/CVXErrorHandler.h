@@ -27,7 +27,8 @@ enum CVXErrorCode : long {
     // external component nobody registered, a stack without children, a layout nested too
     // deep, options a screen needs and lacks, a bad preview tag); nothing changes.
     CVXErrorCodeLayoutFailed = 1015,
-    // A command whose new screen was still waiting to be shown when the script bundle reloaded.
+    // A command whose new screen was still waiting to be shown when the script bundle
+    // reloaded, or a modal whose presenting root a set root replaced before it appeared.
     CVXErrorCodeCommandDropped = 1016,
 };
 

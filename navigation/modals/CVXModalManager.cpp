@@ -116,55 +116,89 @@ void CVXModalManager::dismissModal(const UIViewControllerPtr& vc, bool animated,
     NSAssertMainThread();
     if (!vc)
         return;
-    pendingDismissals_.push_back(vc);
-    removePendingNextModalIfOnTop(std::move(completion), animated);
+    switch (placeOf(vc)) {
+        case ModalPlace::Gone:
+            // Closed meanwhile (swiped away, or with everything else): answered at once.
+            break;
+        case ModalPlace::Covered:
+            return dismissCovered(vc, std::move(completion));
+        case ModalPlace::OnTop:
+            pendingDismissals_.push_back(vc);
+            return dismissOnTop(vc, animated, std::move(completion));
+    }
+    if (completion)
+        completion();
 }
 
-void CVXModalManager::removePendingNextModalIfOnTop(Completion completion, bool animated) {
-    while (!pendingDismissals_.empty()) {
-        auto entry = pendingDismissals_.back();
-        switch (placeOf(entry)) {
-            case ModalPlace::Gone:
-                // Closed meanwhile (swiped away, or with everything else): the request is
-                // answered and the next one may be on top now.
-                eraseAll(pendingDismissals_, entry);
-                if (completion)
-                    std::exchange(completion, nullptr)();
-                continue;
-            case ModalPlace::Covered:
-                // Its content goes and it is reported now; it stays queued and closes once
-                // it is on top.
-                if (auto view = entry->viewIfLoaded())
-                    view->removeFromSuperview();
-                reportDismissedOnce(entry);
-                if (completion)
-                    completion();
-                return;
-            case ModalPlace::OnTop:
-                break;
-        }
-        if (auto transition =
-                modalTransitionFor<ScreenReversedAnimationController>(dismissModalOptionsOf(entry), host_)) {
-            dismissModalTransitionDelegate_ = transition;
-            topViewControllerParent(entry)->setTransitioningDelegate(transition);
-        }
-        dismissSearchController(entry);
-        std::weak_ptr<CVXModalManager> weakSelf = self<CVXModalManager>();
-        std::weak_ptr<UIViewController> weakEntry = entry;
-        entry->dismissViewControllerAnimated(animated,
-                                             [weakSelf, weakEntry, completion = std::move(completion)] {
-                                                 auto self = weakSelf.lock();
-                                                 auto entry = weakEntry.lock();
-                                                 if (!self || !entry)
-                                                     return;
-                                                 eraseAll(self->pendingDismissals_, entry);
-                                                 self->reportDismissedOnce(entry);
-                                                 if (completion)
-                                                     completion();
-                                                 self->removePendingNextModalIfOnTop(nullptr, false);
-                                             });
-        return;
+void CVXModalManager::serveQueue() {
+    std::erase_if(pendingDismissals_, [](auto& entry) { return placeOf(entry) == ModalPlace::Gone; });
+    // The latest request first; one whose modal is already on its way out waits for it.
+    for (auto it = pendingDismissals_.rbegin(); it != pendingDismissals_.rend(); ++it) {
+        auto entry = *it;
+        if (placeOf(entry) != ModalPlace::OnTop)
+            continue;
+        if (topViewControllerParent(entry)->isBeingDismissed())
+            return;
+        return dismissOnTop(entry, false, nullptr);
     }
+}
+
+void CVXModalManager::dismissOnTop(const UIViewControllerPtr& entry, bool animated, Completion completion) {
+    auto root = topViewControllerParent(entry);
+    if (auto transition =
+            modalTransitionFor<ScreenReversedAnimationController>(dismissModalOptionsOf(entry), host_)) {
+        dismissModalTransitionDelegate_ = transition;
+        root->setTransitioningDelegate(transition);
+    }
+    dismissSearchController(entry);
+    std::weak_ptr<CVXModalManager> weakSelf = self<CVXModalManager>();
+    std::weak_ptr<UIViewController> weakEntry = entry;
+    root->directPresentingViewController()->dismissViewControllerAnimated(
+        animated, [weakSelf, weakEntry, completion = std::move(completion)] {
+            auto self = weakSelf.lock();
+            auto entry = weakEntry.lock();
+            if (!self || !entry)
+                return;
+            eraseAll(self->pendingDismissals_, entry);
+            self->reportDismissedOnce(entry);
+            if (completion)
+                completion();
+            self->serveQueue();
+        });
+}
+
+void CVXModalManager::dismissCovered(const UIViewControllerPtr& vc, Completion completion) {
+    // The platform dismisses a modal with everything above it: those not asked to go are
+    // presented again, at once, in their order, so that the one dismissed is gone for good.
+    auto root = topViewControllerParent(vc);
+    std::vector<UIViewControllerPtr> above;
+    for (auto up = root->presentedViewController(); up; up = up->presentedViewController())
+        above.push_back(up);
+    root->setTransitioningDelegate(nullptr);
+    std::weak_ptr<CVXModalManager> weakSelf = self<CVXModalManager>();
+    std::weak_ptr<UIViewController> weakRoot = root;
+    root->directPresentingViewController()->dismissViewControllerAnimated(
+        false, [weakSelf, weakRoot, above, completion = std::move(completion)] {
+            auto self = weakSelf.lock();
+            auto root = weakRoot.lock();
+            if (!self || !root)
+                return;
+            self->reportDismissedOnce(root);
+            for (const auto& modal : above) {
+                // Gone with a dismissal of its own meanwhile, or reported already.
+                if (modal->directPresentingViewController() || self->wasReported(modal))
+                    continue;
+                auto top = self->topPresentedVC();
+                if (!top)
+                    break;
+                auto transition = modal->transitioningDelegate();
+                modal->setTransitioningDelegate(nullptr);
+                top->presentViewController(modal, false, nullptr);
+                modal->setTransitioningDelegate(transition);
+            }
+            if (completion)
+                completion();
+        });
 }
 
 void CVXModalManager::dismissAllModalsAnimated(bool animated, Completion completion) {
@@ -193,8 +227,26 @@ void CVXModalManager::dismissAllModalsAnimated(bool animated, Completion complet
     root->dismissViewControllerAnimated(animated, std::move(completion));
 }
 
-void CVXModalManager::reset() {
+void CVXModalManager::modalsWillGoWithRoot() {
     NSAssertMainThread();
+    auto root = rootViewController();
+    std::vector<UIViewControllerPtr> chain;
+    for (auto vc = root ? root->presentedViewController() : nullptr; vc; vc = vc->presentedViewController())
+        chain.push_back(vc);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        (*it)->beginAppearanceTransition(false, false);
+        (*it)->endAppearanceTransition();
+    }
+}
+
+void CVXModalManager::removeModalsOfRoot() {
+    NSAssertMainThread();
+    auto root = rootViewController();
+    if (auto first = root ? root->presentedViewController() : nullptr) {
+        // Without a custom transition the platform takes them away at once.
+        for (auto vc = first; vc; vc = vc->presentedViewController()) vc->setTransitioningDelegate(nullptr);
+        root->dismissViewControllerAnimated(false, nullptr);
+    }
     presentedModals_.clear();
     pendingDismissals_.clear();
     reported_.clear();
@@ -231,7 +283,7 @@ void CVXModalManager::presentationControllerDidDismiss(const std::shared_ptr<UIP
     eraseAll(pendingDismissals_, presented);
     reportDismissedOnce(presented);
     // A modal queued below the one swiped away may be on top now.
-    removePendingNextModalIfOnTop(nullptr, false);
+    serveQueue();
 }
 
 void CVXModalManager::presentationControllerDidAttemptToDismiss(

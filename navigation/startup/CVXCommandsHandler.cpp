@@ -2,6 +2,7 @@
 
 #include "navigation/animations/CVXSetRootAnimator.h"
 #include "navigation/assembly/CVXViewControllerFactory.h"
+#include "navigation/core/CVXCommandOrder.h"
 #include "navigation/core/CVXDefaultOptionsHelper.h"
 #include "navigation/core/CVXErrorHandler.h"
 #include "navigation/core/CVXEventEmitter.h"
@@ -34,7 +35,8 @@ CVXCommandsHandler::CVXCommandsHandler(std::shared_ptr<CVXViewControllerFactory>
       modalManager_(std::move(modalManager)),
       overlayManager_(std::move(overlayManager)),
       mainWindow_(std::move(mainWindow)),
-      setRootAnimator_(std::move(setRootAnimator)) {}
+      setRootAnimator_(std::move(setRootAnimator)),
+      modalOrder_(std::make_shared<CVXCommandOrder>()) {}
 
 // ---- Steps every command takes ---------------------------------------------------------------
 
@@ -75,6 +77,8 @@ void CVXCommandsHandler::bring(const CVXCommandPtr& command, UIViewControllerPtr
 }
 
 void CVXCommandsHandler::complete(const CVXCommandPtr& command, const std::string& componentId) {
+    if (command->settled())
+        return;
     sendCommandCompleted(command->name(), command->commandId());
     command->resolve(componentId);
 }
@@ -114,14 +118,13 @@ void CVXCommandsHandler::setRoot(const ScriptValue& layout, const std::string& c
     // The direction goes first: the views of the new tree take it from the appearance as
     // they are made, the root stack's navigation bar among them.
     applyDirectionFromDefaultOptions();
-    if (modalManager_)
-        modalManager_->reset();
     // A layout that cannot be built must leave the screens as they were.
     const ScriptValue root = layout.is_object() && layout.contains("root") ? layout["root"] : ScriptValue();
     auto vc = buildLayout(command, root);
     if (!vc)
         return;
     bring(command, vc);
+    modalOrder_->enter(command);
     const auto& resolved = command->options();
     LayoutProtocol::setWaitForRender(
         vc, resolved->animations->setRoot->waitForRender->withDefault(CVXUtils::getDefaultWaitForRender()));
@@ -129,15 +132,25 @@ void CVXCommandsHandler::setRoot(const ScriptValue& layout, const std::string& c
 
     auto self = this->self<CVXCommandsHandler>();
     command->showWhenReady([self, command, duration] {
-        command->guarded([&] {
-            auto window = self->mainWindow_;
-            LayoutProtocol::destroy(window->rootViewController());
-            window->setRootViewController(command->controller());
-            // Without a splash screen nothing has shown the window yet.
-            if (window->isHidden())
-                window->makeKeyAndVisible();
-            self->setRootAnimator_->animate(
-                window, duration, [self, command] { self->complete(command, command->componentId()); });
+        self->modalOrder_->runAhead(command, [&] {
+            command->guarded([&] {
+                auto window = self->mainWindow_;
+                auto old = window->rootViewController();
+                self->dropModalsOfReplacedRoot(command);
+                // The modals of the old root go with it: told first, before its screens
+                // go silent, then taken off the window before the new root is in.
+                if (self->modalManager_)
+                    self->modalManager_->modalsWillGoWithRoot();
+                LayoutProtocol::destroy(old);
+                if (self->modalManager_)
+                    self->modalManager_->removeModalsOfRoot();
+                window->setRootViewController(command->controller());
+                // Without a splash screen nothing has shown the window yet.
+                if (window->isHidden())
+                    window->makeKeyAndVisible();
+                self->setRootAnimator_->animate(
+                    window, duration, [self, command] { self->complete(command, command->componentId()); });
+            });
         });
     });
     command->render();

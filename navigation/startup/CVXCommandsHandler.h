@@ -12,6 +12,7 @@
 #include "platform/foundation/ScriptValue.h"
 #include "platform/runtime/RCTBridgeModule.h"
 
+class CVXCommandOrder;
 class CVXEventEmitter;
 class CVXLayoutManager;
 class CVXModalManager;
@@ -60,7 +61,7 @@ public:
 
     // ---- Root and options (CVXCommandsHandler.cpp) ----------------------------------------
     // `layout` is a map whose "root" entry is the layout node of the new root. The
-    // completion receives the new root's component id.
+    // completion receives the new root's component id. The old root's modals go with it.
     void setRoot(const ScriptValue& layout, const std::string& commandId, ComponentCompletion completion,
                  RCTPromiseRejectBlock rejection = {});
     // Completes once the merge's animations have; at once for an id that is not found.
@@ -93,17 +94,21 @@ public:
 
     // ---- Modals and overlays (CVXModalCommands.cpp) ----------------------------------------
     // Presents the layout modally from the top-most presented controller, in the style of
-    // its modalPresentationStyle and modalTransitionStyle options; the completion receives
-    // its component id once the presentation has ended.
+    // its modalPresentationStyle and modalTransitionStyle options, after the modals asked
+    // for before it; the completion receives its component id once the presentation has
+    // ended. Rejects (1016) when a set root replaces the root before the modal appeared.
     void showModal(const ScriptValue& layout, const std::string& commandId, ComponentCompletion completion,
                    RCTPromiseRejectBlock rejection);
-    // Dismisses the modal that holds the screen `componentId` (through the modal manager's
-    // queue) after merging the options into it; the completion receives the component id
-    // of the modal's root. Rejects (1013) a screen that is not found or not in a modal.
+    // Dismisses the modal that holds the screen `componentId` after merging the options
+    // into it; the completion receives the component id of the modal's root. A modal still
+    // waiting to be shown is dismissed once it is (its failure is this command's). Rejects
+    // (1013) a screen that is not found or not in a modal, and (1015), changing nothing,
+    // options that a screen could not show.
     void dismissModal(const std::string& componentId, const std::string& commandId,
                       const ScriptValue& mergeOptions, ComponentCompletion completion,
                       RCTPromiseRejectBlock rejection);
-    // Dismisses every modal, animated as the command's own options say.
+    // Dismisses every modal, those asked for before it included once they are shown,
+    // animated as the command's own options say.
     void dismissAllModals(const ScriptValue& mergeOptions, const std::string& commandId,
                           Completion completion, RCTPromiseRejectBlock rejection);
     // Shows the layout in an overlay window above the main window, without waiting for
@@ -146,7 +151,15 @@ private:
                                                            const UIViewControllerPtr& into = nullptr);
     // The command keeps the controller pending until it settles.
     void bring(const CVXCommandPtr& command, UIViewControllerPtr vc);
-    // "CVX.CommandCompleted", then the promise.
+    // A dismissal whose target is known; it checks and merges the options first.
+    void dismissModalOf(const CVXCommandPtr& command, const UIViewControllerPtr& vc,
+                        const std::string& componentId, const ScriptValue& mergeOptions);
+    // The showModal command whose modal holds `vc` and has not been shown yet.
+    CVXCommandPtr unshownModalCommandOf(const UIViewControllerPtr& vc) const;
+    // The showModal commands issued before `setRoot` that have not settled: the root they
+    // were to be presented on goes, and they with it.
+    void dropModalsOfReplacedRoot(const CVXCommandPtr& setRoot);
+    // "CVX.CommandCompleted", then the promise; nothing for a command that has settled.
     void complete(const CVXCommandPtr& command, const std::string& componentId = std::string());
     void applyDirectionFromDefaultOptions();
     void sendCommandCompleted(const std::string& commandName, const std::string& commandId);
@@ -158,5 +171,8 @@ private:
     std::shared_ptr<CVXOverlayManager> overlayManager_;
     std::shared_ptr<UIWindow> mainWindow_;
     std::shared_ptr<CVXSetRootAnimator> setRootAnimator_;
+    // Modals are presented in the order of their commands, and after a set root issued
+    // before them; a dismissal of all of them goes in that order too.
+    std::shared_ptr<CVXCommandOrder> modalOrder_;
     bool readyToReceiveCommands_ = false;
 };

@@ -1,6 +1,8 @@
 // The modal and overlay commands of the command executor.
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "navigation/animations/AnimationObserver.h"
 #include "navigation/assembly/CVXViewControllerFactory.h"
@@ -15,6 +17,7 @@
 #include "navigation/overlays/CVXOverlayWindow.h"
 #include "navigation/screens/UIViewController+CVXOptions.h"
 #include "navigation/startup/CVXCommandsHandler.h"
+#include "platform/foundation/Dispatch.h"
 #include "platform/foundation/NSThread.h"
 #include "platform/uikit/UIScreen.h"
 
@@ -41,20 +44,42 @@ void CVXCommandsHandler::showModal(const ScriptValue& layout, const std::string&
     newVc->setModalTransitionStyle(static_cast<UIModalTransitionStyle>(CVXConvert::UIModalTransitionStyle(
         resolved->modalTransitionStyle->objectWithDefault("coverVertical"))));
 
+    modalOrder_->enter(command);
     auto self = this->self<CVXCommandsHandler>();
     command->showWhenReady([self, command, animated] {
-        // Settled by the end of the presentation; a presentation the platform does not
-        // carry out drops its completion, and with it the command, which then rejects.
-        command->rejectWhenDropped(
-            CVXErrorCodeComponentNotFound,
-            "showModal failed - there was no screen to present '" + command->componentId() + "' from");
-        command->guarded([&] {
-            self->modalManager_->showModal(
-                command->controller(), animated,
-                [self, command](const std::string&) { self->complete(command, command->componentId()); });
+        // Until its turn comes the step holds the modal: nothing else does once it is ready.
+        self->modalOrder_->runInTurn(command, [self, command, animated, vc = command->controller()] {
+            // Settled by the end of the presentation; a presentation the platform does not
+            // carry out drops its completion, and with it the command, which then rejects.
+            command->rejectWhenDropped(
+                CVXErrorCodeComponentNotFound,
+                "showModal failed - there was no screen to present '" + command->componentId() + "' from");
+            command->guarded([&] {
+                self->modalManager_->showModal(vc, animated, [self, command](const std::string&) {
+                    self->complete(command, command->componentId());
+                });
+            });
         });
     });
     command->render();
+}
+
+CVXCommandPtr CVXCommandsHandler::unshownModalCommandOf(const UIViewControllerPtr& vc) const {
+    auto modal = CVXModalManager::topViewControllerParent(vc);
+    for (const auto& command : layoutManager_->pendingCommands()) {
+        if (command->name() == std::string_view(CVXCommandShowModal) && command->controller() == modal)
+            return command;
+    }
+    return nullptr;
+}
+
+void CVXCommandsHandler::dropModalsOfReplacedRoot(const CVXCommandPtr& setRoot) {
+    for (const auto& command : layoutManager_->pendingCommands()) {
+        if (command == setRoot)
+            return;
+        if (command->name() == std::string_view(CVXCommandShowModal))
+            command->drop("was not shown: the root it was presented on was replaced by setRoot");
+    }
 }
 
 void CVXCommandsHandler::dismissModal(const std::string& componentId, const std::string& commandId,
@@ -65,14 +90,37 @@ void CVXCommandsHandler::dismissModal(const std::string& componentId, const std:
     auto command = std::make_shared<CVXCommand>(CVXCommandDismissModal, commandId, std::move(completion),
                                                 std::move(rejection));
     auto vc = layoutManager_->findComponentForId(componentId);
+    auto show = vc ? unshownModalCommandOf(vc) : nullptr;
+    if (!show)
+        return dismissModalOf(command, vc, componentId, mergeOptions);
+    // Asked for before its modal was shown: the dismissal applies once it is, or fails as
+    // the modal did.
+    command->rejectWhenDropped(CVXErrorCodeModalNotFound,
+                               "dismissModal failed - the modal of '" + componentId + "' was never shown");
+    auto self = this->self<CVXCommandsHandler>();
+    std::weak_ptr<UIViewController> weakVc = vc;
+    show->whenSettled([self, command, weakVc, componentId, mergeOptions](const auto& showRejection) {
+        if (showRejection)
+            return command->reject(*showRejection);
+        // Not inside the presentation's completion, which the platform is still running.
+        dispatch_async(dispatch_get_main_queue(), [self, command, weakVc, componentId, mergeOptions] {
+            self->dismissModalOf(command, weakVc.lock(), componentId, mergeOptions);
+        });
+    });
+}
+
+void CVXCommandsHandler::dismissModalOf(const CVXCommandPtr& command, const UIViewControllerPtr& vc,
+                                        const std::string& componentId, const ScriptValue& mergeOptions) {
     if (!vc || !UIViewControllerCVXOptions::isModal(*vc)) {
         return command->reject(CVXErrorCodeModalNotFound,
                                "component with id: '" + componentId + "' is not a modal");
     }
-    command->guarded([&] {
-        LayoutProtocol::mergeOptions(LayoutProtocol::presentedComponentViewController(vc),
-                                     CVXNavigationOptions::create(&mergeOptions));
-    });
+    // Checked before anything is merged: a rejected dismissal leaves the screen as it was.
+    auto target = LayoutProtocol::presentedComponentViewController(vc);
+    auto options = CVXNavigationOptions::create(&mergeOptions);
+    if (auto missing = missingOptionMessage(options, target))
+        return command->reject(CVXErrorCodeLayoutFailed, "dismissModal failed - " + *missing);
+    command->guarded([&] { LayoutProtocol::mergeOptions(target, options); });
     if (command->settled())
         return;
     const bool animated =
@@ -100,10 +148,31 @@ void CVXCommandsHandler::dismissAllModals(const ScriptValue& mergeOptions, const
     const bool animated = options->animations->dismissModal->exit->enable->withDefault(true);
     command->rejectWhenDropped(CVXErrorCodeModalNotFound,
                                "dismissAllModals failed - the modals were not dismissed");
+    modalOrder_->enter(command);
     auto self = this->self<CVXCommandsHandler>();
-    command->guarded([&] {
-        modalManager_->dismissAllModalsAnimated(animated, [self, command] { self->complete(command); });
-    });
+    auto dismissAll = [self, command, animated] {
+        self->modalOrder_->runInTurn(command, [self, command, animated] {
+            command->guarded([&] {
+                self->modalManager_->dismissAllModalsAnimated(animated,
+                                                              [self, command] { self->complete(command); });
+            });
+        });
+    };
+    // The modals asked for before it go with the others, once they are shown.
+    std::vector<CVXCommandPtr> shows;
+    for (const auto& pending : layoutManager_->pendingCommands()) {
+        if (pending->name() == std::string_view(CVXCommandShowModal))
+            shows.push_back(pending);
+    }
+    if (shows.empty())
+        return dismissAll();
+    auto waiting = std::make_shared<size_t>(shows.size());
+    for (const auto& show : shows) {
+        show->whenSettled([waiting, dismissAll](const auto&) {
+            if (--*waiting == 0)
+                dispatch_async(dispatch_get_main_queue(), dismissAll);
+        });
+    }
 }
 
 // ---- Overlays --------------------------------------------------------------------------------

@@ -3,70 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "navigation/core/CVXLayoutInfo.h"
-#include "navigation/core/CVXLayoutManager.h"
-#include "navigation/core/UIViewController+LayoutProtocol.h"
-#include "navigation/modals/CVXModalManager.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIPresentationController.h"
-#include "tests/navigation/support/FixtureAppDelegate.h"
-#include "tests/navigation/support/LaunchedApp.h"
+#include "tests/navigation/modals/ModalsFixture.h"
 
-namespace {
-
-using Strings = std::vector<std::string>;
-
-// The modal events and command completions among the events, in order:
-// "dismissed M 1", "attempted M", "completed showModal s1".
-Strings modalEventsOf(const ScriptValue& events) {
-    Strings list;
-    for (const auto& event : events) {
-        const auto& body = event[1];
-        if (event[0] == "CVX.ModalDismissed") {
-            list.push_back("dismissed " + body["componentId"].get<std::string>() + " " +
-                           std::to_string(body["modalsDismissed"].get<long>()));
-        } else if (event[0] == "CVX.ModalAttemptedToDismiss") {
-            list.push_back("attempted " + body["componentId"].get<std::string>());
-        } else if (event[0] == "CVX.CommandCompleted") {
-            list.push_back("completed " + body["commandName"].get<std::string>() + " " +
-                           body["commandId"].get<std::string>());
-        }
-    }
-    return list;
-}
-
-// An app whose root is a stack with the screen "A".
-class Modals : public LaunchedAppTest<FixtureAppDelegate> {
-protected:
-    void SetUp() override {
-        LaunchedAppTest::SetUp();
-        ASSERT_EQ(setRootStack({"A"})["state"], "resolved");
-        script.takeEvents();
-    }
-
-    UIViewControllerPtr find(const std::string& componentId) {
-        return executor()->layoutManager()->findComponentForId(componentId);
-    }
-    // Shows the screen `id` modally (command id "show<id>") and waits for the answer.
-    ScriptValue show(const std::string& id, const std::string& options = "{}") {
-        return script.run("nav.showModal('show" + id + "', component('" + id + "', " + options + "))");
-    }
-    // The component ids of what the main window's root presents, in turn.
-    Strings presentedIds() {
-        Strings ids;
-        for (auto vc = window()->rootViewController()->presentedViewController(); vc;
-             vc = vc->presentedViewController()) {
-            ids.push_back(LayoutProtocol::layoutInfo(vc)->componentId);
-        }
-        return ids;
-    }
-    void expectManagerIdle() {
-        EXPECT_TRUE(executor()->modalManager()->presentedModals().empty());
-        EXPECT_TRUE(executor()->modalManager()->pendingDismissals().empty());
-    }
-};
-
-}  // namespace
+using namespace modal_tests;
 
 TEST_F(Modals, AModalShowsOverTheRootAndGoesWithItsEventsInOrder) {
     auto shown = show("M");
@@ -184,32 +125,35 @@ TEST_F(Modals, AStackInAModalTakesPushAndPopAndIsDismissedByAnyOfItsScreens) {
     EXPECT_EQ(modalEventsOf(script.takeEvents()), (Strings{"dismissed MS 1", "completed dismissModal d"}));
 }
 
-TEST_F(Modals, ACoveredModalIsReportedOnceAndClosesWhenTheOneAboveGoes) {
-    ASSERT_EQ(show("MA")["state"], "resolved");
-    ASSERT_EQ(show("MB")["state"], "resolved");
+TEST_F(Modals, ACoveredModalGoesAtOnceAndTheOnesAboveItStay) {
+    for (const char* id : {"MA", "MB", "MC"}) ASSERT_EQ(show(id)["state"], "resolved") << id;
     script.takeEvents();
 
-    // MA is covered: it is answered and reported at once, and loses its content.
+    // MA is covered: it goes now, and MB and MC stay up in their order.
     EXPECT_EQ(script.run("nav.dismissModal('dA', 'MA', {})")["value"], "MA");
-    EXPECT_EQ(presentedIds(), (Strings{"MA", "MB"}));
-    EXPECT_EQ(find("MA")->viewIfLoaded()->superview(), nullptr);
+    EXPECT_EQ(presentedIds(), (Strings{"MB", "MC"}));
+    EXPECT_FALSE(find("MA"));
     EXPECT_EQ(modalEventsOf(script.takeEvents()), (Strings{"dismissed MA 1", "completed dismissModal dA"}));
+    EXPECT_EQ(executor()->modalManager()->presentedModals(), (std::vector{find("MB"), find("MC")}));
 
+    EXPECT_EQ(script.run("nav.dismissModal('dC', 'MC', {})")["value"], "MC");
     EXPECT_EQ(script.run("nav.dismissModal('dB', 'MB', {})")["value"], "MB");
     script.idle();
     EXPECT_TRUE(presentedIds().empty());
-    EXPECT_EQ(modalEventsOf(script.takeEvents()), (Strings{"dismissed MB 1", "completed dismissModal dB"}));
+    EXPECT_TRUE(windowHoldsOnlyTheRoot()) << tree();
+    EXPECT_EQ(modalEventsOf(script.takeEvents()), (Strings{"dismissed MC 1", "completed dismissModal dC",
+                                                           "dismissed MB 1", "completed dismissModal dB"}));
     expectManagerIdle();
 }
 
-TEST_F(Modals, TheQueueGoesOnAfterASwipeAndReportsEachModalOnce) {
+TEST_F(Modals, ASwipeAfterDismissalsReportsEachModalOnce) {
     // MA under MB under MC: dismiss MA (covered), then MC, then swipe MB away.
     for (const char* id : {"MA", "MB", "MC"}) ASSERT_EQ(show(id)["state"], "resolved") << id;
     script.takeEvents();
     EXPECT_EQ(script.run("nav.dismissModal('dA', 'MA', {})")["value"], "MA");
     EXPECT_EQ(script.run("nav.dismissModal('dC', 'MC', {})")["value"], "MC");
     script.idle();
-    EXPECT_EQ(presentedIds(), (Strings{"MA", "MB"}));
+    EXPECT_EQ(presentedIds(), Strings{"MB"});
 
     ASSERT_TRUE(find("MB")->presentationController()->simulateSwipeToDismiss());
     script.idle(1.0);
@@ -312,4 +256,22 @@ TEST_F(Modals, ASetRootForgetsTheModalsItReplaces) {
     // The new root presents again.
     EXPECT_EQ(show("N")["value"], "N");
     EXPECT_EQ(presentedIds(), Strings{"N"});
+}
+
+TEST_F(Modals, ADismissalWithOptionsNoScreenCouldShowIsRejectedAndChangesNothing) {
+    ASSERT_EQ(script.run("nav.showModal('s', stack('MS', [component('M1')]))")["value"], "MS");
+    ASSERT_EQ(script.run("nav.push('p', 'M1', component('M2'))")["value"], "M2");
+    script.takeEvents();
+    const std::string before = tree();
+
+    auto outcome = script.run("nav.dismissModal('d', 'M2', {topBar: {rightButtons: [{text: 'no id'}]}})");
+    AppScriptDriver::expectRejected(outcome, "dismissModal", "1015",
+                                    "dismissModal failed - topBar.rightButtons[0].id is missing");
+    script.idle();
+    EXPECT_EQ(tree(), before);
+    EXPECT_TRUE(modalEventsOf(script.takeEvents()).empty());
+    // The screen kept its options: it still pops, and the modal still goes.
+    EXPECT_EQ(script.run("nav.pop('pop', 'M2', {})")["state"], "resolved");
+    EXPECT_EQ(script.run("nav.dismissModal('d2', 'M1', {})")["value"], "MS");
+    EXPECT_TRUE(presentedIds().empty());
 }
