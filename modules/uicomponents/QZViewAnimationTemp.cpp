@@ -55,6 +55,10 @@ std::shared_ptr<QZViewAnimationTemp> QZViewAnimationTemp::animationWithView(std:
     auto animation =
         createShared<QZViewAnimationTemp>(std::move(view), std::move(keyPath), std::move(toValue));
     animation->fromValue_ = qzViewValueForKeyPath(*animation->view_, animation->keyPath_);
+    // A view without a colour fades the target in: a blend from nothing would end at nothing.
+    auto toColor = std::dynamic_pointer_cast<UIColor>(animation->toValue_);
+    if (!animation->fromValue_ && toColor)
+        animation->fromValue_ = toColor->colorWithAlphaComponent(0);
     return animation;
 }
 

@@ -11,7 +11,8 @@ class UIView;
 
 // Animates one key path of one view from the value it has when the animation is made to
 // a target value. Key paths: "frame" and "bounds" (boxed rectangles, NSValue) and
-// "backgroundColor" and "tintColor" (colours); any other raises NSUnknownKeyException.
+// "backgroundColor" and "tintColor" (colours); any other raises NSUnknownKeyException. A
+// colour the view does not have starts as the target colour made fully transparent.
 class QZViewAnimationTemp : public NSObject, public QZAnimationTemp {
 public:
     static std::shared_ptr<QZViewAnimationTemp> animationWithView(std::shared_ptr<UIView> view,

@@ -149,3 +149,27 @@ TEST_F(ViewAnimatorTest, BlendsRectanglesAndRefusesOtherValues) {
         EXPECT_EQ(e.name(), "NSUnknownKeyException");
     }
 }
+
+TEST_F(ViewAnimatorTest, AViewWithoutABackgroundColourFadesInToTheTarget) {
+    ManualClock clock{100};
+    auto view = UIView::create(CGRectMake(0, 0, 10, 10));
+    auto target = UIColor::colorWithRed(0.2, 0.4, 0.6, 1);
+    auto fade = QZViewAnimationTemp::animationWithView(view, "backgroundColor", target);
+    int completions = 0;
+    bool finished = false;
+    QZAnimatorTemp::animatorWithDuration(0.25, {fade}, [&](bool done) {
+        ++completions;
+        finished = done;
+    })->start();
+    frames(8);
+    ASSERT_TRUE(view->backgroundColor()) << "the colour shows from the first frames";
+    CGFloat r, g, b, a;
+    view->backgroundColor()->getRed(&r, &g, &b, &a);
+    EXPECT_GT(a, 0);
+    EXPECT_LT(a, 1);
+    frames(8);
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(finished);
+    ASSERT_TRUE(view->backgroundColor());
+    EXPECT_TRUE(view->backgroundColor()->isEqual(target));
+}
