@@ -1,5 +1,6 @@
 #include "navigation/animations/CVXMountSource.h"
 
+#include "navigation/core/CVXEventEmitter.h"
 #include "platform/runtime/RCTBridge.h"
 #include "platform/runtime/RCTHost.h"
 
@@ -10,4 +11,12 @@ void CVXMountSource::addObserver(const std::shared_ptr<CVXMountObserver>& observ
     } else if (bridge_) {
         bridge_->uiManagerObserverCoordinator()->addObserver(observer);
     }
+}
+
+CVXMountSource CVXMountSource::of(const std::shared_ptr<CVXEventEmitter>& emitter) {
+    if (!emitter)
+        return {};
+    if (auto host = emitter->host())
+        return host;
+    return emitter->bridge();
 }

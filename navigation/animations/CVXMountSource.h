@@ -5,6 +5,7 @@
 #include "platform/runtime/RCTSurfacePresenter.h"
 #include "platform/runtime/RCTUIManagerObserverCoordinator.h"
 
+class CVXEventEmitter;
 class RCTBridge;
 class RCTHost;
 
@@ -25,6 +26,9 @@ public:
     CVXMountSource() = default;
     CVXMountSource(std::shared_ptr<RCTHost> host) : host_(std::move(host)) {}
     CVXMountSource(std::shared_ptr<RCTBridge> bridge) : bridge_(std::move(bridge)) {}
+    // The mounts of the scripts that hear the emitter's events: its host's, else its
+    // bridge's; none without either.
+    static CVXMountSource of(const std::shared_ptr<CVXEventEmitter>& emitter);
 
     // The runtime holds the observer weakly.
     void addObserver(const std::shared_ptr<CVXMountObserver>& observer) const;

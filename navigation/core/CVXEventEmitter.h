@@ -8,6 +8,7 @@
 #include "platform/foundation/ScriptValue.h"
 
 class CVXTurboEventEmitter;
+class RCTBridge;
 class RCTHost;
 
 // Event names of the navigation library.
@@ -36,6 +37,8 @@ public:
     // Only the first host is kept.
     void setHost(std::shared_ptr<RCTHost> host);
     std::shared_ptr<RCTHost> host() const { return host_; }
+    // The older bridge whose scripts hear these events; nil on the host.
+    virtual std::shared_ptr<RCTBridge> bridge() const { return nullptr; }
 
     void sendOnAppLaunched();
     void sendComponentWillAppear(const std::string& componentId, const std::string& componentName,

@@ -64,12 +64,12 @@ StackControllerDelegate::navigationControllerAnimationControllerForOperation(
     const auto& transition = push ? options->animations->push : options->animations->pop;
     if (!transition->hasCustomAnimation())
         return nullptr;
-    auto host = eventEmitter_ ? eventEmitter_->host() : nullptr;
+    auto mounts = CVXMountSource::of(eventEmitter_);
     if (push)
         return ScreenAnimationController::create(transition->content, transition->elementTransitions,
                                                  transition->sharedElementTransitions,
-                                                 transition->maxDuration(), std::move(host));
+                                                 transition->maxDuration(), std::move(mounts));
     return ScreenReversedAnimationController::create(transition->content, transition->elementTransitions,
                                                      transition->sharedElementTransitions,
-                                                     transition->maxDuration(), std::move(host));
+                                                     transition->maxDuration(), std::move(mounts));
 }

@@ -17,6 +17,8 @@ public:
 
     explicit CVXBridgeEventEmitter(std::weak_ptr<RCTBridge> bridge) : bridge_(std::move(bridge)) {}
 
+    std::shared_ptr<RCTBridge> bridge() const override { return bridge_.lock(); }
+
 protected:
     std::shared_ptr<CVXTurboEventEmitter> scriptEmitter() const override;
 

@@ -33,6 +33,11 @@ void Corvex::registerExternalHostComponent(const std::string& name,
         manager->registerExternalComponent(name, std::move(callback));
 }
 
+void Corvex::registerExternalComponent(const std::string& name, CVXExternalComponentStore::Creator callback) {
+    if (auto manager = sharedInstance()->bridgeManager())
+        manager->registerExternalComponent(name, std::move(callback));
+}
+
 UIViewControllerPtr Corvex::findViewController(const std::string& componentId) {
     auto corvex = sharedInstance();
     if (auto manager = corvex->turboManager())

@@ -42,6 +42,10 @@ public:
     static std::vector<RCTModuleClass> extraModulesForBridge(const std::shared_ptr<RCTBridge>& bridge);
     // The first manager's bridge; null without one.
     static std::shared_ptr<RCTBridge> getBridge();
+    // registerExternalHostComponent for the bridge: the node's controller comes from the
+    // callback. Registers nothing before the bridge asked for its modules (nor on the host).
+    static void registerExternalComponent(const std::string& name,
+                                          CVXExternalComponentStore::Creator callback);
 
     // ---- Instance ---------------------------------------------------------------------------
     void bootstrap(const std::shared_ptr<RCTHost>& host);

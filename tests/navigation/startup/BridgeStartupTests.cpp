@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "navigation/animations/ScreenAnimationController.h"
 #include "navigation/overlays/CVXOverlayManager.h"
+#include "navigation/screens/CVXExternalViewController.h"
 #include "navigation/startup/CVXBridgeManager.h"
 #include "navigation/startup/CVXBridgeModule.h"
 #include "navigation/startup/CVXSplashScreenViewController.h"
 #include "navigation/startup/CVXTurboManager.h"
+#include "platform/quartz/CADisplayLink.h"
+#include "platform/quartz/CALayer.h"
 #include "platform/runtime/RCTBridge.h"
 #include "tests/navigation/support/FixtureAppDelegate.h"
 #include "tests/navigation/support/LaunchedApp.h"
@@ -146,6 +150,46 @@ TEST_F(BridgeApp, EachAskForModulesBuildsAFreshGraphInTheFirstBridgesManager) {
     // Another bridge gets the kept manager, which keeps the first bridge.
     EXPECT_EQ(Corvex::sharedInstance()->getBridgeManagerForBridge(nullptr), manager());
     EXPECT_EQ(manager()->bridge(), bridge);
+}
+
+// The application's native screen, registered on the bridge route, shows where the
+// scripts push it; its custom push, which has no script content of its own to wait for,
+// moves at the next mount the bridge hears (an overlay's), not when the wait gives up.
+TEST_F(BridgeApp, ANativeScreenRegisteredForTheBridgeIsPushedAtTheBridgesNextMount) {
+    ASSERT_EQ(setRootStack({"A"})["state"], "resolved");
+    auto native = std::make_shared<UIViewController>();
+    ScriptValue passed;
+    std::shared_ptr<RCTHost> hostGiven;
+    Corvex::registerExternalComponent("Native",
+                                      [&](const ScriptValue& props, const std::shared_ptr<RCTHost>& host) {
+                                          passed = props;
+                                          hostGiven = host;
+                                          return native;
+                                      });
+    auto pushed = script.start(R"(nav.push('push', 'A', {type: 'ExternalComponent', id: 'E', data: {
+        name: 'Native', passProps: { photo: 7 }, options: { animations: { push: { content: {
+          enter: { translationX: { from: 400, to: 0, duration: 300 } } } } } } }}))");
+    AppScriptDriver::fence();
+    EXPECT_EQ(passed, ScriptValue({{"photo", 7}}));
+    EXPECT_EQ(hostGiven, delegate->bridge()->host());
+    ASSERT_EQ(script.eval("results." + pushed)["state"], "pending");
+    EXPECT_EQ(native->view()->layer()->transform().m41, 0) << "waiting for a mount";
+
+    double started = PlatformClock::now();
+    auto overlay = script.start("nav.showOverlay('o', component('O', {}, 'Badge'))");
+    while (script.eval("results." + pushed)["state"] == "pending" && PlatformClock::now() - started < 1) {
+        PlatformClock::advance(CADisplayLink::kFrameInterval);
+        AppScriptDriver::fence();
+    }
+    ASSERT_EQ(script.eval("results." + pushed)["state"], "resolved");
+    EXPECT_LT(PlatformClock::now() - started, ScreenAnimationController::kMountWaitLimit + 0.3)
+        << "it moved when the overlay mounted";
+    EXPECT_EQ(script.settle(overlay)["state"], "resolved");
+    EXPECT_EQ(rootStackIds(), (std::vector<std::string>{"A", "E"}));
+    auto stack = std::dynamic_pointer_cast<UINavigationController>(window()->rootViewController());
+    auto wrapper = std::dynamic_pointer_cast<CVXExternalViewController>(stack->topViewController());
+    ASSERT_TRUE(wrapper);
+    EXPECT_EQ(wrapper->boundViewController(), native);
 }
 
 TEST(BridgeModule, OneWithoutAnExecutorRejectsItsCommandsAndTheRuntimeNeverMakesOne) {
