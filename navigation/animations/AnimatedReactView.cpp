@@ -44,12 +44,7 @@ void AnimatedReactView::initElement(const std::shared_ptr<UIView>& fromElement,
 
 void AnimatedReactView::hijackReactElement(const std::shared_ptr<UIView>& element) {
     reactView_ = element;
-    originalContentMode_ = element->contentMode();
-    originalParent_ = element->superview();
-    originalCenter_ = element->center();
-    originalCornerRadius_ = element->layer()->cornerRadius();
-    originalTransform_ = element->layer()->transform();
-    originalLayoutBounds_ = element->bounds();
+    original_ = BorrowedViewState(*element);
     element->layer()->setTransform(CATransform3DIdentity);
     element->layer()->setCornerRadius(location_->fromCornerRadius);
     addSubview(element);
@@ -77,20 +72,11 @@ void AnimatedReactView::layoutSubviews() {
 }
 
 void AnimatedReactView::reset() {
-    if (reactView_) {
-        reactView_->setCenter(originalCenter_);
-        reactView_->layer()->setCornerRadius(originalCornerRadius_);
-        reactView_->setBounds(originalLayoutBounds_);
-        reactView_->layer()->setTransform(originalTransform_);
-        reactView_->setContentMode(originalContentMode_);
-        if (originalParent_)
-            originalParent_->insertSubview(reactView_,
-                                           std::min(location_->index, originalParent_->subviews().size()));
-    }
+    // Let go first: what the element's return sets off here must not reach it.
+    if (auto element = std::exchange(reactView_, nullptr))
+        original_.restore(element);
     if (toElement_)
         toElement_->setHidden(false);
-    if (reactView_)
-        reactView_->setBackgroundColor(fromColor_);
     removeFromSuperview();
 }
 
@@ -109,14 +95,14 @@ std::shared_ptr<UIImageView> AnimatedImageView::findImageView(const std::shared_
 void AnimatedImageView::initElement(const std::shared_ptr<UIView>& fromElement,
                                     const std::shared_ptr<UIView>& toElement,
                                     std::shared_ptr<SharedElementTransitionOptions> options) {
-    AnimatedReactView::initElement(fromElement, toElement, std::move(options));
+    // Taken before the element is borrowed: the image view may be the element itself.
     fromImageView_ = findImageView(fromElement);
+    if (fromImageView_)
+        originalImageView_ = BorrowedViewState(*fromImageView_);
+    AnimatedReactView::initElement(fromElement, toElement, std::move(options));
     toImageView_ = findImageView(toElement);
     if (!fromImageView_)
         return;
-    originalBounds_ = fromImageView_->bounds();
-    originalContentMode_ = fromImageView_->contentMode();
-    originalCenter_ = fromImageView_->center();
     fromImageView_->setAutoresizingMask(UIViewAutoresizingFlexibleWidth | UIViewAutoresizingFlexibleHeight);
 }
 
@@ -142,11 +128,9 @@ std::vector<std::shared_ptr<DisplayLinkAnimation>> AnimatedImageView::extraAnima
 
 void AnimatedImageView::reset() {
     AnimatedReactView::reset();
-    if (!fromImageView_)
-        return;
-    fromImageView_->setBounds(originalBounds_);
-    fromImageView_->setContentMode(originalContentMode_);
-    fromImageView_->setCenter(originalCenter_);
+    // The image view is the element itself or lies inside it: it never changed places.
+    if (fromImageView_)
+        originalImageView_.restoreLooks(*fromImageView_);
 }
 
 void AnimatedTextView::initElement(const std::shared_ptr<UIView>& fromElement,
@@ -162,12 +146,21 @@ void AnimatedTextView::initElement(const std::shared_ptr<UIView>& fromElement,
     };
     fromTextStorage_ = textOf(fromElement);
     toTextStorage_ = textOf(toElement);
-    // The borrowed text shows what its storage holds after each edit.
-    std::weak_ptr<UILabel> label = std::dynamic_pointer_cast<UILabel>(reactView());
+    label_ = std::dynamic_pointer_cast<UILabel>(reactView());
+    originalText_ = label_ ? label_->attributedText() : nullptr;
+    // The borrowed text shows what its storage holds after each edit, while it is borrowed.
+    std::weak_ptr<UILabel> label = label_;
     fromTextStorage_->setProcessEditingHandler([label](NSTextStorage& storage) {
         if (auto shown = label.lock())
             shown->setAttributedText(storage.copy());
     });
+}
+
+void AnimatedTextView::reset() {
+    AnimatedReactView::reset();
+    fromTextStorage_->setProcessEditingHandler(nullptr);
+    if (auto label = std::exchange(label_, nullptr))
+        label->setAttributedText(originalText_);
 }
 
 void AnimatedTextView::layoutSubviews() {

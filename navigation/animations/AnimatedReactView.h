@@ -4,16 +4,19 @@
 #include <memory>
 #include <vector>
 
+#include "navigation/animations/BorrowedViewState.h"
 #include "navigation/animations/DisplayLinkAnimation.h"
 #include "platform/foundation/CreateShared.h"
 #include "platform/quartz/CATransform3D.h"
 #include "platform/uikit/UIView.h"
 
 class CVXViewLocation;
+class NSAttributedString;
 class NSTextStorage;
 class SharedElementTransitionOptions;
 class UIColor;
 class UIImageView;
+class UILabel;
 
 // The view that travels in the transition's container in place of a shared element,
 // starting at the outgoing element's frame in window coordinates. The incoming element
@@ -28,7 +31,7 @@ public:
                                                      std::shared_ptr<SharedElementTransitionOptions> options);
 
     const std::shared_ptr<CVXViewLocation>& location() const { return location_; }
-    // The borrowed element; nil when nothing was borrowed.
+    // The borrowed element; nil when nothing was borrowed, and once it went back.
     const std::shared_ptr<UIView>& reactView() const { return reactView_; }
     const std::shared_ptr<UIView>& toElement() const { return toElement_; }
     const std::shared_ptr<SharedElementTransitionOptions>& transitionOptions() const {
@@ -46,9 +49,11 @@ public:
 
     // Transitions of its own that the view adds to the pair's (the image kinds').
     virtual std::vector<std::shared_ptr<DisplayLinkAnimation>> extraAnimations() { return {}; }
-    // Returns the borrowed element to its superview, at its index, with its geometry,
-    // corner radius, content mode and the outgoing background colour; shows the incoming
-    // element; leaves the container.
+    // Returns the borrowed element to its superview, at its index, exactly as it was when
+    // borrowed (geometry, alpha, background colour, corner radius, autoresizing mask,
+    // content mode); shows the incoming element; leaves the container. From then on
+    // nothing done to this view reaches the element. Once only: a second call does
+    // nothing more.
     virtual void reset();
 
 protected:
@@ -76,12 +81,7 @@ private:
     std::shared_ptr<UIView> toElement_;
     std::shared_ptr<UIColor> fromColor_;
     int64_t zIndex_ = 0;
-    std::shared_ptr<UIView> originalParent_;
-    CGPoint originalCenter_;
-    CGRect originalLayoutBounds_;
-    double originalCornerRadius_ = 0;
-    CATransform3D originalTransform_;
-    UIViewContentMode originalContentMode_ = UIViewContentMode::ScaleToFill;
+    BorrowedViewState original_;
 };
 
 // An image element: besides the common travel, the image inside it moves from where the
@@ -106,9 +106,7 @@ protected:
 private:
     std::shared_ptr<UIImageView> fromImageView_;
     std::shared_ptr<UIImageView> toImageView_;
-    CGRect originalBounds_;
-    CGPoint originalCenter_;
-    UIViewContentMode originalContentMode_ = UIViewContentMode::ScaleToFill;
+    BorrowedViewState originalImageView_;
 };
 
 // A platform image view: as an image element, but its layout leaves its content alone.
@@ -122,12 +120,14 @@ protected:
 };
 
 // A text element of the runtime: the borrowed text fills this view, and it draws its
-// outgoing text storage, which the text transition recolours and resizes.
+// outgoing text storage, which the text transition recolours and resizes. reset() gives
+// the element back its own text.
 class AnimatedTextView : public AnimatedReactView {
 public:
     const std::shared_ptr<NSTextStorage>& fromTextStorage() const { return fromTextStorage_; }
     const std::shared_ptr<NSTextStorage>& toTextStorage() const { return toTextStorage_; }
     void layoutSubviews() override;
+    void reset() override;
 
 protected:
     friend struct CreateAccess;
@@ -138,6 +138,8 @@ protected:
 private:
     std::shared_ptr<NSTextStorage> fromTextStorage_;
     std::shared_ptr<NSTextStorage> toTextStorage_;
+    std::shared_ptr<UILabel> label_;
+    std::shared_ptr<NSAttributedString> originalText_;
 };
 
 // Chooses the animated view by the outgoing element's kind: a runtime image, a platform

@@ -45,11 +45,24 @@ void DisplayLinkAnimator::displayLinkDidTick(double now) {
     end();
     // The link holds this run through its target: keep it alive to the end.
     auto keep = self<DisplayLinkAnimator>();
+    releaseDisplayLink();
+    if (auto completion = std::exchange(completion_, nullptr))
+        completion();
+}
+
+void DisplayLinkAnimator::stop() {
+    NSAssertMainThread();
+    auto keep = self<DisplayLinkAnimator>();
+    onStart_ = nullptr;
+    completion_ = nullptr;
+    end();
+    releaseDisplayLink();
+}
+
+void DisplayLinkAnimator::releaseDisplayLink() {
     if (displayLink_)
         displayLink_->invalidate();
     displayLink_ = nullptr;
-    if (auto completion = std::exchange(completion_, nullptr))
-        completion();
 }
 
 void DisplayLinkAnimator::updateAnimators(double elapsed) {

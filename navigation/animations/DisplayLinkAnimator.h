@@ -12,7 +12,7 @@
 class CADisplayLink;
 
 // One run of a transition's animators on the display link, from start() until the
-// longest of them has ended. Used once: it cannot be paused, cancelled or restarted.
+// longest of them has ended or stop(). Used once: it cannot be paused or restarted.
 // The display link holds the run until it ends, so its creator need not keep it. Main
 // thread only.
 class DisplayLinkAnimator : public NSObject {
@@ -41,6 +41,11 @@ public:
 
     // One frame at `now` seconds on the platform clock (what the display link calls).
     void displayLinkDidTick(double now);
+    // Ends the run now, as if its last frame had come: every remaining animator ends and
+    // no frame follows. The completion does not run: whoever stops the run has already
+    // moved on. Nothing happens when the run has ended.
+    void stop();
+    bool isRunning() const { return displayLink_ != nullptr; }
 
 private:
     friend struct CreateAccess;
@@ -49,6 +54,7 @@ private:
     void updateAnimators(double elapsed);
     void deactivateAnimator(const std::shared_ptr<DisplayLinkAnimatorDelegate>& animator);
     void end();
+    void releaseDisplayLink();
 
     Animators animators_;
     std::optional<Animators> active_;

@@ -8,6 +8,7 @@
 #include "navigation/animations/ElementAnimator.h"
 #include "navigation/animations/SharedElementAnimator.h"
 #include "navigation/animations/SharedElementTransition.h"
+#include "navigation/core/CVXReactView.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "navigation/options/CVXEnterExitAnimation.h"
 #include "platform/foundation/Dispatch.h"
@@ -16,6 +17,17 @@
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIView.h"
 #include "platform/uikit/UIViewController.h"
+
+namespace {
+
+bool incomingContentHasMounted(const std::shared_ptr<UIViewControllerContextTransitioning>& context) {
+    auto to = context->viewControllerForKey(UITransitionContextToViewControllerKey);
+    auto adopter = LayoutProtocol::adopter(LayoutProtocol::presentedComponentViewController(to));
+    auto content = adopter ? adopter->reactView() : nullptr;
+    return content && content->isMounted();
+}
+
+}  // namespace
 
 template <class T>
 std::shared_ptr<T> ScreenAnimationController::make(
@@ -75,14 +87,26 @@ void ScreenAnimationController::animateTransition(
         performAnimationOnce();
         return;
     }
-    // A push: the next mount starts it, or the bound does.
-    std::weak_ptr<ScreenAnimationController> weak = self;
-    auto delay = static_cast<int64_t>(std::llround(kMountWaitLimit * NSEC_PER_SEC));
-    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, delay), dispatch_get_main_queue(), [weak, run] {
+    // A push whose incoming screen has mounted already (it waited for its render before
+    // it was pushed) starts on the next turn: the mount it would wait for has come and
+    // gone, and the runtime puts that content into its hosting view right after the push.
+    if (incomingContentHasMounted(context))
+        return performAnimationAfter(0, run);
+    // Else the next mount starts it, or the bound does.
+    performAnimationAfter(kMountWaitLimit, run);
+}
+
+void ScreenAnimationController::performAnimationAfter(double seconds, uint64_t run) {
+    std::weak_ptr<ScreenAnimationController> weak = self<ScreenAnimationController>();
+    auto start = [weak, run] {
         auto controller = weak.lock();
         if (controller && controller->run_ == run)
             controller->performAnimationOnce();
-    });
+    };
+    if (seconds <= 0)
+        return dispatch_async(dispatch_get_main_queue(), start);
+    auto delay = static_cast<int64_t>(std::llround(seconds * NSEC_PER_SEC));
+    dispatch_after(dispatch_time(DISPATCH_TIME_NOW, delay), dispatch_get_main_queue(), start);
 }
 
 void ScreenAnimationController::componentsDidMount() {
@@ -157,6 +181,7 @@ void ScreenAnimationController::animateTransitions(
     auto to = context->viewControllerForKey(UITransitionContextToViewControllerKey);
     if (context->viewForKey(UITransitionContextToViewKey)) {
         auto run = DisplayLinkAnimator::create(animators, duration);
+        displayLinkRun_ = run;
         std::weak_ptr<UIViewController> weakTo = to;
         run->setOnStart([weakTo] {
             if (auto to = weakTo.lock())
@@ -183,6 +208,12 @@ void ScreenAnimationController::animateTransitions(
 }
 
 void ScreenAnimationController::animationEnded(bool) {
+    // A transition cut short must not leave its waiting start or its frames behind: they
+    // would drive the elements after they went home.
+    animate_.store(false);
+    ++run_;
+    if (auto run = std::exchange(displayLinkRun_, nullptr))
+        run->stop();
     if (sharedElementAnimator_)
         sharedElementAnimator_->animationEnded();
     if (auto context = transitionContext_) {

@@ -16,15 +16,17 @@
 #include "platform/uikit/UIViewControllerTransitioning.h"
 
 class CVXEnterExitAnimation;
+class DisplayLinkAnimator;
 class SharedElementAnimator;
 class UIView;
 
 // Runs a custom push, pop, modal presentation or dismissal: the content, element and
 // shared-element transitions of the options on one display-link run. It is the
 // transition's animator and, for modals, the transitioning delegate that answers
-// itself. A push waits for the runtime's next mount so that the incoming screen is
-// drawn before it moves, but no longer than kMountWaitLimit on the clock: a mount that
-// never comes does not hold the push for ever. The incoming screen lies on top.
+// itself. A push whose incoming screen has not mounted yet waits for the runtime's next
+// mount so that the screen is drawn before it moves, but no longer than kMountWaitLimit
+// on the clock: a mount that never comes does not hold the push for ever. One that has
+// mounted starts on the next frame. The incoming screen lies on top.
 class ScreenAnimationController : public NSObject,
                                   public UIViewControllerTransitioningDelegate,
                                   public UIViewControllerAnimatedTransitioning,
@@ -46,7 +48,9 @@ public:
     // ---- UIViewControllerAnimatedTransitioning --------------------------------------
     double transitionDuration(const std::shared_ptr<UIViewControllerContextTransitioning>& context) override;
     void animateTransition(const std::shared_ptr<UIViewControllerContextTransitioning>& context) override;
-    // Puts the borrowed elements back and both screens' layer transforms to the
+    // However the transition ended (run to its end, or cut short by another change of the
+    // stack or of the window): stops the run it started, so that nothing animates after
+    // it, puts the borrowed elements back and both screens' layer transforms to the
     // identity (the incoming screen fully opaque), whatever the animators left.
     void animationEnded(bool transitionCompleted) override;
 
@@ -93,10 +97,13 @@ protected:
 
 private:
     void runWaitingTransition();
+    // performAnimationOnce on the main queue after `seconds`, unless run `run` has ended.
+    void performAnimationAfter(double seconds, uint64_t run);
 
     CVXMountSource mounts_;
     std::shared_ptr<UIViewControllerContextTransitioning> transitionContext_;
     std::shared_ptr<SharedElementAnimator> sharedElementAnimator_;
+    std::shared_ptr<DisplayLinkAnimator> displayLinkRun_;
     // Set by animateTransition, cleared by the one start: read and cleared on whatever
     // thread delivers the mount.
     std::atomic<bool> animate_{false};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,13 +163,17 @@ protected:
     virtual double scaled(double number) const { return number; }
 };
 
-// Milliseconds in the map, seconds out; a default is given in milliseconds too.
+// Milliseconds in the map, seconds out; a default is given in milliseconds too. These are
+// the durations and start delays of animations: one counts for at most kLongest seconds,
+// so that a script's 1e9 or 1e300 cannot hold a transition, and the command waiting for
+// it, for ever.
 class TimeInterval : public ParamClass<TimeInterval, Double> {
 public:
     using ParamClass::ParamClass;
+    static constexpr double kLongest = 10;
 
 protected:
-    double scaled(double milliseconds) const override { return milliseconds / 1000; }
+    double scaled(double milliseconds) const override { return std::min(milliseconds / 1000, kLongest); }
 };
 
 class IntNumber : public ParamClass<IntNumber, ScriptParam> {
