@@ -9,8 +9,9 @@ std::shared_ptr<CVXReactView> CVXReactComponentRegistry::createComponentIfNotExi
     CVXComponentType componentType, std::function<void()> readyBlock) {
     const std::string componentId = component.componentId->get();
     if (auto existing = findComponent(componentId, parentComponentId)) {
-        if (readyBlock)
-            readyBlock();
+        // Made earlier but perhaps not shown yet: the caller waits for its content as it
+        // would have for a view made now.
+        existing->performWhenReady(std::move(readyBlock));
         return existing;
     }
     auto view =

@@ -23,9 +23,9 @@ public:
     explicit CVXReactComponentRegistry(std::shared_ptr<CVXComponentViewCreator> creator)
         : creator_(std::move(creator)) {}
 
-    // The live view of the component's id under the parent, after running `readyBlock`
-    // at once; else a new view from the creator (with the component's name, its id and
-    // `readyBlock`), stored. Component options without a name or id raise.
+    // The live view of the component's id under the parent, running `readyBlock` once its
+    // content has appeared (at once if it already has); else a new view from the creator (with the
+    // component's name, its id and `readyBlock`), stored. Component options without a name or id raise.
     std::shared_ptr<CVXReactView> createComponentIfNotExists(const CVXComponentOptions& component,
                                                              const std::string& parentComponentId,
                                                              CVXComponentType componentType,

@@ -120,11 +120,29 @@ void CVXReactView::contentDidAppear(const NSNotification& notification) {
 
 void CVXReactView::reactViewReady() {
     auto keepAlive = self<CVXReactView>();
+    ready_ = true;
     auto block = std::move(readyBlock_);
     readyBlock_ = nullptr;
     if (block)
         block();
     NSNotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void CVXReactView::performWhenReady(std::function<void()> block) {
+    if (!block)
+        return;
+    if (ready_) {
+        block();
+        return;
+    }
+    if (!readyBlock_) {
+        readyBlock_ = std::move(block);
+        return;
+    }
+    readyBlock_ = [first = std::move(readyBlock_), then = std::move(block)] {
+        first();
+        then();
+    };
 }
 
 // ---- Appearance --------------------------------------------------------------------------

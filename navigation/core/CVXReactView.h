@@ -70,6 +70,10 @@ public:
 
     const std::function<void()>& reactViewReadyBlock() const { return readyBlock_; }
     void setReactViewReadyBlock(std::function<void()> block) { readyBlock_ = std::move(block); }
+    // Runs the block once this view's content has appeared: at once if it already has,
+    // otherwise after the block the view was made with.
+    void performWhenReady(std::function<void()> block);
+    bool isReady() const { return ready_; }
     const std::shared_ptr<CVXEventEmitter>& eventEmitter() const { return eventEmitter_; }
     void setEventEmitter(std::shared_ptr<CVXEventEmitter> emitter) { eventEmitter_ = std::move(emitter); }
 
@@ -98,6 +102,7 @@ private:
     std::shared_ptr<CVXEventEmitter> eventEmitter_;
     std::weak_ptr<RCTSurfacePresenter> presenter_;
     bool mounted_ = false;
+    bool ready_ = false;
     bool pendingWillAppear_ = false;
     bool willAppear_ = false;
     bool pendingDidAppear_ = false;

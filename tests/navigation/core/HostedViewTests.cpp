@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "navigation/assembly/CVXReactRootViewCreator.h"
 #include "navigation/core/CVXComponentViewCreator.h"
 #include "navigation/core/CVXEventEmitter.h"
@@ -217,7 +220,17 @@ TEST_F(HostedView, TheRegistryKeepsOneViewPerComponentIdAndParent) {
 
     auto first =
         registry.createComponentIfNotExists(*title, "screenA", CVXComponentTypeTitle, [&] { ++firstReady; });
+
+    // Asked again before its content appeared: the same view, and the block waits for the
+    // content as the first one does (in the order they were given).
+    std::vector<std::string> order;
+    auto early = registry.createComponentIfNotExists(*title, "screenA", CVXComponentTypeTitle, [&] {
+        order.push_back(firstReady == 1 && first->isMounted() ? "after the first, mounted" : "too early");
+    });
+    EXPECT_EQ(early, first);
+    EXPECT_TRUE(order.empty());
     ASSERT_TRUE(waitUntil([&] { return firstReady == 1; }));
+    EXPECT_EQ(order, std::vector<std::string>{"after the first, mounted"});
     EXPECT_EQ(first->componentType(), "TopBarTitle");
 
     // The same id under the same parent: the same view, and the block runs at once.
@@ -237,6 +250,7 @@ TEST_F(HostedView, TheRegistryKeepsOneViewPerComponentIdAndParent) {
     std::weak_ptr<CVXReactView> weakFirst = first;
     first.reset();
     second.reset();
+    early.reset();
     EXPECT_TRUE(weakFirst.expired());
     EXPECT_EQ(registry.findComponent("title1", "screenA"), nullptr);
     auto remade = registry.createComponentIfNotExists(*title, "screenA", CVXComponentTypeTitle, nullptr);
