@@ -3,12 +3,11 @@
 #include "services/SharedStorage/StorageUtils.h"
 
 std::optional<Configuration> ConfigurationResolver::decode(const std::string& bytes) {
-    auto decoded = decodeConfiguration(bytes);
-    if (auto* error = std::get_if<ConfigurationDecodingError>(&decoded)) {
-        StorageUtils::log(error->logMessage());
-        return std::nullopt;
-    }
-    return std::get<Configuration>(std::move(decoded));
+    NSErrorPtr error;
+    auto decoded = decodeConfiguration(bytes, &error);
+    if (!decoded)
+        StorageUtils::log(configurationDecodingLogMessage(*error));
+    return decoded;
 }
 
 std::optional<Configuration> ConfigurationResolver::resolve(const NSData& assetsConfiguration) {

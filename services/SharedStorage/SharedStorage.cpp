@@ -84,28 +84,26 @@ void SharedStorage::exportMethods(RCTMethodExporter& exporter) {
 
 template <class Operation>
 void SharedStorage::perform(const char* code, const RCTPromiseRejectBlock& reject, Operation&& operation) {
-    auto fail = [&](const SharedStorageError& error) {
-        auto description = error.localizedDescription();
-        reject(code, description,
-               NSError::errorWithDomain("SharedStorageError", static_cast<long>(error.kind()),
-                                        {{NSLocalizedDescriptionKey, description}}));
-        StorageUtils::log(description);
-    };
-    if (!storageManager_)
-        return fail(SharedStorageError::libraryDisabled());
-    try {
-        operation();
-    } catch (const SharedStorageError& error) {
-        fail(error);
-    }
+    NSErrorPtr error;
+    if (storageManager_)
+        operation(&error);
+    else
+        error = sharedStorageLibraryDisabledError();
+    if (!error)
+        return;
+    auto description = error->localizedDescription();
+    reject(code, description, error);
+    StorageUtils::log(description);
 }
 
 void SharedStorage::get(std::string key, std::optional<std::string> storageId, RCTPromiseResolveBlock resolve,
                         RCTPromiseRejectBlock reject) {
     std::string entry = "get(" + logQuoted(key) + ", " + logQuoted(storageId.value_or("noId")) + ")";
     StorageUtils::log(entry);
-    perform("100", reject, [&] {
-        auto value = storageManager_->get(key, storageId);
+    perform("100", reject, [&](NSErrorPtr* error) {
+        auto value = storageManager_->get(key, storageId, error);
+        if (*error)
+            return;
         resolve(value ? ScriptValue(*value) : ScriptValue());
         StorageUtils::log(entry + " -> result");
     });
@@ -114,9 +112,12 @@ void SharedStorage::get(std::string key, std::optional<std::string> storageId, R
 void SharedStorage::getAll(std::string key, bool excludeCaller, RCTPromiseResolveBlock resolve,
                            RCTPromiseRejectBlock reject) {
     StorageUtils::log("getAll(" + logQuoted(key) + ")");
-    perform("101", reject, [&] {
+    perform("101", reject, [&](NSErrorPtr* error) {
+        auto found = storageManager_->getAll(key, excludeCaller, error);
+        if (*error)
+            return;
         ScriptValue responses = ScriptValue::array();
-        for (const auto& response : storageManager_->getAll(key, excludeCaller)) {
+        for (const auto& response : found) {
             ScriptValue map = {{"storageId", response.storageId}};
             if (response.value)
                 map["value"] = *response.value;
@@ -132,16 +133,21 @@ void SharedStorage::set(std::string key, std::string value, RCTPromiseResolveBlo
                         RCTPromiseRejectBlock reject) {
     std::string entry = "set key: " + key + " val: " + StorageUtils::loggedValue(value);
     StorageUtils::log(entry);
-    perform("102", reject, [&] {
-        writeAndTell(entry, [&] { return storageManager_->set(key, value, false); });
-        resolve(true);
+    perform("102", reject, [&](NSErrorPtr* error) {
+        writeAndTell(
+            entry, [&](NSErrorPtr* failure) { return storageManager_->set(key, value, false, failure); },
+            error);
+        if (!*error)
+            resolve(true);
     });
 }
 
 void SharedStorage::getInstalledApps(RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
     StorageUtils::log("getInstalledApps()");
-    perform("103", reject, [&] {
-        ScriptValue apps = storageManager_->getInstalledApps();
+    perform("103", reject, [&](NSErrorPtr* error) {
+        ScriptValue apps = storageManager_->getInstalledApps(error);
+        if (*error)
+            return;
         resolve(apps);
         StorageUtils::log("getInstalledApps() -> result");
     });
@@ -150,9 +156,11 @@ void SharedStorage::getInstalledApps(RCTPromiseResolveBlock resolve, RCTPromiseR
 void SharedStorage::remove(std::string key, RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject) {
     std::string entry = "remove key: " + key;
     StorageUtils::log(entry);
-    perform("104", reject, [&] {
-        writeAndTell(entry, [&] { return storageManager_->remove(key); });
-        resolve(true);
+    perform("104", reject, [&](NSErrorPtr* error) {
+        writeAndTell(
+            entry, [&](NSErrorPtr* failure) { return storageManager_->remove(key, failure); }, error);
+        if (!*error)
+            resolve(true);
     });
 }
 
@@ -160,9 +168,12 @@ void SharedStorage::forceUpdateRelatedApps(std::string key, RCTPromiseResolveBlo
                                            RCTPromiseRejectBlock reject) {
     std::string entry = "forceUpdateRelatedApps key: " + key;
     StorageUtils::log(entry);
-    perform("105", reject, [&] {
-        writeAndTell(entry, [&] { return storageManager_->forceUpdateRelatedApps(key); });
-        resolve(true);
+    perform("105", reject, [&](NSErrorPtr* error) {
+        writeAndTell(
+            entry, [&](NSErrorPtr* failure) { return storageManager_->forceUpdateRelatedApps(key, failure); },
+            error);
+        if (!*error)
+            resolve(true);
     });
 }
 
@@ -172,11 +183,14 @@ void SharedStorage::isEnabled(RCTPromiseResolveBlock resolve, RCTPromiseRejectBl
     resolve(enabled);
 }
 
-void SharedStorage::writeAndTell(const std::string& entry, const std::function<VisitedKeys()>& write) {
+void SharedStorage::writeAndTell(const std::string& entry,
+                                 const std::function<VisitedKeys(NSErrorPtr*)>& write, NSErrorPtr* error) {
     // The values and the messages to the apps they reach are one change of the suite: one
     // durable write, and a reader never sees a message without its value.
     suite_->performBatch([&] {
-        auto visited = write();
+        auto visited = write(error);
+        if (*error)
+            return;
         StorageUtils::log(entry + " -> result");
         writeUpdates(visited);
     });

@@ -63,10 +63,13 @@ private:
     void applicationDidBecomeActive();
     void checkConfigurationUpdates();
     void readUpdates();
-    // Runs a set operation and leaves the messages for the apps it wrote to, as one change.
-    void writeAndTell(const std::string& entry, const std::function<VisitedKeys()>& write);
+    // Runs a set operation and leaves the messages for the apps it wrote to, as one change;
+    // one that fails (it sets *error) writes nothing.
+    void writeAndTell(const std::string& entry, const std::function<VisitedKeys(NSErrorPtr*)>& write,
+                      NSErrorPtr* error);
     void writeUpdates(const VisitedKeys& visited);
-    // Runs `operation` when the library is available, rejecting with `code` on its errors.
+    // Runs `operation` (given where to set its error) when the library is available,
+    // rejecting with `code` on its error.
     template <class Operation>
     void perform(const char* code, const RCTPromiseRejectBlock& reject, Operation&& operation);
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Kind = ConfigurationDecodingError::Kind;
+using Kind = ConfigurationDecodingErrorCode;
 
 struct RelationName {
     StorageRelationType relation;
@@ -19,25 +19,78 @@ constexpr RelationName kRelationNames[] = {
     {StorageRelationType::noImplication, "!"},
 };
 
-// Walks the parsed JSON along the records' shape; the first fault ends the walk.
+// Where and why decoding failed, before it becomes the error's user info.
+struct DecodingFailure {
+    Kind kind = Kind::dataCorrupted;
+    std::string typeName;    // the expected type (type mismatch, value not found)
+    std::string key;         // the missing key (key not found)
+    std::string codingPath;  // empty at the top
+    std::string debugDescription;
+};
+
+std::string localizedDescription(Kind kind) {
+    switch (kind) {
+        case Kind::valueNotFound:
+        case Kind::keyNotFound:
+            return "The data couldn't be read because it is missing.";
+        case Kind::typeMismatch:
+        case Kind::dataCorrupted:
+            break;
+    }
+    return "The data couldn't be read because it isn't in the correct format.";
+}
+
+NSErrorPtr decodingError(const DecodingFailure& failure) {
+    ScriptValue userInfo = {{NSLocalizedDescriptionKey, localizedDescription(failure.kind)},
+                            {"codingPath", failure.codingPath},
+                            {"debugDescription", failure.debugDescription}};
+    if (!failure.typeName.empty())
+        userInfo["typeName"] = failure.typeName;
+    if (!failure.key.empty())
+        userInfo["key"] = failure.key;
+    return NSError::errorWithDomain(ConfigurationDecodingErrorDomain, static_cast<long>(failure.kind),
+                                    std::move(userInfo));
+}
+
+// Walks the parsed JSON along the records' shape; the first fault ends the walk and is
+// kept in failure().
 class ConfigurationJSONReader {
 public:
-    Configuration configuration(const ScriptValue& json) {
-        expectObject(json, "Configuration", "");
+    std::optional<Configuration> configuration(const ScriptValue& json) {
+        if (!expectObject(json, "Configuration", ""))
+            return std::nullopt;
         Configuration result;
-        result.version = int64At(json, "version", "");
-        const auto& apps = arrayAt(json, "app_ids", "");
-        for (size_t i = 0; i < apps.size(); ++i)
-            result.app_ids.push_back(appId(apps[i], indexed("app_ids", i)));
-        const auto& rules = arrayAt(json, "rules", "");
-        for (size_t i = 0; i < rules.size(); ++i) result.rules.push_back(rule(rules[i], indexed("rules", i)));
+        auto version = int64At(json, "version", "");
+        if (!version)
+            return std::nullopt;
+        result.version = *version;
+        const auto* apps = arrayAt(json, "app_ids", "");
+        if (!apps)
+            return std::nullopt;
+        for (size_t i = 0; i < apps->size(); ++i) {
+            auto app = appId((*apps)[i], indexed("app_ids", i));
+            if (!app)
+                return std::nullopt;
+            result.app_ids.push_back(std::move(*app));
+        }
+        const auto* rules = arrayAt(json, "rules", "");
+        if (!rules)
+            return std::nullopt;
+        for (size_t i = 0; i < rules->size(); ++i) {
+            auto decoded = rule((*rules)[i], indexed("rules", i));
+            if (!decoded)
+                return std::nullopt;
+            result.rules.push_back(std::move(*decoded));
+        }
         if (auto found = json.find("is_enabled"); found != json.end() && !found->is_null()) {
             if (!found->is_boolean())
-                fail(typeMismatch("Bool", *found, joined("", "is_enabled")));
+                return fail(typeMismatch("Bool", *found, joined("", "is_enabled")));
             result.is_enabled = found->get<bool>();
         }
         return result;
     }
+
+    const DecodingFailure& failure() const { return failure_; }
 
 private:
     static std::string joined(const std::string& path, const std::string& key) {
@@ -47,10 +100,13 @@ private:
         return path + "[" + std::to_string(index) + "]";
     }
 
-    [[noreturn]] static void fail(ConfigurationDecodingError error) { throw error; }
+    std::nullopt_t fail(DecodingFailure failure) {
+        failure_ = std::move(failure);
+        return std::nullopt;
+    }
 
-    static ConfigurationDecodingError typeMismatch(const std::string& type, const ScriptValue& found,
-                                                   const std::string& path) {
+    static DecodingFailure typeMismatch(const std::string& type, const ScriptValue& found,
+                                        const std::string& path) {
         return {Kind::typeMismatch,
                 type,
                 {},
@@ -58,49 +114,65 @@ private:
                 "Expected to decode " + type + " but found " + script::describeType(found) + " instead."};
     }
 
-    static void expectObject(const ScriptValue& json, const std::string& type, const std::string& path) {
+    bool expectObject(const ScriptValue& json, const std::string& type, const std::string& path) {
         if (json.is_null())
             fail(
                 {Kind::valueNotFound, type, {}, path, "Expected " + type + " value but found null instead."});
-        if (!json.is_object())
+        else if (!json.is_object())
             fail(typeMismatch(type, json, path));
+        else
+            return true;
+        return false;
     }
 
     // The value under a required key, present and not null.
-    static const ScriptValue& required(const ScriptValue& object, const std::string& key,
-                                       const std::string& type, const std::string& path) {
+    const ScriptValue* required(const ScriptValue& object, const std::string& key, const std::string& type,
+                                const std::string& path) {
         auto found = object.find(key);
-        if (found == object.end())
+        if (found == object.end()) {
             fail({Kind::keyNotFound, {}, key, path, "No value associated with key \"" + key + "\"."});
+            return nullptr;
+        }
         if (found->is_null()) {
             fail({Kind::valueNotFound,
                   type,
                   {},
                   joined(path, key),
                   "Expected " + type + " value but found null instead."});
+            return nullptr;
         }
-        return *found;
+        return &*found;
     }
 
-    static std::string stringAt(const ScriptValue& object, const std::string& key, const std::string& path) {
-        const auto& value = required(object, key, "String", path);
-        if (!value.is_string())
-            fail(typeMismatch("String", value, joined(path, key)));
-        return value.get<std::string>();
+    std::optional<std::string> stringAt(const ScriptValue& object, const std::string& key,
+                                        const std::string& path) {
+        const auto* value = required(object, key, "String", path);
+        if (!value)
+            return std::nullopt;
+        if (!value->is_string())
+            return fail(typeMismatch("String", *value, joined(path, key)));
+        return value->get<std::string>();
     }
 
-    static const ScriptValue& arrayAt(const ScriptValue& object, const std::string& key,
-                                      const std::string& path) {
-        const auto& value = required(object, key, "Array", path);
-        if (!value.is_array())
-            fail(typeMismatch("Array", value, joined(path, key)));
+    const ScriptValue* arrayAt(const ScriptValue& object, const std::string& key, const std::string& path) {
+        const auto* value = required(object, key, "Array", path);
+        if (!value)
+            return nullptr;
+        if (!value->is_array()) {
+            fail(typeMismatch("Array", *value, joined(path, key)));
+            return nullptr;
+        }
         return value;
     }
 
-    static int64_t int64At(const ScriptValue& object, const std::string& key, const std::string& path) {
-        const auto& value = required(object, key, "Int64", path);
+    std::optional<int64_t> int64At(const ScriptValue& object, const std::string& key,
+                                   const std::string& path) {
+        const auto* found = required(object, key, "Int64", path);
+        if (!found)
+            return std::nullopt;
+        const auto& value = *found;
         if (!value.is_number())
-            fail(typeMismatch("Int64", value, joined(path, key)));
+            return fail(typeMismatch("Int64", value, joined(path, key)));
         if (value.is_number_integer() && !value.is_number_unsigned())
             return value.get<int64_t>();
         if (value.is_number_unsigned() &&
@@ -115,35 +187,55 @@ private:
                 number < 9223372036854775808.0)
                 return static_cast<int64_t>(number);
         }
-        fail({Kind::dataCorrupted,
-              {},
-              {},
-              joined(path, key),
-              "Parsed JSON number <" + value.dump() + "> does not fit in Int64."});
+        return fail({Kind::dataCorrupted,
+                     {},
+                     {},
+                     joined(path, key),
+                     "Parsed JSON number <" + value.dump() + "> does not fit in Int64."});
     }
 
-    static AppId appId(const ScriptValue& json, const std::string& path) {
-        expectObject(json, "AppId", path);
-        return {stringAt(json, "shared_storage_id", path), stringAt(json, "application_id", path),
-                stringAt(json, "scheme", path)};
+    std::optional<AppId> appId(const ScriptValue& json, const std::string& path) {
+        if (!expectObject(json, "AppId", path))
+            return std::nullopt;
+        auto storageId = stringAt(json, "shared_storage_id", path);
+        if (!storageId)
+            return std::nullopt;
+        auto applicationId = stringAt(json, "application_id", path);
+        if (!applicationId)
+            return std::nullopt;
+        auto scheme = stringAt(json, "scheme", path);
+        if (!scheme)
+            return std::nullopt;
+        return AppId{std::move(*storageId), std::move(*applicationId), std::move(*scheme)};
     }
 
-    static ConfigRule rule(const ScriptValue& json, const std::string& path) {
-        expectObject(json, "ConfigRule", path);
-        ConfigRule result{stringAt(json, "key", path), stringAt(json, "app1", path),
-                          stringAt(json, "app2", path)};
-        std::string raw = stringAt(json, "relation", path);
-        auto relation = storageRelationTypeWithRawValue(raw);
+    std::optional<ConfigRule> rule(const ScriptValue& json, const std::string& path) {
+        if (!expectObject(json, "ConfigRule", path))
+            return std::nullopt;
+        ConfigRule result;
+        for (auto [field, key] : {std::pair{&result.key, "key"}, std::pair{&result.app1, "app1"},
+                                  std::pair{&result.app2, "app2"}}) {
+            auto text = stringAt(json, key, path);
+            if (!text)
+                return std::nullopt;
+            *field = std::move(*text);
+        }
+        auto raw = stringAt(json, "relation", path);
+        if (!raw)
+            return std::nullopt;
+        auto relation = storageRelationTypeWithRawValue(*raw);
         if (!relation) {
-            fail({Kind::dataCorrupted,
-                  {},
-                  {},
-                  joined(path, "relation"),
-                  "Cannot initialize StorageRelationType from invalid String value " + raw});
+            return fail({Kind::dataCorrupted,
+                         {},
+                         {},
+                         joined(path, "relation"),
+                         "Cannot initialize StorageRelationType from invalid String value " + *raw});
         }
         result.relation = *relation;
         return result;
     }
+
+    DecodingFailure failure_;
 };
 
 }  // namespace
@@ -164,52 +256,51 @@ std::optional<StorageRelationType> storageRelationTypeWithRawValue(std::string_v
     return std::nullopt;
 }
 
-std::string ConfigurationDecodingError::context() const {
-    return "at " + (codingPath.empty() ? std::string("the top level") : codingPath) + ": " + debugDescription;
-}
-
-std::string ConfigurationDecodingError::localizedDescription() const {
-    switch (kind) {
-        case Kind::valueNotFound:
-        case Kind::keyNotFound:
-            return "The data couldn't be read because it is missing.";
+std::string configurationDecodingLogMessage(const NSError& error) {
+    const auto& info = error.userInfo();
+    auto text = [&](const char* key) {
+        return info.contains(key) ? info[key].get<std::string>() : std::string();
+    };
+    std::string codingPath = text("codingPath");
+    std::string context = "at " + (codingPath.empty() ? std::string("the top level") : codingPath) + ": " +
+                          text("debugDescription");
+    std::string description = error.localizedDescription();
+    switch (static_cast<Kind>(error.code())) {
         case Kind::typeMismatch:
+        case Kind::valueNotFound:
+            return "error " + text("typeName") + ", value " + context + " and ERROR: " + description;
+        case Kind::keyNotFound:
+            return "error " + text("key") + ", value " + context + " and ERROR: " + description;
         case Kind::dataCorrupted:
             break;
     }
-    return "The data couldn't be read because it isn't in the correct format.";
+    return "error " + context + ", and ERROR: " + description;
 }
 
-std::string ConfigurationDecodingError::logMessage() const {
-    switch (kind) {
-        case Kind::typeMismatch:
-        case Kind::valueNotFound:
-            return "error " + typeName + ", value " + context() + " and ERROR: " + localizedDescription();
-        case Kind::keyNotFound:
-            return "error " + key + ", value " + context() + " and ERROR: " + localizedDescription();
-        case Kind::dataCorrupted:
-            break;
-    }
-    return "error " + context() + ", and ERROR: " + localizedDescription();
-}
-
-ConfigurationDecoding decodeConfiguration(std::string_view bytes) {
+std::optional<Configuration> decodeConfiguration(std::string_view bytes, NSErrorPtr* error) {
     // Invalid UTF-8 fails to parse, so a configuration that decodes is valid text as it is.
     ScriptValue json = ScriptValue::parse(bytes, nullptr, false);
     if (json.is_discarded()) {
-        return ConfigurationDecodingError{
-            Kind::dataCorrupted, {}, {}, {}, "The given data was not valid JSON."};
+        if (error)
+            *error = decodingError({Kind::dataCorrupted, {}, {}, {}, "The given data was not valid JSON."});
+        return std::nullopt;
     }
-    try {
-        return ConfigurationJSONReader().configuration(json);
-    } catch (const ConfigurationDecodingError& error) {
-        return error;
-    }
+    ConfigurationJSONReader reader;
+    auto configuration = reader.configuration(json);
+    if (!configuration && error)
+        *error = decodingError(reader.failure());
+    return configuration;
 }
 
-SharedStorageError::SharedStorageError(Kind kind, std::string storageId)
-    : kind_(kind), storageId_(std::move(storageId)) {
-    description_ = kind_ == Kind::libraryDisabled
-                       ? std::string("Shared storage library is disabled")
-                       : "App with storage id: " + storageId_ + " doesn't exist (not installed)";
+NSErrorPtr sharedStorageAppNotInstalledError(const std::string& storageId) {
+    return NSError::errorWithDomain(SharedStorageErrorDomain,
+                                    static_cast<long>(SharedStorageErrorCode::appNotInstalled),
+                                    {{NSLocalizedDescriptionKey, "App with storage id: " + storageId +
+                                                                     " doesn't exist (not installed)"}});
+}
+
+NSErrorPtr sharedStorageLibraryDisabledError() {
+    return NSError::errorWithDomain(SharedStorageErrorDomain,
+                                    static_cast<long>(SharedStorageErrorCode::libraryDisabled),
+                                    {{NSLocalizedDescriptionKey, "Shared storage library is disabled"}});
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "platform/foundation/NSError.h"
 
 // How a value written at one app implies a value at another.
 enum class StorageRelationType {
@@ -45,47 +45,23 @@ struct Configuration {
     friend bool operator==(const Configuration&, const Configuration&) = default;
 };
 
-// Why a configuration's JSON did not decode, in the shape the log reports it.
-struct ConfigurationDecodingError {
-    enum class Kind { typeMismatch, valueNotFound, keyNotFound, dataCorrupted };
-    Kind kind = Kind::dataCorrupted;
-    std::string typeName;    // the expected type (type mismatch, value not found)
-    std::string key;         // the missing key (key not found)
-    std::string codingPath;  // where decoding failed, "app_ids[1].scheme"; empty at the top
-    std::string debugDescription;
-
-    // The decoder's account of where decoding failed.
-    std::string context() const;
-    std::string localizedDescription() const;
-    // The log message for this failure (after the log's "[SharedStorage]: " prefix).
-    std::string logMessage() const;
-};
-
-using ConfigurationDecoding = std::variant<Configuration, ConfigurationDecodingError>;
+// A configuration's JSON that does not decode is an error of this domain. Its code is the
+// decoder's kind of failure, and its user info says where decoding failed in the shape the
+// log reports it: "codingPath" ("app_ids[1].scheme"; empty at the top), "debugDescription",
+// and "typeName" (the expected type) or "key" (the missing key) where the kind has one.
+inline const char* const ConfigurationDecodingErrorDomain = "ConfigurationDecodingError";
+enum class ConfigurationDecodingErrorCode : long { typeMismatch, valueNotFound, keyNotFound, dataCorrupted };
 
 // Decodes the configuration's JSON. Anything that can write into the app group can write
 // these bytes, so every input gives a configuration or an error, never more: unknown keys
 // are ignored, nothing is trusted to have the right type.
-ConfigurationDecoding decodeConfiguration(std::string_view bytes);
+std::optional<Configuration> decodeConfiguration(std::string_view bytes, NSErrorPtr* error);
 
-// The errors the shared storage reports to its scripts.
-class SharedStorageError : public std::exception {
-public:
-    enum class Kind { appNotInstalled, libraryDisabled };
-    static SharedStorageError appNotInstalled(std::string storageId) {
-        return SharedStorageError(Kind::appNotInstalled, std::move(storageId));
-    }
-    static SharedStorageError libraryDisabled() { return SharedStorageError(Kind::libraryDisabled, {}); }
+// The log message for a decoding error (after the log's "[SharedStorage]: " prefix).
+std::string configurationDecodingLogMessage(const NSError& error);
 
-    Kind kind() const { return kind_; }
-    const std::string& storageId() const { return storageId_; }
-    const std::string& localizedDescription() const { return description_; }
-    const char* what() const noexcept override { return description_.c_str(); }
-
-private:
-    SharedStorageError(Kind kind, std::string storageId);
-
-    Kind kind_;
-    std::string storageId_;
-    std::string description_;
-};
+// The errors the shared storage reports to its scripts, of this domain.
+inline const char* const SharedStorageErrorDomain = "SharedStorageError";
+enum class SharedStorageErrorCode : long { appNotInstalled, libraryDisabled };
+NSErrorPtr sharedStorageAppNotInstalledError(const std::string& storageId);
+NSErrorPtr sharedStorageLibraryDisabledError();

@@ -10,24 +10,34 @@ std::string valueKey(const std::string& storageId, const std::string& key) {
 }
 }  // namespace
 
-void StorageManager::checkEnabled() const {
-    if (!isEnabled())
-        throw SharedStorageError::libraryDisabled();
+bool StorageManager::checkEnabled(NSErrorPtr* error) const {
+    if (isEnabled())
+        return true;
+    if (error)
+        *error = sharedStorageLibraryDisabledError();
+    return false;
 }
 
 std::optional<std::string> StorageManager::get(const std::string& key,
-                                               const std::optional<std::string>& storageId) {
-    checkEnabled();
+                                               const std::optional<std::string>& storageId,
+                                               NSErrorPtr* error) {
+    if (!checkEnabled(error))
+        return std::nullopt;
     if (!storageId)
         return storage_->read(valueKey(ownStorageId_, key));
-    if (!installedAppsProvider_->isAppInstalled(*storageId))
-        throw SharedStorageError::appNotInstalled(*storageId);
+    if (!installedAppsProvider_->isAppInstalled(*storageId)) {
+        if (error)
+            *error = sharedStorageAppNotInstalledError(*storageId);
+        return std::nullopt;
+    }
     return storage_->read(valueKey(*storageId, key));
 }
 
-std::vector<StorageResponse> StorageManager::getAll(const std::string& key, bool excludeCaller) {
-    checkEnabled();
+std::vector<StorageResponse> StorageManager::getAll(const std::string& key, bool excludeCaller,
+                                                    NSErrorPtr* error) {
     std::vector<StorageResponse> responses;
+    if (!checkEnabled(error))
+        return responses;
     for (const auto& storageId : installedAppsProvider_->getInstalledApps()) {
         auto value = storage_->read(valueKey(storageId, key));
         if (!value || (excludeCaller && storageId == ownStorageId_))
@@ -37,16 +47,19 @@ std::vector<StorageResponse> StorageManager::getAll(const std::string& key, bool
     return responses;
 }
 
-std::vector<std::string> StorageManager::getInstalledApps() {
-    checkEnabled();
+std::vector<std::string> StorageManager::getInstalledApps(NSErrorPtr* error) {
+    if (!checkEnabled(error))
+        return {};
     auto installed = installedAppsProvider_->getInstalledApps();
     std::erase(installed, ownStorageId_);
     return installed;
 }
 
-VisitedKeys StorageManager::set(const std::string& key, const std::optional<std::string>& value, bool force) {
-    checkEnabled();
+VisitedKeys StorageManager::set(const std::string& key, const std::optional<std::string>& value, bool force,
+                                NSErrorPtr* error) {
     visitedKeys_.clear();
+    if (!checkEnabled(error))
+        return visitedKeys_;
     // A key of a "!" rule stays where it is written.
     bool propagates = !noImplicationKeys().count(key);
     WriteWalk walk(
@@ -63,13 +76,13 @@ VisitedKeys StorageManager::set(const std::string& key, const std::optional<std:
     return visitedKeys_;
 }
 
-VisitedKeys StorageManager::remove(const std::string& key) {
-    return set(key, std::nullopt, false);
+VisitedKeys StorageManager::remove(const std::string& key, NSErrorPtr* error) {
+    return set(key, std::nullopt, false, error);
 }
 
-VisitedKeys StorageManager::forceUpdateRelatedApps(const std::string& key) {
+VisitedKeys StorageManager::forceUpdateRelatedApps(const std::string& key, NSErrorPtr* error) {
     auto own = storage_->read(valueKey(ownStorageId_, key));
-    return set(key, own, true);
+    return set(key, own, true, error);
 }
 
 std::set<std::string> StorageManager::noImplicationKeys() const {

@@ -22,9 +22,11 @@ struct StorageResponse {
 using VisitedKeys = std::unordered_set<VisitedKey>;
 
 // Reads and writes the apps' values in the shared suite and carries each write through
-// the relation rules to the other apps' values. Every operation but isEnabled and
-// updateConfiguration throws SharedStorageError::libraryDisabled while the configuration
-// disables the library, before it writes anything. Main thread only (no lock).
+// the relation rules to the other apps' values. An operation that fails answers an empty
+// result and sets *error (when error is not null) to an error of SharedStorageErrorDomain:
+// every operation but isEnabled and updateConfiguration fails with libraryDisabled while
+// the configuration disables the library, before it writes anything. Main thread only (no
+// lock).
 class StorageManager {
 public:
     StorageManager(std::shared_ptr<Storage> storage, std::string ownStorageId,
@@ -36,24 +38,27 @@ public:
 
     // With a storage id, that app must be installed (appNotInstalled otherwise); without
     // one, the own value.
-    std::optional<std::string> get(const std::string& key, const std::optional<std::string>& storageId);
+    std::optional<std::string> get(const std::string& key, const std::optional<std::string>& storageId,
+                                   NSErrorPtr* error = nullptr);
     // The installed apps that hold a value for the key, in the configuration's order.
-    std::vector<StorageResponse> getAll(const std::string& key, bool excludeCaller);
+    std::vector<StorageResponse> getAll(const std::string& key, bool excludeCaller,
+                                        NSErrorPtr* error = nullptr);
     // The other installed apps.
-    std::vector<std::string> getInstalledApps();
+    std::vector<std::string> getInstalledApps(NSErrorPtr* error = nullptr);
     // Writes the own value (none removes it) and what the rules imply; answers the pairs
     // written. Forced, "->" targets are overwritten too.
-    VisitedKeys set(const std::string& key, const std::optional<std::string>& value, bool force);
-    VisitedKeys remove(const std::string& key);
+    VisitedKeys set(const std::string& key, const std::optional<std::string>& value, bool force,
+                    NSErrorPtr* error = nullptr);
+    VisitedKeys remove(const std::string& key, NSErrorPtr* error = nullptr);
     // Writes the own value again, forced, to every app the rules reach.
-    VisitedKeys forceUpdateRelatedApps(const std::string& key);
+    VisitedKeys forceUpdateRelatedApps(const std::string& key, NSErrorPtr* error = nullptr);
 
     bool isEnabled() const { return configuration_.isEnabled(); }
     void updateConfiguration(const Configuration& configuration) { configuration_ = configuration; }
     const std::string& ownStorageId() const { return ownStorageId_; }
 
 private:
-    void checkEnabled() const;
+    bool checkEnabled(NSErrorPtr* error) const;
     std::set<std::string> noImplicationKeys() const;
     // The visited test is the walk's (WriteWalk); this is the rest: "=>" always writes, "->"
     // only into an empty value unless forced, "!" never.

@@ -8,13 +8,14 @@
 #include "services/SharedStorage/SharedStorageConfiguration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto decoded = decodeConfiguration(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (auto* error = std::get_if<ConfigurationDecodingError>(&decoded)) {
-        if (error->logMessage().empty())
+    NSErrorPtr error;
+    auto decoded = decodeConfiguration(std::string_view(reinterpret_cast<const char*>(data), size), &error);
+    if (!decoded) {
+        if (!error || configurationDecodingLogMessage(*error).empty())
             __builtin_trap();
         return 0;
     }
-    const auto& configuration = std::get<Configuration>(decoded);
+    const auto& configuration = *decoded;
     (void)configuration.isEnabled();
     for (const auto& rule : configuration.rules) {
         if (storageRelationTypeWithRawValue(rawValue(rule.relation)) != rule.relation)

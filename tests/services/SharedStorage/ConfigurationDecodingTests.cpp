@@ -13,12 +13,13 @@ const char* const kFullConfiguration = R"({
 })";
 
 TEST(ConfigurationDecoding, DecodesEveryFieldAndIgnoresOtherKeys) {
-    auto decoded = decodeConfiguration(kFullConfiguration);
-    ASSERT_TRUE(std::holds_alternative<Configuration>(decoded))
-        << std::get<ConfigurationDecodingError>(decoded).logMessage();
+    NSErrorPtr error;
+    auto decoded = decodeConfiguration(kFullConfiguration, &error);
+    ASSERT_TRUE(decoded) << configurationDecodingLogMessage(*error);
+    EXPECT_FALSE(error);
     Configuration expected{
         7, {{"A", "com.maker.a", "appa"}}, {{"color", "A", "*", StorageRelationType::mutualOptional}}, false};
-    EXPECT_EQ(std::get<Configuration>(decoded), expected);
+    EXPECT_EQ(*decoded, expected);
     EXPECT_FALSE(expected.isEnabled());
 }
 
@@ -31,10 +32,10 @@ TEST(ConfigurationDecoding, EnabledUnlessTheFlagSaysFalse) {
                  {R"(, "is_enabled": null)", true},
                  {R"(, "is_enabled": false)", false}};
     for (const auto& c : cases) {
-        auto decoded =
-            decodeConfiguration(std::string(R"({"version": 1, "app_ids": [], "rules": [])") + c.flag + "}");
-        ASSERT_TRUE(std::holds_alternative<Configuration>(decoded)) << c.flag;
-        EXPECT_EQ(std::get<Configuration>(decoded).isEnabled(), c.enabled) << c.flag;
+        auto decoded = decodeConfiguration(
+            std::string(R"({"version": 1, "app_ids": [], "rules": [])") + c.flag + "}", nullptr);
+        ASSERT_TRUE(decoded) << c.flag;
+        EXPECT_EQ(decoded->isEnabled(), c.enabled) << c.flag;
     }
 }
 
@@ -106,19 +107,21 @@ TEST(ConfigurationDecoding, EachFailureGivesItsMessage) {
              typeDescription},
     };
     for (const auto& c : cases) {
-        auto decoded = decodeConfiguration(c.json);
-        ASSERT_TRUE(std::holds_alternative<ConfigurationDecodingError>(decoded)) << c.json;
-        EXPECT_EQ(std::get<ConfigurationDecodingError>(decoded).logMessage(), c.message) << c.json;
+        NSErrorPtr error;
+        EXPECT_FALSE(decodeConfiguration(c.json, &error)) << c.json;
+        ASSERT_TRUE(error) << c.json;
+        EXPECT_EQ(error->domain(), ConfigurationDecodingErrorDomain);
+        EXPECT_EQ(configurationDecodingLogMessage(*error), c.message) << c.json;
     }
 }
 
 TEST(ConfigurationDecoding, WholeNumbersDecodeAsVersionsInAnyNotation) {
     for (auto [json, version] : {std::pair{"-3", int64_t{-3}}, std::pair{"4.0", int64_t{4}},
                                  std::pair{"9223372036854775807", INT64_MAX}}) {
-        auto decoded =
-            decodeConfiguration(std::string(R"({"app_ids": [], "rules": [], "version": )") + json + "}");
-        ASSERT_TRUE(std::holds_alternative<Configuration>(decoded)) << json;
-        EXPECT_EQ(std::get<Configuration>(decoded).version, version);
+        auto decoded = decodeConfiguration(
+            std::string(R"({"app_ids": [], "rules": [], "version": )") + json + "}", nullptr);
+        ASSERT_TRUE(decoded) << json;
+        EXPECT_EQ(decoded->version, version);
     }
 }
 

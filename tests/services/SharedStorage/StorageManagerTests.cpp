@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -136,13 +137,15 @@ TEST_F(StorageManagerFixture, ReadsOwnAndOtherAppsValues) {
     EXPECT_EQ(manager->getInstalledApps(), (std::vector<std::string>{"B", "C"}));
 
     verifier->installed.erase("c");
-    try {
-        manager->get("k", "C");
-        ADD_FAILURE() << "an app that is not installed cannot be read";
-    } catch (const SharedStorageError& error) {
-        EXPECT_EQ(error.localizedDescription(), "App with storage id: C doesn't exist (not installed)");
+    for (const char* storageId : {"C", "Z"}) {
+        NSErrorPtr error;
+        EXPECT_EQ(manager->get("k", storageId, &error), std::nullopt) << storageId;
+        ASSERT_TRUE(error) << "an app that is not installed cannot be read: " << storageId;
+        EXPECT_EQ(error->domain(), SharedStorageErrorDomain);
+        EXPECT_EQ(error->code(), static_cast<long>(SharedStorageErrorCode::appNotInstalled));
+        EXPECT_EQ(error->localizedDescription(),
+                  std::string("App with storage id: ") + storageId + " doesn't exist (not installed)");
     }
-    EXPECT_THROW(manager->get("k", "Z"), SharedStorageError);
 }
 
 TEST_F(StorageManagerFixture, TheOwnAppFailingTheSchemeTestWritesOnlyItsOwnValue) {
@@ -155,12 +158,24 @@ TEST_F(StorageManagerFixture, TheOwnAppFailingTheSchemeTestWritesOnlyItsOwnValue
 TEST_F(StorageManagerFixture, ADisabledLibraryRefusesEveryOperationAndWritesNothing) {
     configure({{"k", "A", "B", kAlways}}, false);
     EXPECT_FALSE(manager->isEnabled());
-    EXPECT_THROW(manager->get("k", std::nullopt), SharedStorageError);
-    EXPECT_THROW(manager->getAll("k", false), SharedStorageError);
-    EXPECT_THROW(manager->getInstalledApps(), SharedStorageError);
-    EXPECT_THROW(manager->set("k", "v", false), SharedStorageError);
-    EXPECT_THROW(manager->remove("k"), SharedStorageError);
-    EXPECT_THROW(manager->forceUpdateRelatedApps("k"), SharedStorageError);
+    suite->set("own", "A_k");
+    suite->writes.clear();
+    std::vector<std::pair<const char*, std::function<bool(NSErrorPtr*)>>> operations = {
+        {"get", [&](NSErrorPtr* error) { return !manager->get("k", std::nullopt, error); }},
+        {"getAll", [&](NSErrorPtr* error) { return manager->getAll("k", false, error).empty(); }},
+        {"getInstalledApps", [&](NSErrorPtr* error) { return manager->getInstalledApps(error).empty(); }},
+        {"set", [&](NSErrorPtr* error) { return manager->set("k", "v", false, error).empty(); }},
+        {"remove", [&](NSErrorPtr* error) { return manager->remove("k", error).empty(); }},
+        {"forceUpdateRelatedApps",
+         [&](NSErrorPtr* error) { return manager->forceUpdateRelatedApps("k", error).empty(); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        NSErrorPtr error;
+        EXPECT_TRUE(operation(&error)) << name << " answers nothing";
+        ASSERT_TRUE(error) << name;
+        EXPECT_EQ(error->code(), static_cast<long>(SharedStorageErrorCode::libraryDisabled)) << name;
+        EXPECT_EQ(error->localizedDescription(), "Shared storage library is disabled") << name;
+    }
     EXPECT_TRUE(suite->writes.empty());
     manager->updateConfiguration({2, {}, {}});
     EXPECT_TRUE(manager->isEnabled());
