@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/quartz/CGAffineTransform.h"
 #include "platform/quartz/CGGeometry.h"
@@ -37,8 +38,8 @@ public:
 
     const std::string& path() const { return path_; }
     bool isReadable() const { return readable_; }
-    // Why it is not readable.
-    const std::string& readError() const { return readError_; }
+    // Why it is not readable (nil when it is).
+    const NSErrorPtr& readError() const { return readError_; }
     // Seconds; 0 for an unreadable file.
     double duration() const { return duration_; }
     const std::vector<AVAssetTrack>& tracks() const { return tracks_; }
@@ -51,7 +52,7 @@ private:
     explicit AVURLAsset(std::string path);
     std::string path_;
     bool readable_ = false;
-    std::string readError_;
+    NSErrorPtr readError_;
     double duration_ = 0;
     std::vector<AVAssetTrack> tracks_;
     std::optional<double> creationDate_;

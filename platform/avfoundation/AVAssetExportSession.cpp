@@ -52,10 +52,12 @@ void AVAssetExportSession::cancelExport() {
     cancelled_ = true;
 }
 
-void AVAssetExportSession::end(AVAssetExportSessionStatus status, const std::string& reason) {
+void AVAssetExportSession::end(AVAssetExportSessionStatus status, const NSErrorPtr& reason) {
     if (status == AVAssetExportSessionStatus::Failed) {
         std::lock_guard lock(errorMutex_);
-        error_ = AVFoundationError(-11800, "The operation could not be completed: " + reason);
+        error_ =
+            AVFoundationError(AVErrorUnknown, "The operation could not be completed: " +
+                                                  (reason ? reason->localizedDescription() : std::string()));
     }
     if (status != AVAssetExportSessionStatus::Completed) {
         std::error_code ec;
@@ -71,11 +73,11 @@ void AVAssetExportSession::exportAsynchronouslyWithCompletionHandler(std::functi
     status_ = AVAssetExportSessionStatus::Waiting;
     dispatch_async(dispatch_get_global_queue(), [self, handler = std::move(handler)] {
         self->status_ = AVAssetExportSessionStatus::Exporting;
-        std::string reason;
+        NSErrorPtr reason;
         bool ok = false;
         std::error_code ec;
         if (std::filesystem::exists(self->outputPath_, ec)) {
-            reason = "a file is already at " + self->outputPath_;
+            AVFoundationFail(&reason, "a file is already at " + self->outputPath_);
         } else if (self->preset_ == AVAssetExportPresetPassthrough) {
             ok = self->passThrough(&reason);
         } else {
@@ -91,7 +93,7 @@ void AVAssetExportSession::exportAsynchronouslyWithCompletionHandler(std::functi
 }
 
 // Copies the audio and video packets as they are into the new container.
-bool AVAssetExportSession::passThrough(std::string* reason) {
+bool AVAssetExportSession::passThrough(NSErrorPtr* reason) {
     auto input = ffmpeg::openInput(asset_->path(), reason);
     if (!input)
         return false;
@@ -99,8 +101,7 @@ bool AVAssetExportSession::passThrough(std::string* reason) {
     int status = avformat_alloc_output_context2(&out, nullptr, ffmpeg::muxerName(outputFileType_),
                                                 outputPath_.c_str());
     if (status < 0 || !out) {
-        *reason = ffmpeg::errorText(status);
-        return false;
+        return AVFoundationFail(reason, ffmpeg::errorText(status));
     }
     ffmpeg::Output output(out);
     std::vector<int> streamMap(input->nb_streams, -1);
@@ -119,8 +120,7 @@ bool AVAssetExportSession::passThrough(std::string* reason) {
         streamMap[i] = copy->index;
     }
     if ((status = avio_open(&out->pb, outputPath_.c_str(), AVIO_FLAG_WRITE)) < 0) {
-        *reason = "cannot open the file: " + ffmpeg::errorText(status);
-        return false;
+        return AVFoundationFail(reason, "cannot open the file: " + ffmpeg::errorText(status));
     }
     AVDictionary* options = nullptr;
     if (optimizeForNetworkUse_)
@@ -128,8 +128,7 @@ bool AVAssetExportSession::passThrough(std::string* reason) {
     status = avformat_write_header(out, &options);
     av_dict_free(&options);
     if (status < 0) {
-        *reason = "cannot write the header: " + ffmpeg::errorText(status);
-        return false;
+        return AVFoundationFail(reason, "cannot write the header: " + ffmpeg::errorText(status));
     }
     double duration = asset_->duration();
     auto packet = ffmpeg::makePacket();
@@ -138,8 +137,7 @@ bool AVAssetExportSession::passThrough(std::string* reason) {
         if (status == AVERROR_EOF)
             break;
         if (status < 0) {
-            *reason = "reading failed: " + ffmpeg::errorText(status);
-            return false;
+            return AVFoundationFail(reason, "reading failed: " + ffmpeg::errorText(status));
         }
         int target = streamMap[packet->stream_index];
         if (target < 0) {
@@ -159,13 +157,11 @@ bool AVAssetExportSession::passThrough(std::string* reason) {
         if (status >= 0 && out->pb->error < 0)
             status = out->pb->error;
         if (status < 0) {
-            *reason = "writing failed: " + ffmpeg::errorText(status);
-            return false;
+            return AVFoundationFail(reason, "writing failed: " + ffmpeg::errorText(status));
         }
     }
     if (input->pb && input->pb->error < 0) {
-        *reason = "reading failed: " + ffmpeg::errorText(input->pb->error);
-        return false;
+        return AVFoundationFail(reason, "reading failed: " + ffmpeg::errorText(input->pb->error));
     }
     if (cancelled_)
         return false;
@@ -174,22 +170,20 @@ bool AVAssetExportSession::passThrough(std::string* reason) {
         status = out->pb->error;
     int closed = avio_closep(&out->pb);
     if (status < 0 || closed < 0) {
-        *reason = "finishing the file failed: " + ffmpeg::errorText(status < 0 ? status : closed);
-        return false;
+        return AVFoundationFail(
+            reason, "finishing the file failed: " + ffmpeg::errorText(status < 0 ? status : closed));
     }
     return true;
 }
 
 // Decodes every track and encodes it with the preset's settings, the earliest buffer
 // first, on this one thread.
-bool AVAssetExportSession::reencode(const AVAssetExportPresetSettings& settings, std::string* reason) {
+bool AVAssetExportSession::reencode(const AVAssetExportPresetSettings& settings, NSErrorPtr* reason) {
     NSErrorPtr error;
     auto reader = AVAssetReader::assetReaderWithAsset(asset_, &error);
     auto writer = reader ? AVAssetWriter::assetWriterWithPath(outputPath_, outputFileType_, &error) : nullptr;
-    if (!writer) {
-        *reason = error ? error->localizedDescription() : "cannot read the source";
-        return false;
-    }
+    if (!writer)
+        return AVFoundationFail(reason, error ? error->localizedDescription() : "cannot read the source");
     writer->setShouldOptimizeForNetworkUse(optimizeForNetworkUse_);
     struct Track {
         std::shared_ptr<AVAssetReaderTrackOutput> output;
@@ -218,14 +212,11 @@ bool AVAssetExportSession::reencode(const AVAssetExportPresetSettings& settings,
     }
     auto failure = [&] {
         auto e = reader->error() ? reader->error() : writer->error();
-        *reason = e ? e->localizedDescription() : "the export failed";
         writer->cancelWriting();
-        return false;
+        return AVFoundationFail(reason, e ? e->localizedDescription() : "the export failed");
     };
-    if (tracks.empty()) {
-        *reason = "the source has no audio or video";
-        return false;
-    }
+    if (tracks.empty())
+        return AVFoundationFail(reason, "the source has no audio or video");
     if (!reader->startReading() || !writer->startWriting())
         return failure();
     writer->startSessionAtSourceTime(0);

@@ -67,9 +67,10 @@ private:
     friend struct CreateAccess;
     AVAssetExportSession(AVAssetPtr asset, std::string preset)
         : asset_(std::move(asset)), preset_(std::move(preset)) {}
-    bool passThrough(std::string* reason);
-    bool reencode(const AVAssetExportPresetSettings& settings, std::string* reason);
-    void end(AVAssetExportSessionStatus status, const std::string& reason);
+    bool passThrough(NSErrorPtr* reason);
+    bool reencode(const AVAssetExportPresetSettings& settings, NSErrorPtr* reason);
+    // A failed export's error says the operation could not be completed for `reason`.
+    void end(AVAssetExportSessionStatus status, const NSErrorPtr& reason);
 
     AVAssetPtr asset_;
     std::string preset_;

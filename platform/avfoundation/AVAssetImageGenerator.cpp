@@ -17,10 +17,10 @@ CGImageRef AVAssetImageGenerator::copyCGImageAtTime(double seconds, NSErrorPtr* 
     if (tracks.empty())
         return refuse("the asset has no video");
     const AVAssetTrack& track = tracks.front();
-    std::string reason;
-    auto input = ffmpeg::openInput(asset_->path(), &reason);
+    NSErrorPtr openError;
+    auto input = ffmpeg::openInput(asset_->path(), &openError);
     if (!input)
-        return refuse(reason);
+        return refuse(openError->localizedDescription());
     AVStream* stream = input->streams[track.trackID];
     for (unsigned i = 0; i < input->nb_streams; ++i)
         input->streams[i]->discard = int(i) == track.trackID ? AVDISCARD_DEFAULT : AVDISCARD_ALL;

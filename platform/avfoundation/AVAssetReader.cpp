@@ -4,11 +4,6 @@
 #include "platform/avfoundation/FFmpegSupport.h"
 #include "platform/foundation/CreateShared.h"
 
-NSErrorPtr AVFoundationError(long code, const std::string& description) {
-    return NSError::errorWithDomain(AVFoundationErrorDomain, code,
-                                    {{NSLocalizedDescriptionKey, description}});
-}
-
 struct AVAssetReaderTrackOutput::Decoder {
     ffmpeg::Input input;
     ffmpeg::Codec codec;
@@ -30,32 +25,26 @@ AVAssetReaderTrackOutput::AVAssetReaderTrackOutput(AVAssetTrack track, AVAssetRe
 
 AVAssetReaderTrackOutput::~AVAssetReaderTrackOutput() = default;
 
-bool AVAssetReaderTrackOutput::open(const std::string& path, std::string* error) {
+bool AVAssetReaderTrackOutput::open(const std::string& path, NSErrorPtr* error) {
     auto decoder = std::make_unique<Decoder>();
     decoder->input = ffmpeg::openInput(path, error);
     if (!decoder->input)
         return false;
-    if (track_.trackID < 0 || unsigned(track_.trackID) >= decoder->input->nb_streams) {
-        *error = "the track is not in the file";
-        return false;
-    }
+    if (track_.trackID < 0 || unsigned(track_.trackID) >= decoder->input->nb_streams)
+        return AVFoundationFail(error, "the track is not in the file");
     for (unsigned i = 0; i < decoder->input->nb_streams; ++i)
         decoder->input->streams[i]->discard = int(i) == track_.trackID ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     decoder->stream = decoder->input->streams[track_.trackID];
     const AVCodec* codec = avcodec_find_decoder(decoder->stream->codecpar->codec_id);
-    if (!codec) {
-        *error = "no decoder for " + track_.codecName;
-        return false;
-    }
+    if (!codec)
+        return AVFoundationFail(error, "no decoder for " + track_.codecName);
     decoder->codec.reset(avcodec_alloc_context3(codec));
     avcodec_parameters_to_context(decoder->codec.get(), decoder->stream->codecpar);
     decoder->codec->pkt_timebase = decoder->stream->time_base;
     decoder->codec->thread_count = 0;  // as many as the machine has
     int status = avcodec_open2(decoder->codec.get(), codec, nullptr);
-    if (status < 0) {
-        *error = ffmpeg::errorText(status);
-        return false;
-    }
+    if (status < 0)
+        return AVFoundationFail(error, ffmpeg::errorText(status));
     if (decoder->stream->start_time != AV_NOPTS_VALUE)
         decoder->startTime = decoder->stream->start_time * av_q2d(decoder->stream->time_base);
     decoder_ = std::move(decoder);
@@ -82,7 +71,8 @@ CMSampleBufferRef AVAssetReaderTrackOutput::copyNextSampleBuffer() {
             AVRunSampleHook(track_.mediaType, seconds);
             if (track_.mediaType == AVMediaTypeVideo && !settings_.decodedPixelFormat &&
                 frame->format != AV_PIX_FMT_ARGB) {
-                auto argb = ffmpeg::scaleFrame(d.scale, frame.get(), frame->width, frame->height, AV_PIX_FMT_ARGB);
+                auto argb =
+                    ffmpeg::scaleFrame(d.scale, frame.get(), frame->width, frame->height, AV_PIX_FMT_ARGB);
                 if (!argb)
                     return fail("cannot convert a frame to ARGB");
                 frame = std::move(argb);
@@ -129,7 +119,8 @@ std::shared_ptr<AVAssetReader> AVAssetReader::assetReaderWithAsset(const AVAsset
     if (!asset || !asset->isReadable()) {
         if (error)
             *error = AVFoundationError(
-                -11828, "Cannot Open: " + (asset ? asset->readError() : std::string("no asset")));
+                -11828, "Cannot Open: " +
+                            (asset ? asset->readError()->localizedDescription() : std::string("no asset")));
         return nullptr;
     }
     return createShared<AVAssetReader>(asset);
@@ -156,9 +147,9 @@ bool AVAssetReader::startReading() {
     if (status_ != AVAssetReaderStatus::Unknown)
         return false;
     for (const auto& output : outputs_) {
-        std::string reason;
+        NSErrorPtr reason;
         if (!output->open(asset_->path(), &reason)) {
-            outputDidFail(reason);
+            outputDidFail(reason->localizedDescription());
             return false;
         }
     }

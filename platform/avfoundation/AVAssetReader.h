@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/avfoundation/AVAsset.h"
+#include "platform/avfoundation/AVError.h"
 #include "platform/avfoundation/CMSampleBuffer.h"
-#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
 
 enum class AVAssetReaderStatus { Unknown = 0, Reading = 1, Completed = 2, Failed = 3, Cancelled = 4 };
@@ -40,7 +40,7 @@ private:
     friend class AVAssetReader;
     friend struct CreateAccess;
     AVAssetReaderTrackOutput(AVAssetTrack track, AVAssetReaderOutputSettings settings);
-    bool open(const std::string& path, std::string* error);
+    bool open(const std::string& path, NSErrorPtr* error);
 
     struct Decoder;
     AVAssetTrack track_;
@@ -79,7 +79,3 @@ private:
     mutable std::mutex errorMutex_;
     NSErrorPtr error_;
 };
-
-// The error domain of the media layer's failures.
-inline const char* const AVFoundationErrorDomain = "AVFoundationErrorDomain";
-NSErrorPtr AVFoundationError(long code, const std::string& description);

@@ -53,22 +53,18 @@ int AVAssetWriterInput::height() const {
     return evenSide(video_.height);
 }
 
-bool AVAssetWriterInput::openEncoder(AVAssetWriter& writer, bool globalHeader, std::string* error) {
+bool AVAssetWriterInput::openEncoder(AVAssetWriter& writer, bool globalHeader, NSErrorPtr* error) {
     auto encoder = std::make_unique<Encoder>();
     bool video = mediaType_ == AVMediaTypeVideo;
     const AVCodec* codec =
         video ? avcodec_find_encoder_by_name("libx264") : avcodec_find_encoder(AV_CODEC_ID_AAC);
-    if (!codec) {
-        *error = video ? "no H.264 encoder" : "no AAC encoder";
-        return false;
-    }
+    if (!codec)
+        return AVFoundationFail(error, video ? "no H.264 encoder" : "no AAC encoder");
     encoder->codec.reset(avcodec_alloc_context3(codec));
     AVCodecContext* c = encoder->codec.get();
     if (video) {
-        if (video_.width <= 0 || video_.height <= 0) {
-            *error = "the video size is empty";
-            return false;
-        }
+        if (video_.width <= 0 || video_.height <= 0)
+            return AVFoundationFail(error, "the video size is empty");
         double fps = video_.expectedFrameRate > 0 ? video_.expectedFrameRate : 30;
         c->width = width();
         c->height = height();
@@ -90,10 +86,8 @@ bool AVAssetWriterInput::openEncoder(AVAssetWriter& writer, bool globalHeader, s
     if (globalHeader)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int status = avcodec_open2(c, codec, nullptr);
-    if (status < 0) {
-        *error = "cannot open the encoder: " + ffmpeg::errorText(status);
-        return false;
-    }
+    if (status < 0)
+        return AVFoundationFail(error, "cannot open the encoder: " + ffmpeg::errorText(status));
     if (!video)
         encoder->fifo.reset(av_audio_fifo_alloc(c->sample_fmt, c->ch_layout.nb_channels, c->frame_size));
     encoder_ = std::move(encoder);
@@ -290,7 +284,7 @@ void AVAssetWriter::fail(const std::string& reason) {
     {
         std::lock_guard lock(errorMutex_);
         if (!error_)
-            error_ = AVFoundationError(-11800, "The operation could not be completed: " + reason);
+            error_ = AVFoundationError(AVErrorUnknown, "The operation could not be completed: " + reason);
     }
     auto current = status_.load();
     while ((current == AVAssetWriterStatus::Unknown || current == AVAssetWriterStatus::Writing) &&
@@ -312,9 +306,9 @@ bool AVAssetWriter::startWriting() {
     muxer->context.reset(context);
     bool globalHeader = context->oformat->flags & AVFMT_GLOBALHEADER;
     for (const auto& input : inputs_) {
-        std::string reason;
+        NSErrorPtr reason;
         if (!input->openEncoder(*this, globalHeader, &reason)) {
-            fail(reason);
+            fail(reason->localizedDescription());
             return false;
         }
         AVStream* stream = avformat_new_stream(context, nullptr);

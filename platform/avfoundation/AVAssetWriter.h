@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/avfoundation/AVAsset.h"
+#include "platform/avfoundation/AVError.h"
 #include "platform/avfoundation/CMSampleBuffer.h"
 #include "platform/foundation/Dispatch.h"
-#include "platform/foundation/NSError.h"
 #include "platform/foundation/NSObject.h"
 
 enum class AVAssetWriterStatus { Unknown = 0, Writing = 1, Completed = 2, Failed = 3, Cancelled = 4 };
@@ -66,7 +66,7 @@ private:
     friend class AVAssetWriter;
     friend struct CreateAccess;
     explicit AVAssetWriterInput(std::string mediaType);
-    bool openEncoder(AVAssetWriter& writer, bool globalHeader, std::string* error);
+    bool openEncoder(AVAssetWriter& writer, bool globalHeader, NSErrorPtr* error);
     bool encode(AVFrame* frame);
 
     struct Encoder;

@@ -20,12 +20,11 @@ std::string errorText(int code) {
     return text;
 }
 
-Input openInput(const std::string& path, std::string* error) {
+Input openInput(const std::string& path, NSErrorPtr* error) {
     // A path names a local file and nothing else: FFmpeg would read "http:...", "concat:..."
     // or "subfile:..." through its other protocols, and a NUL would cut the path short.
     if (path.find('\0') != std::string::npos) {
-        if (error)
-            *error = "not a file path";
+        AVFoundationFail(error, "not a file path");
         return nullptr;
     }
     AVFormatContext* context = nullptr;
@@ -34,8 +33,7 @@ Input openInput(const std::string& path, std::string* error) {
     int status = avformat_open_input(&context, ("file:" + path).c_str(), nullptr, &options);
     av_dict_free(&options);
     if (status < 0) {
-        if (error)
-            *error = errorText(status);
+        AVFoundationFail(error, errorText(status));
         return nullptr;
     }
     Input input(context);
@@ -55,8 +53,7 @@ Input openInput(const std::string& path, std::string* error) {
         return input;
     status = avformat_find_stream_info(context, nullptr);
     if (status < 0) {
-        if (error)
-            *error = errorText(status);
+        AVFoundationFail(error, errorText(status));
         return nullptr;
     }
     return input;

@@ -15,6 +15,7 @@ extern "C" {
 #include <memory>
 #include <string>
 
+#include "platform/avfoundation/AVError.h"
 #include "platform/quartz/CGAffineTransform.h"
 
 namespace ffmpeg {
@@ -68,8 +69,8 @@ inline Packet makePacket() {
 std::string errorText(int code);
 
 // Opens a local file (no other protocol) and reads its stream facts; nullptr (and
-// `error` set) when it cannot.
-Input openInput(const std::string& path, std::string* error);
+// `error` set to an AVErrorUnknown error saying why) when it cannot.
+Input openInput(const std::string& path, NSErrorPtr* error);
 // Whether FFmpeg read the file as a still picture (its image demuxers: JPEG, PNG, ...).
 bool isStillImageInput(const AVFormatContext* input);
 // The source stream's codec tag when the output container knows it for that codec (so an

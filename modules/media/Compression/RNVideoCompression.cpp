@@ -144,7 +144,8 @@ void RNVideoCompression::videoDidLoad(const AVAssetPtr& video, const std::string
     if (canceled_)
         return;
     if (!video || !video->isReadable()) {
-        fail("Unable to load the video: " + (video ? video->readError() : std::string("no such item")));
+        fail("Unable to load the video: " +
+             (video ? video->readError()->localizedDescription() : std::string("no such item")));
         return;
     }
     // A photo or a sound would come out as a one-frame or a blank movie.
