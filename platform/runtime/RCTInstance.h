@@ -25,14 +25,6 @@ enum RCTRuntimeErrorCode : long {
     RCTRuntimeErrorInstanceInvalid = 3,
 };
 
-// What a script evaluated to, or why it failed.
-struct RCTEvaluationResult {
-    ScriptValue value;
-    // Empty on success; the exception's message and location otherwise.
-    std::string error;
-    bool ok() const { return error.empty(); }
-};
-
 // One script context of a host with its native modules. The host makes a fresh one at
 // start and at every reload; the old one is invalidated and its context released. Every
 // use of the context happens on the host's script thread; the operations below may be
@@ -63,9 +55,12 @@ public:
     void evaluateJavaScript(const NSURLPtr& bundleURL, std::function<void(NSErrorPtr error)> completion = {});
     void evaluateScript(const std::string& source, const std::string& sourceURL,
                         std::function<void(NSErrorPtr error)> completion = {});
-    // Evaluates and waits for the value (converted to a script value). On the main thread
-    // the main queue keeps running while it waits.
-    RCTEvaluationResult evaluateScriptSync(const std::string& source, const std::string& sourceURL = {});
+    // Evaluates and waits for the value (converted to a script value). A script that throws
+    // (its error says the exception's message and location) or an invalidated instance
+    // answers null and sets *error when error is not null. On the main thread the main
+    // queue keeps running while it waits.
+    ScriptValue evaluateScriptSync(const std::string& source, const std::string& sourceURL = {},
+                                   NSErrorPtr* error = nullptr);
 
     // Delivers a module's event to the script listeners (any thread).
     void emitEvent(const std::string& moduleName, const std::string& eventName, const ScriptValue& body);

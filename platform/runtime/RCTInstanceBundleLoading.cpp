@@ -133,21 +133,23 @@ void RCTInstance::evaluateScript(const std::string& source, const std::string& s
     });
 }
 
-RCTEvaluationResult RCTInstance::evaluateScriptSync(const std::string& source, const std::string& sourceURL) {
-    RCTEvaluationResult result;
-    result.error = invalidInstanceError()->localizedDescription();
+ScriptValue RCTInstance::evaluateScriptSync(const std::string& source, const std::string& sourceURL,
+                                            NSErrorPtr* error) {
+    ScriptValue result;
+    NSErrorPtr failure = invalidInstanceError();
     auto instance = self<RCTInstance>();
     scriptThread_->runSync([&] {
         if (!instance->valid_.load() || !instance->context_ || !instance->context_->ctx)
             return;
-        NSErrorPtr error;
+        failure = nullptr;
         ScriptValue value;
-        if (instance->evaluate(*instance->context_, source, sourceURL, &error, &value)) {
-            result.value = std::move(value);
-            result.error.clear();
-        } else {
-            result.error = error ? error->localizedDescription() : "The script threw";
-        }
+        if (instance->evaluate(*instance->context_, source, sourceURL, &failure, &value))
+            result = std::move(value);
+        else if (!failure)
+            failure = NSError::errorWithDomain(RCTRuntimeErrorDomain, RCTRuntimeErrorScriptException,
+                                               {{NSLocalizedDescriptionKey, "The script threw"}});
     });
+    if (failure && error)
+        *error = failure;
     return result;
 }

@@ -105,9 +105,10 @@ protected:
         NSRunLoop::mainRunLoop().runUntilIdle();
     }
     ScriptValue evaluate(const std::string& source) {
-        auto result = host->instance()->evaluateScriptSync(source, "test.js");
-        EXPECT_TRUE(result.ok()) << result.error;
-        return result.value;
+        NSErrorPtr error;
+        auto value = host->instance()->evaluateScriptSync(source, "test.js", &error);
+        EXPECT_FALSE(error) << error->localizedDescription();
+        return value;
     }
     ScriptValue events() { return evaluate("events"); }
     std::shared_ptr<ZTInputHelperViewTemp> helper() {

@@ -88,11 +88,12 @@ std::vector<ScreenFixture::Event> ScreenFixture::events() {
     auto instance = host->instance();
     if (!instance)
         return result;
-    auto evaluated = instance->evaluateScriptSync("__events");
-    EXPECT_TRUE(evaluated.ok()) << evaluated.error;
-    if (!evaluated.value.is_array())
+    NSErrorPtr error;
+    auto evaluated = instance->evaluateScriptSync("__events", {}, &error);
+    EXPECT_FALSE(error) << error->localizedDescription();
+    if (!evaluated.is_array())
         return result;
-    for (const auto& entry : evaluated.value)
+    for (const auto& entry : evaluated)
         result.push_back({entry.value("name", ""), entry.contains("body") ? entry["body"] : ScriptValue()});
     return result;
 }

@@ -53,9 +53,10 @@ public:
             ADD_FAILURE() << "no script instance to evaluate in";
             return {};
         }
-        auto result = instance->evaluateScriptSync(source, "test.js");
-        EXPECT_TRUE(result.ok()) << result.error << "\n  in: " << source;
-        return result.value;
+        NSErrorPtr error;
+        auto value = instance->evaluateScriptSync(source, "test.js", &error);
+        EXPECT_FALSE(error) << error->localizedDescription() << "\n  in: " << source;
+        return value;
     }
 
     // Starts a command: `promise` is a script expression answering its promise.

@@ -176,8 +176,7 @@ TEST_F(AppDelegateTest, AModuleNoClassAnswersIsAskedOfTheDelegateByName) {
     auto plain = RCTHost::create([url = delegate->url] { return url; });
     plain->start();
     ASSERT_TRUE(waitFor([&] { return bundleLoaded == 2; }));
-    EXPECT_EQ(plain->instance()->evaluateScriptSync("typeof NativeModules.LinkingManager").value,
-              "undefined");
+    EXPECT_EQ(plain->instance()->evaluateScriptSync("typeof NativeModules.LinkingManager"), "undefined");
     plain->invalidate();
 }
 

@@ -53,7 +53,7 @@ TEST_F(BridgeTest, ABridgeLoadsWithItsDelegatesModulesAndTellsOfEachLoadAndReloa
 
     bridge = RCTBridge::create(delegate);
     ASSERT_TRUE(waitFor([&] { return heard.size() >= 2; }));
-    EXPECT_EQ(bridge->instance()->evaluateScriptSync("answer").value, 1);
+    EXPECT_EQ(bridge->instance()->evaluateScriptSync("answer"), 1);
     EXPECT_EQ(bridge->moduleForName("BridgeCounter"), delegate->handedOut[0]);
     auto first = bridge->instance();
 
@@ -65,7 +65,7 @@ TEST_F(BridgeTest, ABridgeLoadsWithItsDelegatesModulesAndTellsOfEachLoadAndReloa
     EXPECT_FALSE(first->isValid());
     ASSERT_EQ(delegate->handedOut.size(), 2u);
     EXPECT_EQ(bridge->moduleForName("BridgeCounter"), delegate->handedOut[1]);
-    EXPECT_EQ(bridge->instance()->evaluateScriptSync("answer").value, 2);
+    EXPECT_EQ(bridge->instance()->evaluateScriptSync("answer"), 2);
     bridge->invalidate();
 }
 

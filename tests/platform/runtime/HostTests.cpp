@@ -68,7 +68,10 @@ TEST_F(HostTest, ReloadStartsAFreshContextAndPostsBothNotificationsAgain) {
     EXPECT_EQ(eval("typeof leftOver"), "undefined");
     EXPECT_EQ(eval("loads"), 1);
     // The old instance answers nothing any more.
-    EXPECT_FALSE(first->evaluateScriptSync("1").ok());
+    NSErrorPtr error;
+    EXPECT_TRUE(first->evaluateScriptSync("1", {}, &error).is_null());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), RCTRuntimeErrorInstanceInvalid);
 }
 
 TEST_F(HostTest, AMissingMainBundleIsLoggedAndTheHostStaysUsable) {

@@ -39,7 +39,8 @@ ScriptValue TestHost::evaluate(const std::shared_ptr<RCTHost>& host, const std::
         ADD_FAILURE() << "the host has no instance";
         return ScriptValue();
     }
-    auto result = instance->evaluateScriptSync(source, "test.js");
-    EXPECT_TRUE(result.ok()) << result.error;
-    return result.value;
+    NSErrorPtr error;
+    auto value = instance->evaluateScriptSync(source, "test.js", &error);
+    EXPECT_FALSE(error) << error->localizedDescription();
+    return value;
 }
