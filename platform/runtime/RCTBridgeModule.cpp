@@ -21,6 +21,10 @@ const char* RCTMethodKindName(RCTMethodKind kind) {
     return "void";
 }
 
+NSErrorPtr rct_detail::argumentError(const std::string& description) {
+    return NSError::errorWithDomain(RCTArgumentErrorDomain, 1, {{NSLocalizedDescriptionKey, description}});
+}
+
 void RCTMethodExporter::add(RCTMethodInfo info) {
     for (auto& existing : methods_) {
         if (existing.name == info.name) {

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -53,12 +52,10 @@ enum class RCTMethodKind {
 };
 const char* RCTMethodKindName(RCTMethodKind kind);
 
-// Raised while the arguments of a script call are checked; becomes a TypeError (or a
-// rejected promise) in the calling script.
-class RCTArgumentError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// Arguments of a script call that do not fit the method are an error of this domain; its
+// description (the method, the argument and what it had to be) becomes a TypeError in the
+// calling script.
+inline const char* const RCTArgumentErrorDomain = "RCTArgumentErrorDomain";
 
 // The blocks handed to one invocation.
 struct RCTMethodBlocks {
@@ -68,14 +65,15 @@ struct RCTMethodBlocks {
 };
 
 // One exported method. `prepare` checks and converts the script's arguments (on the
-// script thread, raising RCTArgumentError) and answers the call to make on the module's
-// queue. A missing (undefined) argument arrives as a discarded value.
+// script thread) and answers the call to make on the module's queue; arguments that do
+// not fit answer an empty call and set *error (never null) to an RCTArgumentErrorDomain
+// error. A missing (undefined) argument arrives as a discarded value.
 struct RCTMethodInfo {
     using Invocation = std::function<ScriptValue(RCTBridgeModule& module, const RCTMethodBlocks& blocks)>;
     std::string name;
     RCTMethodKind kind = RCTMethodKind::Void;
     size_t arity = 0;
-    std::function<Invocation(const std::vector<ScriptValue>& arguments)> prepare;
+    std::function<Invocation(const std::vector<ScriptValue>& arguments, NSErrorPtr* error)> prepare;
 };
 
 // Conversion of one script argument to a C++ parameter type.
@@ -171,18 +169,22 @@ struct ElementOr<I, Tuple, true> {
     using type = std::tuple_element_t<I, Tuple>;
 };
 
+NSErrorPtr argumentError(const std::string& description);
+
+// The argument converted, or none with *error set unless an earlier argument set it.
 template <class T>
-T convertArgument(const std::vector<ScriptValue>& arguments, size_t index, const std::string& method) {
+std::optional<T> convertArgument(const std::vector<ScriptValue>& arguments, size_t index,
+                                 const std::string& method, NSErrorPtr* error) {
     static const ScriptValue missing(ScriptValue::value_t::discarded);
     const ScriptValue& value = index < arguments.size() ? arguments[index] : missing;
     auto converted = RCTArgument<T>::from(value);
-    if (!converted) {
+    if (!converted && !*error) {
         // A number that was refused is named, so the script sees which one.
         std::string got = value.is_number() ? value.dump() : script::describeType(value);
-        throw RCTArgumentError(method + ": argument " + std::to_string(index + 1) + " must be " +
+        *error = argumentError(method + ": argument " + std::to_string(index + 1) + " must be " +
                                RCTArgument<T>::expected + ", got " + got);
     }
-    return std::move(*converted);
+    return converted;
 }
 
 template <class R>
@@ -210,14 +212,21 @@ RCTMethodInfo makeMethod(std::string name, Fn fn) {
                 : std::is_void_v<R> ? RCTMethodKind::Void
                                     : RCTMethodKind::Sync;
     info.arity = arity;
-    info.prepare = [name, fn](const std::vector<ScriptValue>& arguments) -> RCTMethodInfo::Invocation {
+    info.prepare = [name, fn](const std::vector<ScriptValue>& arguments,
+                              NSErrorPtr* error) -> RCTMethodInfo::Invocation {
         if (arguments.size() > arity) {
-            throw RCTArgumentError(name + ": expects " + std::to_string(arity) + " argument" +
+            *error = argumentError(name + ": expects " + std::to_string(arity) + " argument" +
                                    (arity == 1 ? "" : "s") + ", got " + std::to_string(arguments.size()));
+            return {};
         }
         return [&]<size_t... I>(std::index_sequence<I...>)->RCTMethodInfo::Invocation {
-            auto values =
-                std::make_tuple(convertArgument<std::tuple_element_t<I, Args>>(arguments, I, name)...);
+            // A braced list converts in order, so the first argument that does not fit is
+            // the one reported.
+            std::tuple<std::optional<std::tuple_element_t<I, Args>>...> converted{
+                convertArgument<std::tuple_element_t<I, Args>>(arguments, I, name, error)...};
+            if (*error)
+                return {};
+            auto values = std::make_tuple(std::move(*std::get<I>(converted))...);
             return [fn, values = std::move(values)](RCTBridgeModule& base,
                                                     const RCTMethodBlocks& blocks) -> ScriptValue {
                 auto& module = static_cast<Module&>(base);

@@ -23,6 +23,7 @@ enum RCTRuntimeErrorCode : long {
     RCTRuntimeErrorBundleUnreadable = 1,
     RCTRuntimeErrorScriptException = 2,
     RCTRuntimeErrorInstanceInvalid = 3,
+    RCTRuntimeErrorNativeException = 4,  // a native method raised
 };
 
 // One script context of a host with its native modules. The host makes a fresh one at

@@ -56,23 +56,30 @@ JSValueRef moduleNames(Context& context, JSContextRef ctx, size_t, const JSValue
     return fromScriptValue(ctx, names);
 }
 
-// Runs native work; an exception that escapes it comes back as a message (empty: none).
-std::string runGuarded(const std::string& label, const std::function<void()>& work) {
+NSErrorPtr nativeExceptionError(const std::string& description) {
+    return NSError::errorWithDomain(RCTRuntimeErrorDomain, RCTRuntimeErrorNativeException,
+                                    {{NSLocalizedDescriptionKey, description}});
+}
+
+// Runs native work. A native method is where the scripts' world meets native code that
+// may raise, so an exception that escapes it ends here and comes back as an error (nil:
+// none) instead of ending the process.
+NSErrorPtr runGuarded(const std::string& label, const std::function<void()>& work) {
     try {
         work();
-        return {};
+        return nullptr;
     } catch (const std::exception& e) {
-        return "Exception in native method " + label + ": " + e.what();
+        return nativeExceptionError("Exception in native method " + label + ": " + e.what());
     } catch (...) {
-        return "Exception in native method " + label;
+        return nativeExceptionError("Exception in native method " + label);
     }
 }
 
-// Runs on the module's queue and waits; exceptions come back as a message.
+// Runs on the module's queue and waits; an exception comes back as *error.
 ScriptValue runOnModuleQueue(const RCTModuleRegistry::Entry& entry, const std::string& label,
-                             const std::function<ScriptValue()>& work, std::string& error) {
+                             const std::function<ScriptValue()>& work, NSErrorPtr* error) {
     ScriptValue result;
-    auto guarded = [&] { error = runGuarded(label, [&] { result = work(); }); };
+    auto guarded = [&] { *error = runGuarded(label, [&] { result = work(); }); };
     if (entry.onScriptThread) {
         guarded();
     } else {
@@ -90,12 +97,12 @@ JSValueRef moduleConfig(Context& context, JSContextRef ctx, size_t argc, const J
     const auto* entry = registry.entryAt(index);
     if (!entry)
         return JSValueMakeNull(ctx);
-    std::string error;
+    NSErrorPtr error;
     auto module = entry->module;
     ScriptValue constants = runOnModuleQueue(
-        *entry, entry->name + ".constantsToExport", [module] { return module->constantsToExport(); }, error);
-    if (!error.empty()) {
-        RCTLogError("%s", error.c_str());
+        *entry, entry->name + ".constantsToExport", [module] { return module->constantsToExport(); }, &error);
+    if (error) {
+        RCTLogError("%s", error->localizedDescription().c_str());
         constants = ScriptValue::object();
     } else if (!constants.is_object()) {
         RCTLogError("Constants of the native module %s must be a map", entry->name.c_str());
@@ -170,10 +177,10 @@ std::optional<PreparedCall> prepareCall(Context& context, JSContextRef ctx, size
                       "TypeError");
         return std::nullopt;
     }
-    try {
-        call.invocation = call.method->prepare(arguments);
-    } catch (const RCTArgumentError& e) {
-        *exception = makeError(ctx, call.entry->name + "." + e.what(), "TypeError");
+    NSErrorPtr error;
+    call.invocation = call.method->prepare(arguments, &error);
+    if (error) {
+        *exception = makeError(ctx, call.entry->name + "." + error->localizedDescription(), "TypeError");
         return std::nullopt;
     }
     return call;
@@ -184,9 +191,10 @@ std::optional<PreparedCall> prepareCall(Context& context, JSContextRef ctx, size
 void invokeReportingFailure(RCTBridgeModule& module, const RCTMethodInfo::Invocation& invocation,
                             const RCTMethodBlocks& blocks, RCTMethodKind kind, const std::string& label,
                             const std::function<void(const std::string&)>& report) {
-    std::string message = runGuarded(label, [&] { invocation(module, blocks); });
-    if (message.empty())
+    NSErrorPtr error = runGuarded(label, [&] { invocation(module, blocks); });
+    if (!error)
         return;
+    std::string message = error->localizedDescription();
     RCTLogError("%s", message.c_str());
     if (kind == RCTMethodKind::Promise) {
         blocks.reject("E_NATIVE_EXCEPTION", message, nullptr);
@@ -284,14 +292,15 @@ JSValueRef callSync(Context& context, JSContextRef ctx, size_t argc, const JSVal
     auto prepared = prepareCall(context, ctx, argc, argv, exception, true);
     if (!prepared)
         return undefined(ctx);
-    std::string error;
+    NSErrorPtr error;
     auto module = prepared->entry->module;
     ScriptValue result = runOnModuleQueue(
         *prepared->entry, prepared->label, [&] { return prepared->invocation(*module, RCTMethodBlocks{}); },
-        error);
-    if (!error.empty()) {
-        RCTLogError("%s", error.c_str());
-        *exception = makeError(ctx, error);
+        &error);
+    if (error) {
+        std::string message = error->localizedDescription();
+        RCTLogError("%s", message.c_str());
+        *exception = makeError(ctx, message);
         return undefined(ctx);
     }
     return fromScriptValue(ctx, result);

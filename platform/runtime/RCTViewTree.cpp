@@ -30,12 +30,16 @@ std::optional<RCTViewType> builtInType(const std::string& name) {
     return std::nullopt;
 }
 
-bool fail(std::string& error, const std::string& path, const std::string& message) {
-    error = (path.empty() ? std::string("the tree") : path) + " " + message;
+bool fail(NSErrorPtr* error, const std::string& path, const std::string& message) {
+    if (error) {
+        *error = NSError::errorWithDomain(
+            RCTViewTreeErrorDomain, 1,
+            {{NSLocalizedDescriptionKey, (path.empty() ? std::string("the tree") : path) + " " + message}});
+    }
     return false;
 }
 
-bool readStyle(const ScriptValue& style, const std::string& path, std::string& error) {
+bool readStyle(const ScriptValue& style, const std::string& path, NSErrorPtr* error) {
     static const char* const numeric[] = {"width",   "height", "left",    "top",
                                           "padding", "zIndex", "opacity", "fontSize"};
     for (const char* key : numeric) {
@@ -60,7 +64,7 @@ bool readStyle(const ScriptValue& style, const std::string& path, std::string& e
 }
 
 bool readNode(const ScriptValue& value, RCTViewNode& node, const std::string& path, int depth,
-              std::string& error) {
+              NSErrorPtr* error) {
     if (depth > kMaxDepth)
         return fail(error, path, "is nested deeper than " + std::to_string(kMaxDepth) + " levels");
     if (!value.is_object())
@@ -227,13 +231,8 @@ double RCTViewNode::zIndex() const {
 
 bool RCTViewTreeFromScriptValue(const ScriptValue& value, RCTViewNode& root, NSErrorPtr* error) {
     RCTViewNode node;
-    std::string message;
-    if (!readNode(value, node, "", 0, message)) {
-        if (error)
-            *error =
-                NSError::errorWithDomain(RCTViewTreeErrorDomain, 1, {{NSLocalizedDescriptionKey, message}});
+    if (!readNode(value, node, "", 0, error))
         return false;
-    }
     root = std::move(node);
     return true;
 }

@@ -193,6 +193,9 @@ TEST_F(NativeModuleTest, BadCallsGiveClearScriptErrors) {
          "SampleModule.add: the last argument must be a callback function"},
         {"NativeModules.SampleModule.describe('x', 'yes')",
          "SampleModule.describe: argument 2 must be a boolean, got a string"},
+        // with several wrong, the first one is named
+        {"NativeModules.SampleModule.describe(5, 'yes', 'z')",
+         "SampleModule.describe: argument 1 must be a string, got 5"},
         {"requireNativeModule('Nope')", "Native module 'Nope' is not registered"},
     };
     for (auto& c : cases) {
