@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPropertyListSerialization.h"
@@ -53,12 +54,15 @@ NSBundle::NSBundle(std::string path) : path_(std::move(path)) {
 }
 
 std::shared_ptr<NSBundle> NSBundle::mainBundle() {
-    std::string path = PlatformSettings::current().mainBundlePath;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    // Asked many times per web request: the settings are compared in place, not copied.
     std::lock_guard lock(mainBundleMutex());
     auto& bundle = mainBundleSlot();
-    if (!bundle || bundle->bundlePath() != path)
-        bundle = std::make_shared<NSBundle>(path);
+    PlatformSettings::read([&](const PlatformSettings& settings) {
+        std::string_view path = settings.mainBundlePath;
+        while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+        if (!bundle || bundle->bundlePath() != path)
+            bundle = std::make_shared<NSBundle>(std::string(path));
+    });
     return bundle;
 }
 

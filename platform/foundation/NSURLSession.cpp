@@ -1,6 +1,7 @@
 #include "platform/foundation/NSURLSession.h"
 
 #include "platform/foundation/NSURLSessionEngine.h"
+#include "platform/foundation/NSURLSessionLoop.h"
 
 std::shared_ptr<NSURLSession> NSURLSession::sessionWithConfiguration(
     const NSURLSessionConfiguration& configuration, std::shared_ptr<NSURLSessionDataDelegate> delegate) {
@@ -59,5 +60,6 @@ void NSURLSession::performOnDelegateQueue(dispatch_block_t block) {
 }
 
 void NSURLSession::waitForEndingSessions() {
-    NSURLSessionThreads::shared().joinEnding();
+    if (auto* loop = NSURLSessionLoop::startedIfAny())
+        loop->waitForEndingEngines();
 }

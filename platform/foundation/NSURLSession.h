@@ -10,9 +10,9 @@
 #include "platform/foundation/NSURLSessionDelegate.h"
 #include "platform/foundation/NSURLSessionTask.h"
 
-// Loads URL requests on libcurl: one multi handle driven by one thread per session, which
-// is also the session's delegate queue (every delegate call, completion handler and
-// protocol instance of the session runs on it). http and https only.
+// Loads URL requests on libcurl, every session on the process's one loading thread, which
+// is also each session's delegate queue (every delegate call, completion handler and
+// protocol instance runs on it, in the order posted). http and https only.
 //
 //   auto session = NSURLSession::sessionWithConfiguration(
 //       NSURLSessionConfiguration::defaultSessionConfiguration(), delegate);
@@ -59,8 +59,8 @@ public:
     void finishTasksAndInvalidate();
     // Cancels the tasks, then as finishTasksAndInvalidate.
     void invalidateAndCancel();
-    // Waits until the threads of every invalidated session have ended (their tasks ended
-    // and their delegates told): the app calls it before it leaves main().
+    // Waits until every invalidated session has ended (its tasks ended and its delegate
+    // told), then closes the idle connections: the app calls it before it leaves main().
     static void waitForEndingSessions();
     // Runs the block on the session's thread, after what is queued there.
     void performOnDelegateQueue(dispatch_block_t block);

@@ -2,9 +2,6 @@
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -13,18 +10,13 @@
 #include "platform/foundation/NSHTTPCookie.h"
 #include "platform/foundation/NSRunLoop.h"
 #include "platform/foundation/NSString+NSStringExtensionMethods.h"
-#include "platform/foundation/NSThread.h"
 #include "platform/foundation/NSURLError.h"
+#include "platform/foundation/NSURLSessionLoop.h"
 #include "platform/foundation/PlatformSettings.h"
 
 namespace {
 
 constexpr int kMaximumRedirects = 16;
-
-bool initialiseCurlOnce() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    return initialised;
-}
 
 NSErrorPtr errorForCurlResult(CURLcode result, const std::string& url) {
     long code = NSURLErrorUnknown;
@@ -227,116 +219,31 @@ private:
 }  // namespace
 
 std::shared_ptr<NSURLSessionEngine> NSURLSessionEngine::start(const std::shared_ptr<NSURLSession>& session) {
-    initialiseCurlOnce();
     auto engine = std::make_shared<NSURLSessionEngine>();
     engine->session = session;
-    engine->multi = curl_multi_init();
-    // Other threads wake the session's thread through an event counter: libcurl's own
-    // wake-up is a socket pair, whose send and drain cost several times more per post.
-    engine->wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    auto& threads = NSURLSessionThreads::shared();
-    threads.reapFinished();
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::thread thread([engine, finished]() mutable {
-        engine->run();
-        engine.reset();
-        *finished = true;
-    });
-    threads.add(std::move(thread), engine->ending_, finished);
+    NSURLSessionLoop::shared().addEngine(engine);
     return engine;
 }
 
-NSURLSessionThreads& NSURLSessionThreads::shared() {
-    static auto* threads = new NSURLSessionThreads;
-    return *threads;
-}
-
-void NSURLSessionThreads::add(std::thread thread, std::shared_ptr<std::atomic<bool>> ending,
-                              std::shared_ptr<std::atomic<bool>> finished) {
-    std::lock_guard lock(mutex_);
-    threads_.push_back({std::move(thread), std::move(ending), std::move(finished)});
-}
-
-void NSURLSessionThreads::reapFinished() {
-    joinWhere([](const Entry& entry) { return entry.finished->load(); });
-}
-
-void NSURLSessionThreads::joinEnding() {
-    joinWhere([](const Entry& entry) { return entry.ending->load(); });
-}
-
-template <class Condition>
-void NSURLSessionThreads::joinWhere(Condition condition) {
-    std::vector<Entry> joining;
-    {
-        std::lock_guard lock(mutex_);
-        auto split = std::stable_partition(threads_.begin(), threads_.end(),
-                                           [&](const Entry& entry) { return !condition(entry); });
-        std::move(split, threads_.end(), std::back_inserter(joining));
-        threads_.erase(split, threads_.end());
-    }
-    for (auto& entry : joining) {
-        // A session's own thread, ending the process from a delegate call, cannot wait for
-        // itself.
-        if (entry.thread.get_id() == std::this_thread::get_id())
-            entry.thread.detach();
-        else
-            entry.thread.join();
-    }
-}
-
-NSURLSessionEngine::~NSURLSessionEngine() {
-    if (multi)
-        curl_multi_cleanup(multi);
-    if (wakeFd_ >= 0)
-        close(wakeFd_);
-}
-
 bool NSURLSessionEngine::post(std::function<void()> block) {
-    bool wake;
     {
         std::lock_guard lock(mutex_);
         // Nothing would ever run it, and what it holds would stay held.
         if (ended_)
             return false;
-        // The session's own thread looks at its queue before it waits again, and a queue
-        // that was not empty has had its wake-up already: a wake-up costs a system call
-        // here and a needless turn of the loop there.
-        wake = commands_.empty() && std::this_thread::get_id() != threadId_;
-        commands_.push_back(std::move(block));
+        ++queuedCommands_;
     }
-    if (wake)
-        wakeUp();
+    NSURLSessionLoop::shared().post([engine = shared_from_this(), block = std::move(block)] {
+        block();
+        std::lock_guard lock(engine->mutex_);
+        --engine->queuedCommands_;
+    });
     return true;
 }
 
-void NSURLSessionEngine::wakeUp() {
-    if (wakeFd_ < 0) {
-        // The session's thread cleans the multi handle up as it ends.
-        std::lock_guard lock(mutex_);
-        if (multi)
-            curl_multi_wakeup(multi);
-        return;
-    }
-    uint64_t one = 1;
-    [[maybe_unused]] ssize_t written = write(wakeFd_, &one, sizeof one);
-}
-
-void NSURLSessionEngine::waitForWork() {
-    if (wakeFd_ < 0) {
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-        return;
-    }
-    curl_waitfd wake{wakeFd_, CURL_WAIT_POLLIN, 0};
-    curl_multi_poll(multi, &wake, 1, 1000, nullptr);
-    if (wake.revents) {
-        uint64_t count = 0;
-        [[maybe_unused]] ssize_t read = ::read(wakeFd_, &count, sizeof count);
-    }
-}
-
 void NSURLSessionEngine::invalidate(bool cancelTasks) {
-    *ending_ = true;
+    if (!ending_.exchange(true))
+        NSURLSessionLoop::shared().engineIsEnding();
     post([this, cancelTasks] {
         invalidated_ = true;
         if (!cancelTasks)
@@ -346,66 +253,35 @@ void NSURLSessionEngine::invalidate(bool cancelTasks) {
     });
 }
 
-void NSURLSessionEngine::run() {
+bool NSURLSessionEngine::endIfDone() {
+    if (!invalidated_ || !tasks_.empty())
+        return false;
     {
         std::lock_guard lock(mutex_);
-        threadId_ = std::this_thread::get_id();
-    }
-    std::weak_ptr<NSURLSessionEngine> weakEngine = shared_from_this();
-    NSThread::setCurrentThreadPerformer([weakEngine](std::function<void()> block) {
-        if (auto engine = weakEngine.lock())
-            engine->post(std::move(block));
-    });
-    for (;;) {
-        std::deque<std::function<void()>> commands;
-        {
-            std::lock_guard lock(mutex_);
-            commands.swap(commands_);
-        }
-        for (auto& command : commands) command();
-        if (invalidated_ && tasks_.empty()) {
-            std::lock_guard lock(mutex_);
-            if (commands_.empty()) {
-                ended_ = true;
-                break;
-            }
-            continue;
-        }
-        int running = 0;
-        curl_multi_perform(multi, &running);
-        for (auto& [easy, task] : std::map<CURL*, NSURLSessionTaskPtr>(transfers_)) pumpTransfer(task);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-            if (message->msg != CURLMSG_DONE)
-                continue;
-            auto found = transfers_.find(message->easy_handle);
-            if (found == transfers_.end())
-                continue;
-            auto task = found->second;
-            CURLcode result = message->data.result;
-            pumpTransfer(task);
-            transferDone(task, result);
-        }
-        bool idle;
-        {
-            std::lock_guard lock(mutex_);
-            idle = commands_.empty();
-        }
-        if (idle)
-            waitForWork();
-    }
-    // libcurl and its TLS library are done with before the session says it has ended: the
-    // app may then leave main(), and the TLS library's exit-time cleanup must find no
-    // transfer of ours half torn down.
-    {
-        std::lock_guard lock(mutex_);
-        curl_multi_cleanup(multi);
-        multi = nullptr;
+        if (queuedCommands_ > 0)
+            return false;
+        ended_ = true;
     }
     auto ending = std::move(session);
     if (ending && ending->delegate())
         ending->delegate()->URLSessionDidBecomeInvalidWithError(ending, nullptr);
-    NSThread::setCurrentThreadPerformer(nullptr);
+    return true;
+}
+
+void NSURLSessionEngine::pumpTransfers() {
+    if (transfers_.empty())
+        return;
+    // A task's delegate may end other transfers of the session.
+    for (auto& [easy, task] : std::map<CURL*, NSURLSessionTaskPtr>(transfers_)) pumpTransfer(task);
+}
+
+void NSURLSessionEngine::transferFinished(CURL* easy, CURLcode result) {
+    auto found = transfers_.find(easy);
+    if (found == transfers_.end())
+        return;
+    auto task = found->second;
+    pumpTransfer(task);
+    transferDone(task, result);
 }
 
 void NSURLSessionEngine::startTask(const NSURLSessionTaskPtr& task) {
@@ -480,7 +356,8 @@ bool NSURLSessionEngine::serveFromCache(const NSURLSessionTaskPtr& task, const N
 void NSURLSessionEngine::startTransfer(const NSURLSessionTaskPtr& task, const NSURLRequest& request) {
     auto& load = *task->load_;
     auto& configuration = session->configuration();
-    CURL* easy = curl_easy_init();
+    auto& loop = NSURLSessionLoop::shared();
+    CURL* easy = loop.takeEasyHandle();
     load.easy = easy;
     std::string url = urlText(request);
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -512,18 +389,20 @@ void NSURLSessionEngine::startTransfer(const NSURLSessionTaskPtr& task, const NS
         }
     }
 
-    auto settings = PlatformSettings::current();
-    curl_slist* connectTo = nullptr;
-    for (auto& entry : settings.hostConnectTo) connectTo = curl_slist_append(connectTo, entry.c_str());
-    if (connectTo)
-        curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
-    if (!settings.trustedCertificatesFile.empty()) {
+    std::string trustedCertificatesFile = PlatformSettings::read([&](const PlatformSettings& settings) {
+        for (auto& entry : settings.hostConnectTo)
+            load.connectTo = curl_slist_append(load.connectTo, entry.c_str());
+        return settings.trustedCertificatesFile;
+    });
+    if (load.connectTo)
+        curl_easy_setopt(easy, CURLOPT_CONNECT_TO, load.connectTo);
+    if (!trustedCertificatesFile.empty()) {
         // libcurl hands the callback this pointer as it is: it points into a set that
         // lives as long as the process.
         static std::mutex trustedMutex;
         static std::set<std::string> trustedFiles;
         std::lock_guard lock(trustedMutex);
-        auto stored = trustedFiles.insert(settings.trustedCertificatesFile).first;
+        auto stored = trustedFiles.insert(trustedCertificatesFile).first;
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, addTrustedCertificates);
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, const_cast<char*>(stored->c_str()));
     }
@@ -547,24 +426,23 @@ void NSURLSessionEngine::startTransfer(const NSURLSessionTaskPtr& task, const NS
         load.headerList = curl_slist_append(load.headerList, line.c_str());
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, load.headerList);
-    // libcurl keeps the connect-to list's pointer: it goes with the transfer.
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, connectTo);
-    curl_multi_add_handle(multi, easy);
+    loop.addTransfer(easy, this);
     transfers_[easy] = task;
 }
 
 void NSURLSessionEngine::endTransfer(NSURLSessionTaskLoad& load) {
     if (!load.easy)
         return;
-    curl_slist* connectTo = nullptr;
-    curl_easy_getinfo(load.easy, CURLINFO_PRIVATE, &connectTo);
-    curl_multi_remove_handle(multi, load.easy);
+    auto& loop = NSURLSessionLoop::shared();
+    loop.removeTransfer(load.easy);
     transfers_.erase(load.easy);
-    curl_easy_cleanup(load.easy);
-    curl_slist_free_all(connectTo);
+    // The handle lets go of the lists before they are freed.
+    loop.returnEasyHandle(load.easy);
+    curl_slist_free_all(load.connectTo);
     curl_slist_free_all(load.headerList);
     load.easy = nullptr;
     load.headerList = nullptr;
+    load.connectTo = nullptr;
 }
 
 void NSURLSessionEngine::stopProtocol(NSURLSessionTaskLoad& load) {

@@ -5,12 +5,10 @@
 #include <curl/curl.h>
 
 #include <atomic>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "platform/foundation/NSURLProtocol.h"
@@ -21,6 +19,7 @@ struct NSURLSessionTaskLoad {
     // libcurl's transfer, when libcurl loads the request.
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
+    curl_slist* connectTo = nullptr;
     long statusCode = 0;
     std::vector<NSHTTPHeaderFields::Field> headerLines;
     bool headersComplete = false;
@@ -43,49 +42,25 @@ struct NSURLSessionTaskLoad {
     bool keepsBody = false;
 };
 
-// Every session's thread, so that the ones of sessions that were invalidated can be waited
-// for (NSURLSession::waitForEndingSessions) rather than run on past main().
-class NSURLSessionThreads {
-public:
-    static NSURLSessionThreads& shared();
-    // `ending` turns true once the session is invalidated, `finished` as the thread ends.
-    void add(std::thread thread, std::shared_ptr<std::atomic<bool>> ending,
-             std::shared_ptr<std::atomic<bool>> finished);
-    // Joins the threads that have ended (a new session's start reaps them).
-    void reapFinished();
-    // Joins the threads of every invalidated session, waiting for their tasks to end.
-    void joinEnding();
-
-private:
-    struct Entry {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> ending, finished;
-    };
-    template <class Condition>
-    void joinWhere(Condition condition);
-
-    std::mutex mutex_;
-    std::vector<Entry> threads_;
-};
-
 struct NSURLSessionEngine : std::enable_shared_from_this<NSURLSessionEngine> {
     static std::shared_ptr<NSURLSessionEngine> start(const std::shared_ptr<NSURLSession>& session);
-    ~NSURLSessionEngine();
 
-    // Any thread: runs the block on the session's thread, in order. NO, and the block is
+    // Any thread: runs the block on the loading thread, in order. NO, and the block is
     // dropped, once the session has ended.
     bool post(std::function<void()> block);
     void invalidate(bool cancelTasks);
 
-    // Session thread.
-    void run();
+    // Loading thread.
     void startTask(const NSURLSessionTaskPtr& task);
     void cancelTask(const NSURLSessionTaskPtr& task);
+    // What libcurl received since the last turn goes to the tasks.
+    void pumpTransfers();
+    void transferFinished(CURL* easy, CURLcode result);
+    // Once invalidated with no task or queued work left, the session ends (its delegate
+    // is told) and YES is answered.
+    bool endIfDone();
 
 private:
-    void wakeUp();
-    // Until a socket of a transfer or the wake-up counter is ready (at most a second).
-    void waitForWork();
     void beginLoad(const NSURLSessionTaskPtr& task, const NSURLRequest& request);
     bool serveFromCache(const NSURLSessionTaskPtr& task, const NSURLRequest& request);
     void startTransfer(const NSURLSessionTaskPtr& task, const NSURLRequest& request);
@@ -112,18 +87,15 @@ public:
     bool isCurrentProtocol(const NSURLSessionTaskPtr& task, const NSURLProtocol* protocol) const;
 
     std::shared_ptr<NSURLSession> session;  // until the session ends
-    CURLM* multi = nullptr;                 // until the session's thread ends
     std::atomic<unsigned long> nextTaskIdentifier{1};
 
 private:
     std::mutex mutex_;
-    std::deque<std::function<void()>> commands_;
-    std::thread::id threadId_;  // the session's thread, once it runs
-    int wakeFd_ = -1;
+    int queuedCommands_ = 0;  // posted and not yet run; guarded by mutex_
+    bool ended_ = false;      // guarded by mutex_
     bool invalidated_ = false;
     // Set at once by invalidate(), from any thread.
-    std::shared_ptr<std::atomic<bool>> ending_ = std::make_shared<std::atomic<bool>>(false);
-    bool ended_ = false;                   // the thread has left its loop; guarded by mutex_
+    std::atomic<bool> ending_{false};
     std::set<NSURLSessionTaskPtr> tasks_;  // resumed and not yet completed
     std::map<CURL*, NSURLSessionTaskPtr> transfers_;
 };

@@ -1,16 +1,11 @@
 #include "platform/foundation/PlatformSettings.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <unistd.h>
 
 namespace {
-std::mutex& settingsMutex() {
-    static auto* mutex = new std::mutex;
-    return *mutex;
-}
-
 PlatformSettings defaults() {
     PlatformSettings settings;
     const char* home = std::getenv("CVX_CONTAINER_ROOT");
@@ -23,24 +18,30 @@ PlatformSettings defaults() {
     return settings;
 }
 
-PlatformSettings& stored() {
+}  // namespace
+
+std::mutex& PlatformSettings::mutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+PlatformSettings& PlatformSettings::stored() {
     static auto* settings = new PlatformSettings(defaults());
     return *settings;
 }
-}  // namespace
 
 PlatformSettings PlatformSettings::current() {
-    std::lock_guard lock(settingsMutex());
+    std::lock_guard lock(mutex());
     return stored();
 }
 
 void PlatformSettings::update(const std::function<void(PlatformSettings&)>& change) {
-    std::lock_guard lock(settingsMutex());
+    std::lock_guard lock(mutex());
     change(stored());
 }
 
 void PlatformSettings::reset() {
-    std::lock_guard lock(settingsMutex());
+    std::lock_guard lock(mutex());
     stored() = defaults();
 }
 

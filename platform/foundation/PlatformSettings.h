@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ struct PlatformSettings {
 
     // The settings in force. Change them through update() from tests and start-up code.
     static PlatformSettings current();
+    // What the reader takes from the settings in force, without copying the rest: for the
+    // paths that ask on every request.
+    template <class Reader>
+    static auto read(Reader&& reader) {
+        std::lock_guard lock(mutex());
+        return reader(stored());
+    }
     static void update(const std::function<void(PlatformSettings&)>& change);
     static void reset();
 
@@ -46,4 +54,8 @@ struct PlatformSettings {
     std::string systemVersion() const;
     // YES when the system version is at least major.minor.
     bool isVersionAtLeast(int major, int minor = 0) const;
+
+private:
+    static std::mutex& mutex();
+    static PlatformSettings& stored();
 };

@@ -125,6 +125,45 @@ TEST_F(URLSessionFixture, ACancelledTaskEndsOnceWithMinus999AndNoAnswer) {
     EXPECT_EQ(task->error()->domain(), NSURLErrorDomain);
 }
 
+// Transfers reuse libcurl's handles: a plain GET after any other request goes out as
+// nothing but a plain GET.
+TEST_F(URLSessionFixture, NothingOfARequestReachesTheNextOne) {
+    struct Case {
+        const char* name;
+        const char* method;
+        const char* body;  // none: nullptr
+    };
+    const Case cases[] = {{"POST with a body", "POST", "secret-body"},
+                          {"HEAD", "HEAD", nullptr},
+                          {"PUT with a body", "PUT", "secret-body"},
+                          {"DELETE", "DELETE", nullptr}};
+    for (auto method : {"PUT", "DELETE"})
+        server.serve(method, "/echo/first", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("done", "text/plain");
+        });
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        auto first = request("http://a.maker.test/echo/first");
+        first.setHTTPMethod(testCase.method);
+        if (testCase.body)
+            first.setHTTPBody(NSData::dataWithString(testCase.body));
+        first.setValue("Bearer secret-token", "Authorization");
+        first.setValue("mine=1", "Cookie");
+        first.setValue("yes", "X-Custom");
+        load(first);
+        ASSERT_EQ(server.requests().back().method, testCase.method);
+
+        load(request("http://a.maker.test/echo/next"));
+        auto next = server.requests().back();
+        EXPECT_EQ(next.method, "GET");
+        EXPECT_EQ(next.path, "/echo/next");
+        EXPECT_EQ(next.body, "");
+        for (auto field : {"Authorization", "Cookie", "X-Custom", "Content-Length", "Content-Type"})
+            EXPECT_FALSE(next.hasHeader(field)) << field;
+        EXPECT_EQ(recorder->echoed()["method"], "GET") << "the answer's body arrives";
+    }
+}
+
 TEST_F(URLSessionFixture, FreshGetAnswersComeFromTheURLCache) {
     load(request("http://a.maker.test/cacheable"));
     load(request("http://a.maker.test/cacheable"));
