@@ -8,7 +8,8 @@
 // Three answers: a small compressed one, a small plain one, and a small plain one that
 // the server sends after 1 ms, as a real server takes a while. And 64 GETs at once
 // through the interception beside the same 64 on a plain libcurl multi handle, the total
-// time of each.
+// time of each. The single requests also time a bare round trip to the session's thread
+// and back, the part of an asynchronous request that no blocking call makes.
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -113,6 +114,29 @@ private:
     bool failed_ = false;
 };
 
+// The least any asynchronous request costs: a block run on the session's thread, which
+// then wakes the waiting caller (the two thread hops of a request, without the request).
+class SessionRoundTrip {
+public:
+    explicit SessionRoundTrip(NSURLSessionPtr session) : session_(std::move(session)) {}
+    void run() {
+        session_->performOnDelegateQueue([this] {
+            std::lock_guard lock(mutex_);
+            ran_ = true;
+            changed_.notify_all();
+        });
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return ran_; });
+        ran_ = false;
+    }
+
+private:
+    NSURLSessionPtr session_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool ran_ = false;
+};
+
 size_t discardBenchBody(char*, size_t size, size_t count, void*) {
     return size * count;
 }
@@ -148,7 +172,8 @@ void requestBesidePlainCurl(benchmark::State& state, NSURLSessionConfiguration (
     // The same answer as the session gets: it asks for every encoding libcurl decodes.
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
 
-    double oursTotal = 0, curlTotal = 0;
+    SessionRoundTrip roundTrip(session);
+    double oursTotal = 0, curlTotal = 0, roundTripTotal = 0;
     for (auto _ : state) {
         bool ok = true;
         double ours = interceptionSecondsFor([&] {
@@ -157,6 +182,7 @@ void requestBesidePlainCurl(benchmark::State& state, NSURLSessionConfiguration (
         });
         CURLcode result = CURLE_OK;
         double plain = interceptionSecondsFor([&] { result = curl_easy_perform(curl); });
+        roundTripTotal += interceptionSecondsFor([&] { roundTrip.run(); });
         if (!ok || result != CURLE_OK) {
             state.SkipWithError("a request failed");
             break;
@@ -169,6 +195,12 @@ void requestBesidePlainCurl(benchmark::State& state, NSURLSessionConfiguration (
     curl_easy_cleanup(curl);
     session->finishTasksAndInvalidate();
     setBesideCounters(state, oursTotal, curlTotal, "curl", "us");
+    // What the request costs beyond the thread round trip that plain libcurl, blocking its
+    // caller, does not make.
+    if (state.iterations() > 0 && curlTotal > 0) {
+        state.counters["round_trip_us"] = roundTripTotal * 1e6 / static_cast<double>(state.iterations());
+        state.counters["ratio_beyond_round_trip"] = (oursTotal - roundTripTotal) / curlTotal;
+    }
 }
 
 void BM_InterceptedRequestBesidePlainCurl(benchmark::State& state) {
@@ -250,14 +282,24 @@ void BM_ParallelInterceptedBesidePlainCurlMulti(benchmark::State& state) {
     const std::string url = "http://app.maker.test/plain";
     NSURLRequest request(NSURL::URLWithString(url));
     PlainCurlBatch plain(url, PlatformSettings::current().hostConnectTo[0]);
+    auto oursBatch = [&] {
+        bool ok = true;
+        for (int i = 0; i < kParallel; ++i) session->dataTaskWithRequest(request)->resume();
+        for (int i = 0; i < kParallel; ++i) ok = waiter->waitForNext() && ok;
+        return ok;
+    };
+    // Each side opens its 64 connections before the timing: the local server accepts so
+    // few connections at once (a listen backlog of 5) that 64 opened together wait for the
+    // kernel to retry most of them, a second or more, on either side.
+    if (!oursBatch() || !plain.run()) {
+        state.SkipWithError("a request failed");
+        return;
+    }
 
     double oursTotal = 0, curlTotal = 0;
     for (auto _ : state) {
         bool ok = true;
-        double ours = interceptionSecondsFor([&] {
-            for (int i = 0; i < kParallel; ++i) session->dataTaskWithRequest(request)->resume();
-            for (int i = 0; i < kParallel; ++i) ok = waiter->waitForNext() && ok;
-        });
+        double ours = interceptionSecondsFor([&] { ok = oursBatch(); });
         bool plainOk = true;
         double theirs = interceptionSecondsFor([&] { plainOk = plain.run(); });
         if (!ok || !plainOk) {
