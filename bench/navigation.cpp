@@ -5,9 +5,10 @@
 // start-up: from process start to the first set root completed, beside a process that only
 // creates a JavaScript context and evaluates the same bundle, run in pairs.
 //
-// A push on a stack of 100 and of 1,000 screens beside the main-queue round trip timed on
-// the same app and stack just before (the pop after each push is not timed), their
-// medians and ratio, with the process's peak resident memory over that benchmark.
+// A push on a stack of 100, 1,000 and 3,000 screens beside the main-queue round trip timed
+// on the same app and stack just before (the pop after each push is not timed), their
+// medians and ratio, with the process's peak resident memory over that benchmark: the
+// three sizes show what each added screen costs in memory, and whether that grows.
 //
 // What is measured is the engine's work (building the screen, rendering its script
 // component, the stack change, the events and the promise); see NavigationBenchApp.h.
@@ -173,6 +174,7 @@ void BM_PushBesideMainQueueRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_PushBesideMainQueueRoundTrip)
     ->Arg(100)
     ->Arg(1000)
+    ->Arg(3000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);

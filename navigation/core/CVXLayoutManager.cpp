@@ -1,5 +1,8 @@
 #include "navigation/core/CVXLayoutManager.h"
 
+#include <algorithm>
+
+#include "navigation/core/CVXComponentIndex.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
 #include "platform/foundation/NSThread.h"
@@ -37,9 +40,42 @@ std::vector<UIViewControllerPtr> CVXLayoutManager::pendingViewControllers() cons
     return controllers;
 }
 
+namespace {
+
+// Whether a walk down from one of `roots` (through what each controller presents and its
+// children) reaches `vc`: the walk up from it, by parents and presenters, meets one.
+bool reachableFrom(const UIViewControllerPtr& vc, const std::vector<UIViewControllerPtr>& roots) {
+    auto isRoot = [&](const UIViewControllerPtr& candidate) {
+        return std::find(roots.begin(), roots.end(), candidate) != roots.end();
+    };
+    for (auto at = vc; at;) {
+        if (isRoot(at))
+            return true;
+        if (auto parent = at->parentViewController()) {
+            at = std::move(parent);
+            continue;
+        }
+        auto presenting = at->presentingViewController();
+        at = presenting && presenting->presentedViewController() == at ? presenting : nullptr;
+    }
+    return false;
+}
+
+}  // namespace
+
 UIViewControllerPtr CVXLayoutManager::findComponentForId(const std::string& componentId) const {
     NSAssertMainThread();
-    for (auto& vc : pendingViewControllers()) {
+    auto pending = pendingViewControllers();
+    // When a single controller has the id, the walk up from it answers as the walk down
+    // every tree would; otherwise the order of the walk down decides.
+    if (auto only = CVXComponentIndex::onlyControllerWithId(componentId)) {
+        std::vector<UIViewControllerPtr> roots = pending;
+        for (auto& window : UIApplication::sharedApplication()->windows())
+            roots.push_back(window->rootViewController());
+        if (reachableFrom(only, roots))
+            return only;
+    }
+    for (auto& vc : pending) {
         if (auto found = findChildComponentForParent(vc, componentId))
             return found;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "navigation/core/CVXBasePresenter.h"
+#include "navigation/core/CVXComponentIndex.h"
 #include "navigation/core/CVXLayoutInfo.h"
 #include "navigation/core/LayoutProtocolStateless.h"
 #include "navigation/core/UIViewController+LayoutProtocol.h"
@@ -17,6 +18,8 @@
 // Another controller made later at this address must not match a path cached with this one.
 CVXLayoutProtocol::~CVXLayoutProtocol() {
     optionsChanged();
+    if (indexedComponentId_)
+        CVXComponentIndex::remove(*indexedComponentId_, *this);
 }
 
 UIViewController& CVXLayoutProtocol::viewController() {
@@ -50,7 +53,7 @@ void CVXLayoutProtocol::initWithLayoutInfo(std::shared_ptr<CVXLayoutInfo> layout
         optionsChanged();
     options_ = std::move(options);
     defaultOptions_ = std::move(defaultOptions);
-    layoutInfo_ = std::move(layoutInfo);
+    replaceLayoutInfo(std::move(layoutInfo));
     creator_ = std::move(creator);
     eventEmitter_ = std::move(eventEmitter);
     presenter_ = std::move(presenter);
@@ -104,7 +107,18 @@ std::string CVXLayoutProtocol::componentId() const {
 
 void CVXLayoutProtocol::setLayoutInfo(std::shared_ptr<CVXLayoutInfo> layoutInfo) {
     optionsChanged();
+    replaceLayoutInfo(std::move(layoutInfo));
+}
+
+void CVXLayoutProtocol::replaceLayoutInfo(std::shared_ptr<CVXLayoutInfo> layoutInfo) {
+    if (indexedComponentId_)
+        CVXComponentIndex::remove(*indexedComponentId_, *this);
+    indexedComponentId_.reset();
     layoutInfo_ = std::move(layoutInfo);
+    if (layoutInfo_) {
+        indexedComponentId_ = layoutInfo_->componentId;
+        CVXComponentIndex::add(*indexedComponentId_, *this);
+    }
 }
 
 CVXNavigationOptionsPtr CVXLayoutProtocol::resolveOptions() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,9 @@ protected:
     }
 
 private:
+    // Keeps the controller's entry in the index of component ids with its layout info.
+    void replaceLayoutInfo(std::shared_ptr<CVXLayoutInfo> layoutInfo);
+
     // The last resolved tree, kept while every input of it is as it was: no controller's
     // options were set or merged, no layout info set, no controller made (the generation),
     // no value consumed, and the same controllers from the root down to this one and on
@@ -197,6 +201,8 @@ private:
     CVXNavigationOptionsPtr options_;
     CVXNavigationOptionsPtr defaultOptions_;
     std::shared_ptr<CVXLayoutInfo> layoutInfo_;
+    // The id the index has this controller under.
+    std::optional<std::string> indexedComponentId_;
     std::shared_ptr<CVXBasePresenter> presenter_;
     std::shared_ptr<CVXEventEmitter> eventEmitter_;
     std::shared_ptr<CVXComponentViewCreator> creator_;

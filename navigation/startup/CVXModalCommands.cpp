@@ -6,6 +6,7 @@
 
 #include "navigation/animations/AnimationObserver.h"
 #include "navigation/assembly/CVXViewControllerFactory.h"
+#include "navigation/core/CVXCommandOrder.h"
 #include "navigation/core/CVXErrorHandler.h"
 #include "navigation/core/CVXEventEmitter.h"
 #include "navigation/core/CVXLayoutManager.h"

@@ -12,6 +12,11 @@ namespace {
 // change what the apps sharing it read (their configuration included), so the folders this
 // makes are 0700 whatever the umask; folders that exist keep their mode.
 void makeFolders(const std::string& path) {
+    // A folder that is there has its parents too: nothing to make, which is the case on
+    // nearly every call (the home folder is asked for on every read of the defaults).
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+        return;
     std::error_code ignored;
     std::filesystem::path partial;
     for (const auto& part : std::filesystem::path(path)) {

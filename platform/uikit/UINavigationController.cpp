@@ -1,7 +1,6 @@
 #include "platform/uikit/UINavigationController.h"
 
 #include <algorithm>
-#include <deque>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSException.h"
@@ -35,11 +34,6 @@ private:
     std::weak_ptr<UINavigationController> nc_;
 };
 
-// A copy of a stack kept in small blocks. A deep stack copied into one block would be a
-// large allocation, and each of those makes the allocator sweep its caches of small
-// blocks, a cost that every push and pop on the deep stack would pay.
-using UIStackSnapshot = std::deque<UIViewControllerPtr>;
-
 // One push, pop or replacement of the stack while it is on screen.
 class UINavigationTransition {
 public:
@@ -47,7 +41,10 @@ public:
     UINavigationControllerOperation operation = UINavigationControllerOperation::None;
     UIViewControllerPtr fromVC;
     UIViewControllerPtr toVC;
-    UIStackSnapshot oldStack;
+    // What a cancelled transition puts back: the controllers that were above the part of
+    // the stack that the change kept.
+    size_t kept = 0;
+    std::vector<UIViewControllerPtr> oldAbove;
     std::vector<UIViewControllerPtr> removed;
     std::vector<UIViewControllerPtr> added;
     bool animated = false;
@@ -301,7 +298,7 @@ void UINavigationController::setViewControllers(const std::vector<UIViewControll
     auto newTop = viewControllers.empty() ? nullptr : viewControllers.back();
     auto op = newTop && contains(stack_, newTop) ? UINavigationControllerOperation::Pop
                                                  : UINavigationControllerOperation::Push;
-    changeStack(viewControllers, animated, op);
+    changeStack(0, viewControllers, animated, op);
 }
 
 void UINavigationController::pushViewController(const UIViewControllerPtr& vc, bool animated) {
@@ -313,11 +310,7 @@ void UINavigationController::pushViewController(const UIViewControllerPtr& vc, b
                            "Pushing the same view controller instance more than once is not supported (" +
                                vc->description() + ")");
     }
-    auto newStack = takeStackBuffer();
-    newStack.reserve(stack_.size() + 1);
-    newStack.assign(stack_.begin(), stack_.end());
-    newStack.push_back(vc);
-    changeStack(std::move(newStack), animated, UINavigationControllerOperation::Push);
+    changeStack(stack_.size(), {vc}, animated, UINavigationControllerOperation::Push);
 }
 
 UIViewControllerPtr UINavigationController::popViewControllerAnimated(bool animated) {
@@ -325,9 +318,7 @@ UIViewControllerPtr UINavigationController::popViewControllerAnimated(bool anima
     if (stack_.size() < 2)
         return nullptr;
     auto popped = stack_.back();
-    auto newStack = takeStackBuffer();
-    newStack.assign(stack_.begin(), stack_.end() - 1);
-    changeStack(std::move(newStack), animated, UINavigationControllerOperation::Pop);
+    changeStack(stack_.size() - 1, {}, animated, UINavigationControllerOperation::Pop);
     return popped;
 }
 
@@ -338,8 +329,8 @@ std::vector<UIViewControllerPtr> UINavigationController::popToViewController(con
     if (it == stack_.end() || it + 1 == stack_.end())
         return {};
     std::vector<UIViewControllerPtr> popped(it + 1, stack_.end());
-    std::vector<UIViewControllerPtr> newStack(stack_.begin(), it + 1);
-    changeStack(std::move(newStack), animated, UINavigationControllerOperation::Pop);
+    changeStack(static_cast<size_t>(it + 1 - stack_.begin()), {}, animated,
+                UINavigationControllerOperation::Pop);
     return popped;
 }
 
@@ -350,43 +341,38 @@ std::vector<UIViewControllerPtr> UINavigationController::popToRootViewController
     return popToViewController(stack_.front(), animated);
 }
 
-std::vector<UIViewControllerPtr> UINavigationController::takeStackBuffer() {
-    auto buffer = std::move(spareStack_);
-    spareStack_.clear();
-    buffer.clear();
-    return buffer;
-}
-
 void UINavigationController::finishRunningTransition() {
     if (auto transition = transition_)
         transition->runner->finishNow();
 }
 
-void UINavigationController::changeStack(std::vector<UIViewControllerPtr> newStack, bool animated,
+void UINavigationController::changeStack(size_t keep, std::vector<UIViewControllerPtr> above, bool animated,
                                          UINavigationControllerOperation op) {
     auto self = this->self<UINavigationController>();
     bool interactive = interactivePopRequested_ && op == UINavigationControllerOperation::Pop;
     interactivePopRequested_ = false;
     finishRunningTransition();
 
-    UIStackSnapshot oldStack(stack_.begin(), stack_.end());
     auto oldTop = topViewController();
-    auto newTop = newStack.empty() ? nullptr : newStack.back();
+    auto newTop = !above.empty() ? above.back() : keep > 0 ? stack_[keep - 1] : nullptr;
     // A controller is in a stack at most once, so the controllers that both stacks hold
     // at the same places from the bottom up neither leave nor join: only the parts above
-    // them are compared, which keeps a push or pop on a deep stack from going over every
-    // pair of controllers.
-    size_t common = 0;
-    while (common < oldStack.size() && common < newStack.size() && oldStack[common] == newStack[common])
-        ++common;
+    // them are compared, and only those are copied, which keeps a push or pop on a deep
+    // stack from going over every controller.
+    size_t same = 0;
+    while (keep + same < stack_.size() && same < above.size() && stack_[keep + same] == above[same]) ++same;
+    const size_t common = keep + same;
+    std::vector<UIViewControllerPtr> oldAbove(stack_.begin() + static_cast<std::ptrdiff_t>(common),
+                                              stack_.end());
+    const auto newAbove = above.begin() + static_cast<std::ptrdiff_t>(same);
     std::vector<UIViewControllerPtr> removed, added;
-    for (size_t i = common; i < oldStack.size(); ++i) {
-        if (std::find(newStack.begin() + common, newStack.end(), oldStack[i]) == newStack.end())
-            removed.push_back(oldStack[i]);
+    for (const auto& vc : oldAbove) {
+        if (std::find(newAbove, above.end(), vc) == above.end())
+            removed.push_back(vc);
     }
-    for (size_t i = common; i < newStack.size(); ++i) {
-        if (std::find(oldStack.begin() + common, oldStack.end(), newStack[i]) == oldStack.end())
-            added.push_back(newStack[i]);
+    for (auto it = newAbove; it != above.end(); ++it) {
+        if (!contains(oldAbove, *it))
+            added.push_back(*it);
     }
     for (auto& vc : added) {
         vc->setMovingToParent(true);
@@ -396,11 +382,8 @@ void UINavigationController::changeStack(std::vector<UIViewControllerPtr> newSta
         vc->setMovingFromParent(true);
         vc->willMoveToParentViewController(nullptr);
     }
-    // The replaced stack's controllers are released here, as an assignment would; its
-    // storage is kept for the next change.
-    std::swap(stack_, newStack);
-    newStack.clear();
-    spareStack_ = std::move(newStack);
+    stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(common), stack_.end());
+    stack_.insert(stack_.end(), newAbove, above.end());
     syncBarItems(animated);
 
     // The controllers that left or joined the stack finish their moves (once the
@@ -492,7 +475,8 @@ void UINavigationController::changeStack(std::vector<UIViewControllerPtr> newSta
     transition->operation = op;
     transition->fromVC = oldTop;
     transition->toVC = newTop;
-    transition->oldStack = std::move(oldStack);
+    transition->kept = common;
+    transition->oldAbove = std::move(oldAbove);
     transition->removed = removed;
     transition->added = added;
     transition->animated = animated;
@@ -527,7 +511,10 @@ void UINavigationController::changeStack(std::vector<UIViewControllerPtr> newSta
         auto to = transition->toVC;
         if (!completed) {
             // The user gave the swipe up: the stack is as it was.
-            nc->stack_.assign(transition->oldStack.begin(), transition->oldStack.end());
+            auto& stack = nc->stack_;
+            stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(std::min(transition->kept, stack.size())),
+                        stack.end());
+            stack.insert(stack.end(), transition->oldAbove.begin(), transition->oldAbove.end());
             nc->syncBarItems(false);
             if (auto view = to->viewIfLoaded(); view && view->superview() == nc->transitionView_) {
                 view->removeFromSuperview();

@@ -142,11 +142,9 @@ protected:
 private:
     friend class UINavigationTransition;
 
-    void changeStack(std::vector<UIViewControllerPtr> newStack, bool animated,
+    // The stack becomes its first `keep` controllers with `above` on top of them.
+    void changeStack(size_t keep, std::vector<UIViewControllerPtr> above, bool animated,
                      UINavigationControllerOperation op);
-    // An empty list to build the next stack in (the storage of the one before the last
-    // change), so that a push or pop on a deep stack needs no new allocation.
-    std::vector<UIViewControllerPtr> takeStackBuffer();
     void syncBarItems(bool animated);
     void placeChildView(const UIViewControllerPtr& vc);
     void applyChildInsets(const UIViewControllerPtr& vc);
@@ -155,7 +153,6 @@ private:
     void notifyEnclosingTabBarController();
 
     std::vector<UIViewControllerPtr> stack_;
-    std::vector<UIViewControllerPtr> spareStack_;
     std::weak_ptr<UINavigationControllerDelegate> delegate_;
     std::shared_ptr<UINavigationBar> navigationBar_;
     std::shared_ptr<UIView> transitionView_;

@@ -87,6 +87,48 @@ TEST_F(LayoutManager, SearchesEveryWindowAndWhatAControllerPresentsBeforeItsChil
     EXPECT_EQ(CVXLayoutManager::findChildComponentForParent(nullptr, "Dup"), nullptr);
 }
 
+// A lookup answers from the controllers that have the id: one is found only where a walk
+// down from a window or a pending controller would reach it, and an id follows its
+// controller's layout info.
+TEST_F(LayoutManager, FindsAControllerOnlyWhereAWalkFromARootReachesIt) {
+    auto deep = TestScreen::create("Deep");
+    auto inner = TestStack::create("Inner", {deep});
+    auto root = TestContainer::create("Root", {TestScreen::create("Left"), inner});
+    show(root);
+    auto modal = TestStack::create("Modal", {TestScreen::create("InModal")});
+    root->presentViewController(modal, false);
+    NSRunLoop::mainRunLoop().runPending();
+    ASSERT_EQ(root->presentedViewController(), modal);
+    auto loose = TestScreen::create("Loose");
+    auto popped = TestScreen::create("Popped");
+    inner->pushViewController(popped, false);
+    inner->popViewControllerAnimated(false);
+    NSRunLoop::mainRunLoop().runPending();
+    ASSERT_EQ(popped->parentViewController(), nullptr);
+
+    EXPECT_EQ(manager.findComponentForId("Deep"), deep);
+    EXPECT_EQ(manager.findComponentForId("InModal"), modal->childViewControllers()[0]);
+    EXPECT_EQ(manager.findComponentForId("Loose"), nullptr) << "neither shown nor pending";
+    EXPECT_EQ(manager.findComponentForId("Popped"), nullptr) << "alive, but out of the tree";
+
+    deep->setLayoutInfo(CVXLayoutInfo::create("Renamed", ""));
+    EXPECT_EQ(manager.findComponentForId("Deep"), nullptr);
+    EXPECT_EQ(manager.findComponentForId("Renamed"), deep);
+
+    // One controller of an id goes; the other that had it too is found.
+    auto second = TestScreen::create("Renamed");
+    auto command = pendingCommand(second);
+    EXPECT_EQ(manager.findComponentForId("Renamed"), second);
+    command->resolve("Renamed");
+    second.reset();
+    EXPECT_EQ(manager.findComponentForId("Renamed"), deep);
+
+    root->dismissViewControllerAnimated(false);
+    NSRunLoop::mainRunLoop().runPending();
+    ASSERT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(manager.findComponentForId("InModal"), nullptr) << "dismissed";
+}
+
 TEST(DefaultOptionsHelper, ReachesTheTreeUnderTheRootButNotPresentedControllers) {
     UIApplication::resetSharedApplication();
     auto journal = std::make_shared<std::vector<std::string>>();
