@@ -269,10 +269,15 @@ bool NSURLSessionEngine::endIfDone() {
 }
 
 void NSURLSessionEngine::pumpTransfers() {
-    if (transfers_.empty())
-        return;
-    // A task's delegate may end other transfers of the session.
-    for (auto& [easy, task] : std::map<CURL*, NSURLSessionTaskPtr>(transfers_)) pumpTransfer(task);
+    // Only the transfers that received something: the loop turns for every post too. A
+    // task's delegate may end other transfers of the session, so they are picked first.
+    std::vector<NSURLSessionTaskPtr> received;
+    for (auto& [easy, task] : transfers_) {
+        auto* load = task->load_.get();
+        if (load && ((load->headersComplete && !load->responseSeen) || !load->receivedChunks.empty()))
+            received.push_back(task);
+    }
+    for (auto& task : received) pumpTransfer(task);
 }
 
 void NSURLSessionEngine::transferFinished(CURL* easy, CURLcode result) {
@@ -461,7 +466,7 @@ void NSURLSessionEngine::pumpTransfer(const NSURLSessionTaskPtr& task) {
     auto& load = *task->load_;
     if (load.headersComplete && !load.responseSeen) {
         load.responseSeen = true;
-        auto request = task->currentRequest();
+        const auto& request = task->loadingRequest();
         auto response =
             std::make_shared<const NSHTTPURLResponse>(request.URL(), load.statusCode, load.headerLines);
         storeCookies(task, response);
@@ -490,12 +495,12 @@ void NSURLSessionEngine::transferDone(const NSURLSessionTaskPtr& task, CURLcode 
     auto& load = *task->load_;
     endTransfer(load);
     if (result != CURLE_OK)
-        return finish(task, errorForCurlResult(result, urlText(task->currentRequest())));
+        return finish(task, errorForCurlResult(result, urlText(task->loadingRequest())));
     if (!load.responseSeen)
         return finish(task, NSURLErrorWithCode(NSURLErrorBadServerResponse, "no answer",
-                                               urlText(task->currentRequest())));
+                                               urlText(task->loadingRequest())));
     if (load.redirectPending) {
-        auto next = redirectRequest(task->currentRequest(), *load.redirectResponse);
+        auto next = redirectRequest(task->loadingRequest(), *load.redirectResponse);
         return proposeRedirect(task, load.redirectResponse, *next);
     }
     finish(task, nullptr);
@@ -505,7 +510,7 @@ void NSURLSessionEngine::storeCookies(const NSURLSessionTaskPtr& task, const NSH
     auto& configuration = session->configuration();
     auto& storage = configuration.HTTPCookieStorage();
     if (!storage || !configuration.HTTPShouldSetCookies() ||
-        !task->currentRequest().HTTPShouldHandleCookies())
+        !task->loadingRequest().HTTPShouldHandleCookies())
         return;
     auto cookies = NSHTTPCookie::cookiesWithResponseHeaderFields(response->headerLines(), response->URL());
     if (!cookies.empty())
@@ -520,7 +525,7 @@ void NSURLSessionEngine::proposeRedirect(const NSURLSessionTaskPtr& task,
     load.redirectResponse = response;
     if (++load.redirectCount > kMaximumRedirects)
         return complete(task, NSURLErrorWithCode(NSURLErrorHTTPTooManyRedirects, "too many redirects",
-                                                 urlText(task->currentRequest())));
+                                                 urlText(task->loadingRequest())));
     auto& delegate = session->delegate();
     if (!delegate)
         return beginLoad(task, newRequest);
@@ -573,7 +578,7 @@ void NSURLSessionEngine::receiveResponse(const NSURLSessionTaskPtr& task,
     }
     auto& load = *task->load_;
     auto& cache = session->configuration().URLCache();
-    load.keepsBody = task->completionHandler_ || (cache && task->currentRequest().HTTPMethod() == "GET" &&
+    load.keepsBody = task->completionHandler_ || (cache && task->loadingRequest().HTTPMethod() == "GET" &&
                                                   response->statusCode() == 200 &&
                                                   load.storagePolicy != NSURLCacheStoragePolicy::NotAllowed);
     auto& delegate = session->delegate();
@@ -650,7 +655,7 @@ void NSURLSessionEngine::complete(const NSURLSessionTaskPtr& task, const NSError
     }
     auto& cache = session->configuration().URLCache();
     auto& delegate = session->delegate();
-    auto request = task->currentRequest();
+    const auto& request = task->loadingRequest();
     bool cacheable =
         !error && cache && response && load->keepsBody && request.HTTPMethod() == "GET" &&
         response->statusCode() == 200 && load->storagePolicy != NSURLCacheStoragePolicy::NotAllowed &&

@@ -51,6 +51,9 @@ private:
     NSURLSessionTask(std::shared_ptr<NSURLSessionEngine> engine, unsigned long identifier,
                      NSURLRequest request, CompletionHandler completionHandler);
     void endUnstarted();
+    // currentRequest() without the copy, for the loading thread, the only one that
+    // changes it.
+    const NSURLRequest& loadingRequest() const { return currentRequest_; }
 
     std::weak_ptr<NSURLSessionEngine> engine_;
     const unsigned long identifier_;
