@@ -150,21 +150,24 @@ ExclusiveFileLock::ExclusiveFileLock(const std::string& path) {
     std::error_code folderError;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folderError);
     std::string lockPath = path + ".lock";
+    auto fail = [&](const char* what) {
+        int code = errno;
+        error_ = NSError::errorWithDomain(
+            NSPOSIXErrorDomain, code,
+            {{NSLocalizedDescriptionKey, what + lockPath + ": " + std::strerror(code)}});
+    };
     // A link planted at the lock's name would have the lock file made wherever it points.
     fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) {
-        error_ = "cannot open " + lockPath + ": " + std::strerror(errno);
+        fail("cannot open ");
         return;
     }
     int result;
     do {
         result = ::flock(fd_, LOCK_EX);
     } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        error_ = "cannot lock " + lockPath + ": " + std::strerror(errno);
-        return;
-    }
-    locked_ = true;
+    if (result != 0)
+        fail("cannot lock ");
 }
 
 // Closing the file releases the lock.

@@ -36,8 +36,8 @@ bool writeFileAtomically(const std::string& path, const void* bytes, size_t leng
                          unsigned mode = 0644);
 
 // An exclusive lock (flock) on "<path>.lock" between processes, held while the object
-// lives; the folder is made when missing. `locked()` is NO (and `error()` says why) when
-// the lock could not be taken.
+// lives; the folder is made when missing. When the lock could not be taken, `locked()` is
+// NO and `error()` (an NSPOSIXErrorDomain error) says why.
 class ExclusiveFileLock {
 public:
     explicit ExclusiveFileLock(const std::string& path);
@@ -45,13 +45,12 @@ public:
     ExclusiveFileLock(const ExclusiveFileLock&) = delete;
     ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
 
-    bool locked() const { return locked_; }
-    const std::string& error() const { return error_; }
+    bool locked() const { return !error_; }
+    const NSErrorPtr& error() const { return error_; }
 
 private:
     int fd_ = -1;
-    bool locked_ = false;
-    std::string error_;
+    NSErrorPtr error_;
 };
 
 }  // namespace fileio

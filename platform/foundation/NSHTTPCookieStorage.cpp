@@ -8,6 +8,7 @@
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSString+NSStringExtensionMethods.h"
+#include "platform/foundation/ScriptValue.h"
 
 namespace {
 
@@ -33,20 +34,32 @@ nlohmann::json cookieRecord(const NSHTTPCookie& cookie) {
 NSHTTPCookiePtr cookieFromRecord(const nlohmann::json& record) {
     if (!record.is_object())
         return nullptr;
-    NSHTTPCookie::Fields fields;
-    try {
-        fields.name = record.at("name").get<std::string>();
-        fields.value = record.at("value").get<std::string>();
-        fields.domain = record.at("domain").get<std::string>();
-        fields.path = record.at("path").get<std::string>();
-        fields.secure = record.value("secure", false);
-        fields.HTTPOnly = record.value("httpOnly", false);
-        fields.creationDate = record.value("created", 0.0);
-        if (record.contains("expires"))
-            fields.expiresDate = record.at("expires").get<double>();
-    } catch (const nlohmann::json::exception&) {
+    // Anything that can write the file can write these records: a field of the wrong type
+    // drops the record.
+    auto text = [&](const char* key) { return script::stringForKey(record, key); };
+    auto flag = [&](const char* key) -> std::optional<bool> {
+        const auto* value = script::valueForKey(record, key);
+        if (!value)
+            return false;
+        return value->is_boolean() ? std::optional<bool>(value->get<bool>()) : std::nullopt;
+    };
+    auto name = text("name"), value = text("value"), domain = text("domain"), path = text("path");
+    auto secure = flag("secure"), HTTPOnly = flag("httpOnly");
+    const auto* created = script::valueForKey(record, "created");
+    const auto* expires = script::valueForKey(record, "expires");
+    if (!name || !value || !domain || !path || !secure || !HTTPOnly || (created && !created->is_number()) ||
+        (expires && !expires->is_number()))
         return nullptr;
-    }
+    NSHTTPCookie::Fields fields;
+    fields.name = std::move(*name);
+    fields.value = std::move(*value);
+    fields.domain = std::move(*domain);
+    fields.path = std::move(*path);
+    fields.secure = *secure;
+    fields.HTTPOnly = *HTTPOnly;
+    fields.creationDate = created ? created->get<double>() : 0.0;
+    if (expires)
+        fields.expiresDate = expires->get<double>();
     return std::make_shared<NSHTTPCookie>(std::move(fields));
 }
 
@@ -159,7 +172,7 @@ void NSHTTPCookieStorage::modify(Change&& change) {
     }
     fileio::ExclusiveFileLock lock(*filePath_);
     if (!lock.locked()) {
-        NSLog("[NSHTTPCookieStorage] Cannot change the cookie file: %s", lock.error().c_str());
+        NSLog("[NSHTTPCookieStorage] Cannot change the cookie file: %s", lock.error()->localizedDescription().c_str());
         return;
     }
     auto cookies = load();

@@ -22,24 +22,29 @@ struct PlistFree {
 };
 using PlistHandle = std::unique_ptr<void, PlistFree>;
 
+// Sets the error of a property list that cannot be written for `reason`; answers null.
+plist_t refuseToWrite(NSErrorPtr* error, const std::string& reason) {
+    NSSetError(error, NSCocoaError(NSPropertyListWriteInvalidError,
+                                   "The property list cannot be written: " + reason + "."));
+    return nullptr;
+}
+
 // The library keeps texts as C strings: one with NUL would come back cut short.
-bool holdsNUL(const std::string& text, std::string& failure) {
+bool holdsNUL(const std::string& text, NSErrorPtr* error) {
     if (text.find('\0') == std::string::npos)
         return false;
-    failure = "a text holds a NUL character";
+    refuseToWrite(error, "a text holds a NUL character");
     return true;
 }
 
-// Builds the node of a value; null (with a reason) for what the format cannot hold, or
-// what would not read back (see fromNode and binaryStructureIsSafe: kMaxDepth levels).
-plist_t toNode(const PlistValue& value, int depth, std::string& failure) {
-    if (depth >= kMaxDepth) {
-        failure = "the property list is nested too deeply";
-        return nullptr;
-    }
+// Builds the node of a value; null (with the error set) for what the format cannot hold,
+// or what would not read back (see fromNode and binaryStructureIsSafe: kMaxDepth levels).
+plist_t toNode(const PlistValue& value, int depth, NSErrorPtr* error) {
+    if (depth >= kMaxDepth)
+        return refuseToWrite(error, "the property list is nested too deeply");
     switch (value.type()) {
         case PlistValue::Type::String:
-            if (holdsNUL(*value.string(), failure))
+            if (holdsNUL(*value.string(), error))
                 return nullptr;
             return plist_new_string(value.string()->c_str());
         case PlistValue::Type::Integer:
@@ -52,10 +57,8 @@ plist_t toNode(const PlistValue& value, int depth, std::string& failure) {
             double since = value.date()->timeIntervalSince1970() - kReferenceDateOffset;
             double seconds = std::floor(since);
             if (!std::isfinite(since) || seconds < std::numeric_limits<int32_t>::min() ||
-                seconds > std::numeric_limits<int32_t>::max()) {
-                failure = "a date is out of the range a property list can hold";
-                return nullptr;
-            }
+                seconds > std::numeric_limits<int32_t>::max())
+                return refuseToWrite(error, "a date is out of the range a property list can hold");
             auto micros = static_cast<int32_t>(std::lround((since - seconds) * 1e6));
             if (micros >= 1000000) {
                 micros -= 1000000;
@@ -70,7 +73,7 @@ plist_t toNode(const PlistValue& value, int depth, std::string& failure) {
         case PlistValue::Type::Array: {
             PlistHandle array(plist_new_array());
             for (const auto& item : *value.array()) {
-                plist_t node = toNode(item, depth + 1, failure);
+                plist_t node = toNode(item, depth + 1, error);
                 if (!node)
                     return nullptr;
                 plist_array_append_item(array.get(), node);
@@ -80,9 +83,9 @@ plist_t toNode(const PlistValue& value, int depth, std::string& failure) {
         case PlistValue::Type::Dictionary: {
             PlistHandle dictionary(plist_new_dict());
             for (const auto& [key, item] : *value.dictionary()) {
-                if (holdsNUL(key, failure))
+                if (holdsNUL(key, error))
                     return nullptr;
-                plist_t node = toNode(item, depth + 1, failure);
+                plist_t node = toNode(item, depth + 1, error);
                 if (!node)
                     return nullptr;
                 plist_dict_set_item(dictionary.get(), key.c_str(), node);
@@ -90,8 +93,7 @@ plist_t toNode(const PlistValue& value, int depth, std::string& failure) {
             return dictionary.release();
         }
     }
-    failure = "unknown value type";
-    return nullptr;
+    return refuseToWrite(error, "unknown value type");
 }
 
 std::string takeString(char* text) {
@@ -297,13 +299,9 @@ std::optional<PlistValue> fromNode(plist_t node, int depth) {
 std::optional<NSData> NSPropertyListSerialization::dataWithPropertyList(const PlistValue& plist,
                                                                         NSPropertyListFormat format,
                                                                         NSErrorPtr* error) {
-    std::string failure;
-    PlistHandle root(toNode(plist, 0, failure));
-    if (!root) {
-        NSSetError(error, NSCocoaError(NSPropertyListWriteInvalidError,
-                                       "The property list cannot be written: " + failure + "."));
+    PlistHandle root(toNode(plist, 0, error));
+    if (!root)
         return std::nullopt;
-    }
     char* bytes = nullptr;
     uint32_t length = 0;
     if (format == NSPropertyListBinaryFormat_v1_0) {

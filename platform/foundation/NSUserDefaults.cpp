@@ -378,7 +378,7 @@ void NSUserDefaults::setObject(const std::optional<PlistValue>& value, const std
     }
     fileio::ExclusiveFileLock lock(path);
     if (!lock.locked())
-        return failWrite(*domain, path, what, lock.error());
+        return failWrite(*domain, path, what, lock.error()->localizedDescription());
     PlistDictionary stored;
     bool replacesMalformed = false;
     if (!loadForWrite(*domain, path, stored, replacesMalformed))

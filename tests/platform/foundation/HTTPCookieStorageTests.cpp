@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSHTTPCookieStorage.h"
 #include "support/PlatformSandbox.h"
@@ -148,6 +152,47 @@ TEST(HTTPCookieStorage, TheGroupStorageIsOneFileForEveryObjectOfTheGroup) {
     ASSERT_EQ(::stat(writer->filePath()->c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "the user's session ids are the user's alone";
     EXPECT_FALSE(NSHTTPCookieStorage::sharedCookieStorageForGroupContainerIdentifier(".."));
+}
+
+TEST(HTTPCookieStorage, AGroupFileRecordOfTheWrongShapeIsSkippedAndTheOthersRead) {
+    PlatformSandbox sandbox;
+    auto storage =
+        NSHTTPCookieStorage::sharedCookieStorageForGroupContainerIdentifier("group.com.maker.widgets");
+    ASSERT_TRUE(storage);
+    auto record = [](const std::string& name, nlohmann::json changes) {
+        nlohmann::json fields = {{"name", name},   {"value", "v"},    {"domain", ".maker.test"},
+                                 {"path", "/"},    {"secure", false}, {"httpOnly", false},
+                                 {"created", 1.0}, {"expires", 4e9}};
+        for (auto& [key, value] : changes.items()) {
+            if (value.is_discarded())
+                fields.erase(key);
+            else
+                fields[key] = value;
+        }
+        return fields;
+    };
+    const auto absent = nlohmann::json(nlohmann::json::value_t::discarded);
+    nlohmann::json records = {
+        record("plain", nlohmann::json::object()),
+        record("fewer", {{"secure", absent}, {"httpOnly", absent}, {"created", absent}, {"expires", absent}}),
+        record("secureText", {{"secure", "yes"}}),
+        record("httpOnlyNull", {{"httpOnly", nullptr}}),
+        record("createdText", {{"created", "today"}}),
+        record("expiresText", {{"expires", "never"}}),
+        record("noDomain", {{"domain", absent}}),
+        record("pathNumber", {{"path", 7}}),
+        {{"name", 7}, {"value", "v"}, {"domain", ".maker.test"}, {"path", "/"}},
+        "not a record",
+    };
+    {
+        std::filesystem::create_directories(std::filesystem::path(*storage->filePath()).parent_path());
+        std::ofstream file(*storage->filePath(), std::ios::trunc);
+        file << records.dump();
+    }
+    std::vector<std::string> names;
+    for (const auto& cookie : storage->cookies()) names.push_back(cookie->name());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"fewer", "plain"}));
 }
 
 TEST(HTTPCookieProperties, CookiesMadeFromPropertiesNeedANameAValueAndADomain) {
