@@ -79,17 +79,26 @@ void RCTInstance::reportErrorToScripts(const std::string& message) {
     });
 }
 
+NSErrorPtr RCTRuntimeError(RCTRuntimeErrorCode code, const std::string& description) {
+    return NSError::errorWithDomain(RCTRuntimeErrorDomain, code, {{NSLocalizedDescriptionKey, description}});
+}
+
+NSErrorPtr RCTInstanceInvalidError() {
+    return RCTRuntimeError(RCTRuntimeErrorInstanceInvalid, "The script instance is no longer running");
+}
+
 void RCTInstance::renderComponent(const std::string& moduleName, const ScriptValue& properties,
-                                  std::function<void(ScriptValue tree, std::string error)> done) {
+                                  std::function<void(ScriptValue tree, NSErrorPtr error)> done) {
     auto instance = self<RCTInstance>();
     scriptThread_->runAsync([instance, moduleName, properties, done = std::move(done)] {
         if (!instance->valid_.load() || !instance->context_ || !instance->context_->ctx) {
-            done(ScriptValue(), "The script instance is no longer running");
+            done(ScriptValue(), RCTInstanceInvalidError());
             return;
         }
         auto& context = *instance->context_;
         if (!context.render) {
-            done(ScriptValue(), "The runtime prelude is not loaded");
+            done(ScriptValue(),
+                 RCTRuntimeError(RCTRuntimeErrorRenderFailed, "The runtime prelude is not loaded"));
             return;
         }
         String name(moduleName);
@@ -98,16 +107,19 @@ void RCTInstance::renderComponent(const std::string& moduleName, const ScriptVal
         JSValueRef exception = nullptr;
         JSValueRef tree = JSObjectCallAsFunction(context.ctx, context.render, nullptr, 2, args, &exception);
         if (exception) {
-            done(ScriptValue(), describeException(context.ctx, exception).describe());
+            done(ScriptValue(), RCTRuntimeError(RCTRuntimeErrorScriptException,
+                                                describeException(context.ctx, exception).describe()));
             return;
         }
         ScriptValue value;
         NSErrorPtr error;
         if (!toScriptValue(context.ctx, tree, value, &error)) {
-            done(ScriptValue(), "The component's tree cannot be read: " + error->localizedDescription());
+            done(ScriptValue(),
+                 RCTRuntimeError(RCTRuntimeErrorRenderFailed,
+                                 "The component's tree cannot be read: " + error->localizedDescription()));
             return;
         }
-        done(std::move(value), {});
+        done(std::move(value), nullptr);
     });
 }
 

@@ -24,7 +24,12 @@ enum RCTRuntimeErrorCode : long {
     RCTRuntimeErrorScriptException = 2,
     RCTRuntimeErrorInstanceInvalid = 3,
     RCTRuntimeErrorNativeException = 4,  // a native method raised
+    RCTRuntimeErrorRenderFailed = 5,     // a component's tree could not be had
 };
+// An error of RCTRuntimeErrorDomain saying `description`.
+NSErrorPtr RCTRuntimeError(RCTRuntimeErrorCode code, const std::string& description);
+// What an instance that was invalidated answers.
+NSErrorPtr RCTInstanceInvalidError();
 
 // One script context of a host with its native modules. The host makes a fresh one at
 // start and at every reload; the old one is invalidated and its context released. Every
@@ -75,9 +80,9 @@ public:
     // `done` runs on the script thread with null, or with why the bundle did not load.
     void loadMainBundle(const NSURLPtr& bundleURL, std::function<void(NSErrorPtr error)> done);
     // Calls the registered component's function with the properties, on the script thread;
-    // `done` runs there with the tree, or with the error.
+    // `done` runs there with the tree, or with the error (nil when there is a tree).
     void renderComponent(const std::string& moduleName, const ScriptValue& properties,
-                         std::function<void(ScriptValue tree, std::string error)> done);
+                         std::function<void(ScriptValue tree, NSErrorPtr error)> done);
     void invalidate();
 
     struct Context;

@@ -19,9 +19,8 @@ std::string bundleSource(const NSURLPtr& url, NSErrorPtr* error) {
     auto fail = [&](const std::string& reason) {
         RCTLogError("Could not load the bundle %s: %s", description.c_str(), reason.c_str());
         if (error) {
-            *error = NSError::errorWithDomain(
-                RCTRuntimeErrorDomain, RCTRuntimeErrorBundleUnreadable,
-                {{NSLocalizedDescriptionKey, "Could not load the bundle " + description + ": " + reason}});
+            *error = RCTRuntimeError(RCTRuntimeErrorBundleUnreadable,
+                                     "Could not load the bundle " + description + ": " + reason);
         }
         return std::string();
     };
@@ -44,12 +43,6 @@ void completeOnMain(std::function<void(NSErrorPtr)> completion, NSErrorPtr error
         return;
     dispatch_async(dispatch_get_main_queue(),
                    [completion = std::move(completion), error] { completion(error); });
-}
-
-NSErrorPtr invalidInstanceError() {
-    return NSError::errorWithDomain(
-        RCTRuntimeErrorDomain, RCTRuntimeErrorInstanceInvalid,
-        {{NSLocalizedDescriptionKey, "The script instance is no longer running"}});
 }
 
 }  // namespace
@@ -91,7 +84,7 @@ bool RCTInstance::evaluate(Context& context, const std::string& source, const st
 void RCTInstance::loadMainBundle(const NSURLPtr& bundleURL, std::function<void(NSErrorPtr error)> done) {
     auto instance = self<RCTInstance>();
     scriptThread_->runAsync([instance, bundleURL, done = std::move(done)] {
-        NSErrorPtr error = invalidInstanceError();
+        NSErrorPtr error = RCTInstanceInvalidError();
         if (instance->valid_.load() && instance->context_ && instance->context_->ctx) {
             std::string source = bundleSource(bundleURL, &error);
             if (!error)
@@ -108,7 +101,7 @@ void RCTInstance::evaluateJavaScript(const NSURLPtr& bundleURL,
     auto instance = self<RCTInstance>();
     scriptThread_->runAsync([instance, bundleURL, completion = std::move(completion)]() mutable {
         if (!instance->valid_.load() || !instance->context_ || !instance->context_->ctx) {
-            completeOnMain(std::move(completion), invalidInstanceError());
+            completeOnMain(std::move(completion), RCTInstanceInvalidError());
             return;
         }
         NSErrorPtr error;
@@ -124,7 +117,7 @@ void RCTInstance::evaluateScript(const std::string& source, const std::string& s
     auto instance = self<RCTInstance>();
     scriptThread_->runAsync([instance, source, sourceURL, completion = std::move(completion)]() mutable {
         if (!instance->valid_.load() || !instance->context_ || !instance->context_->ctx) {
-            completeOnMain(std::move(completion), invalidInstanceError());
+            completeOnMain(std::move(completion), RCTInstanceInvalidError());
             return;
         }
         NSErrorPtr error;
@@ -136,7 +129,7 @@ void RCTInstance::evaluateScript(const std::string& source, const std::string& s
 ScriptValue RCTInstance::evaluateScriptSync(const std::string& source, const std::string& sourceURL,
                                             NSErrorPtr* error) {
     ScriptValue result;
-    NSErrorPtr failure = invalidInstanceError();
+    NSErrorPtr failure = RCTInstanceInvalidError();
     auto instance = self<RCTInstance>();
     scriptThread_->runSync([&] {
         if (!instance->valid_.load() || !instance->context_ || !instance->context_->ctx)
@@ -146,8 +139,7 @@ ScriptValue RCTInstance::evaluateScriptSync(const std::string& source, const std
         if (instance->evaluate(*instance->context_, source, sourceURL, &failure, &value))
             result = std::move(value);
         else if (!failure)
-            failure = NSError::errorWithDomain(RCTRuntimeErrorDomain, RCTRuntimeErrorScriptException,
-                                               {{NSLocalizedDescriptionKey, "The script threw"}});
+            failure = RCTRuntimeError(RCTRuntimeErrorScriptException, "The script threw");
     });
     if (failure && error)
         *error = failure;

@@ -56,11 +56,6 @@ JSValueRef moduleNames(Context& context, JSContextRef ctx, size_t, const JSValue
     return fromScriptValue(ctx, names);
 }
 
-NSErrorPtr nativeExceptionError(const std::string& description) {
-    return NSError::errorWithDomain(RCTRuntimeErrorDomain, RCTRuntimeErrorNativeException,
-                                    {{NSLocalizedDescriptionKey, description}});
-}
-
 // Runs native work. A native method is where the scripts' world meets native code that
 // may raise, so an exception that escapes it ends here and comes back as an error (nil:
 // none) instead of ending the process.
@@ -69,9 +64,10 @@ NSErrorPtr runGuarded(const std::string& label, const std::function<void()>& wor
         work();
         return nullptr;
     } catch (const std::exception& e) {
-        return nativeExceptionError("Exception in native method " + label + ": " + e.what());
+        return RCTRuntimeError(RCTRuntimeErrorNativeException,
+                               "Exception in native method " + label + ": " + e.what());
     } catch (...) {
-        return nativeExceptionError("Exception in native method " + label);
+        return RCTRuntimeError(RCTRuntimeErrorNativeException, "Exception in native method " + label);
     }
 }
 

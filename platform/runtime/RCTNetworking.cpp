@@ -48,27 +48,29 @@ bool isLoadingSystemHeader(const std::string& name) {
     return false;
 }
 
-// The request the script described; none, with the reason, for one it cannot make.
-std::optional<NSURLRequest> requestFromQuery(const ScriptValue& query, std::string& failure) {
+// Sets the error of a request the script described that cannot be made; answers none.
+std::nullopt_t refuseRequest(NSErrorPtr* error, const std::string& reason) {
+    *error = NSError::errorWithDomain(NSURLErrorDomain, NSURLErrorUnsupportedURL,
+                                      {{NSLocalizedDescriptionKey, reason}});
+    return std::nullopt;
+}
+
+// The request the script described; none, with the error saying why, for one it cannot
+// make.
+std::optional<NSURLRequest> requestFromQuery(const ScriptValue& query, NSErrorPtr* error) {
     auto url = NSURL::URLWithString(textForKey(query, "url"));
-    if (!isWebURL(url)) {
-        failure = "only http and https URLs can be loaded";
-        return std::nullopt;
-    }
+    if (!isWebURL(url))
+        return refuseRequest(error, "only http and https URLs can be loaded");
     NSURLRequest request(url);
     std::string method = textForKey(query, "method");
-    if (!method.empty() && !isHTTPToken(method)) {
-        failure = "the method is not a valid method";
-        return std::nullopt;
-    }
+    if (!method.empty() && !isHTTPToken(method))
+        return refuseRequest(error, "the method is not a valid method");
     request.setHTTPMethod(method.empty() ? "GET" : NSStringExtensionMethods::uppercaseString(method));
     if (auto headers = query.find("headers"); headers != query.end() && headers->is_object()) {
         for (auto& [name, value] : headers->items()) {
             if (!value.is_string() || !isHTTPToken(name) ||
-                !isHeaderValue(value.get_ref<const std::string&>())) {
-                failure = "the header \"" + name + "\" is not a valid header";
-                return std::nullopt;
-            }
+                !isHeaderValue(value.get_ref<const std::string&>()))
+                return refuseRequest(error, "the header \"" + name + "\" is not a valid header");
             if (!isLoadingSystemHeader(name))
                 request.setValue(value.get<std::string>(), name);
         }
@@ -76,10 +78,8 @@ std::optional<NSURLRequest> requestFromQuery(const ScriptValue& query, std::stri
     if (auto body = query.find("body"); body != query.end() && body->is_object()) {
         if (body->contains("base64")) {
             auto bytes = NSData::initWithBase64EncodedString(textForKey(*body, "base64"));
-            if (!bytes) {
-                failure = "the body is not base64";
-                return std::nullopt;
-            }
+            if (!bytes)
+                return refuseRequest(error, "the body is not base64");
             request.setHTTPBody(std::move(*bytes));
         } else if (body->contains("text")) {
             request.setHTTPBody(NSData::dataWithString(textForKey(*body, "text")));
@@ -128,10 +128,10 @@ void RCTNetworking::sendRequest(ScriptMap query, RCTPromiseResolveBlock resolve,
     std::string requestId = textForKey(*query, "id");
     if (requestId.empty() || requests_.count(requestId))
         return reject("EINVALID", "a request needs an id of its own", nullptr);
-    std::string failure;
-    auto request = requestFromQuery(*query, failure);
+    NSErrorPtr error;
+    auto request = requestFromQuery(*query, &error);
     if (!request)
-        return reject("EUNSUPPORTEDURL", failure, nullptr);
+        return reject("EUNSUPPORTEDURL", error->localizedDescription(), nullptr);
 
     std::weak_ptr<RCTNetworking> weakModule = weakSelf<RCTNetworking>();
     auto task = session()->dataTaskWithRequest(

@@ -158,7 +158,7 @@ void RCTSurface::render() {
     std::string moduleName = moduleName_;
     std::weak_ptr<RCTInstance> renderer = instance;
     instance->renderComponent(
-        moduleName_, properties, [weak, serial, moduleName, renderer](ScriptValue tree, std::string error) {
+        moduleName_, properties, [weak, serial, moduleName, renderer](ScriptValue tree, NSErrorPtr error) {
             CallbackScope callbacks{
                 renderer,
                 static_cast<long>(script::integerForKey(tree, RCTViewCallbackScopeKey).value_or(0))};
@@ -170,9 +170,9 @@ void RCTSurface::render() {
             auto root = std::make_shared<RCTViewNode>();
             std::string failure;
             NSErrorPtr malformed;
-            if (!error.empty()) {
-                failure =
-                    "The component '" + moduleName + "' failed to render and shows an empty view: " + error;
+            if (error) {
+                failure = "The component '" + moduleName +
+                          "' failed to render and shows an empty view: " + error->localizedDescription();
             } else if (!RCTViewTreeFromScriptValue(tree, *root, &malformed)) {
                 failure = "The component '" + moduleName +
                           "' answered a malformed view tree and shows an empty view: " +
