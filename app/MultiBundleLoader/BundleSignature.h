@@ -1,8 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/foundation/NSError.h"
 
 // Detached Ed25519 signatures of downloaded script bundles (OpenSSL). The public key and
 // the signature travel as standard base64 of their raw bytes (32 and 64). What is signed
@@ -11,8 +12,11 @@
 // verifies. scripts/sign-bundle makes the signatures.
 namespace BundleSignature {
 
-// None when the signature verifies for the name and the bytes; otherwise why it does not.
-std::optional<std::string> verify(const std::string& fileName, std::string_view bytes,
-                                  const std::string& signatureBase64, const std::string& publicKeyBase64);
+inline const char* const ErrorDomain = "BundleSignatureErrorDomain";
+
+// Whether the signature verifies for the name and the bytes; when it does not, *error (if
+// error is not null) says why.
+bool verify(const std::string& fileName, std::string_view bytes, const std::string& signatureBase64,
+            const std::string& publicKeyBase64, NSErrorPtr* error);
 
 }  // namespace BundleSignature

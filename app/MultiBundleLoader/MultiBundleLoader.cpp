@@ -20,6 +20,13 @@
 
 namespace {
 
+// Why a developer or downloaded copy is not used.
+std::nullopt_t refuseCopy(NSErrorPtr* error, const std::string& reason) {
+    *error =
+        NSError::errorWithDomain("MultiBundleLoaderErrorDomain", 1, {{NSLocalizedDescriptionKey, reason}});
+    return std::nullopt;
+}
+
 constexpr const char* kPackagedBundlesFolder = "assets/bundles";
 constexpr const char* kDeveloperFolder = "dev";
 constexpr const char* kSignatureSuffix = ".sig";
@@ -284,11 +291,12 @@ void MultiBundleLoader::loadModuleBundles() {
 void MultiBundleLoader::loadModule(const std::string& moduleName, const std::string& assetPath,
                                    const std::vector<Candidate>& copies) {
     for (const auto& candidate : copies) {
-        std::string reason;
-        auto source = readCheckedCopy(candidate, reason);
+        NSErrorPtr refused;
+        auto source = readCheckedCopy(candidate, &refused);
         if (!source) {
             NSLog("MultiBundleLoader: %s: the %s copy %s is not used (%s)", moduleName.c_str(),
-                  describeCopy(candidate.copy), candidate.entry.c_str(), reason.c_str());
+                  describeCopy(candidate.copy), candidate.entry.c_str(),
+                  refused->localizedDescription().c_str());
             continue;
         }
         NSLog("MultiBundleLoader: %s: the %s copy %s", moduleName.c_str(), describeCopy(candidate.copy),
@@ -304,54 +312,42 @@ void MultiBundleLoader::loadModule(const std::string& moduleName, const std::str
 }
 
 std::optional<std::string> MultiBundleLoader::readCheckedCopy(const Candidate& candidate,
-                                                              std::string& reason) const {
+                                                              NSErrorPtr* error) const {
     namespace fs = std::filesystem;
-    std::error_code error;
+    std::error_code statusError;
     // Only a plain file that sits in its folder: a link could lead anywhere, and a folder
     // or device is no bundle.
-    auto status = fs::symlink_status(candidate.path, error);
-    if (error || status.type() == fs::file_type::not_found) {
+    auto status = fs::symlink_status(candidate.path, statusError);
+    if (statusError || status.type() == fs::file_type::not_found) {
         NSLog("MultiBundleLoader: ERROR - file not found: %s", candidate.path.c_str());
-        reason = "the file is missing";
-        return std::nullopt;
+        return refuseCopy(error, "the file is missing");
     }
-    if (status.type() != fs::file_type::regular) {
-        reason = "it is not a regular file";
-        return std::nullopt;
-    }
+    if (status.type() != fs::file_type::regular)
+        return refuseCopy(error, "it is not a regular file");
     // The name comes from the folder's listing; one that could lead out of it is refused
     // all the same.
-    if (!isSafeFileName(candidate.entry)) {
-        reason = "it is not inside its folder";
-        return std::nullopt;
-    }
+    if (!isSafeFileName(candidate.entry))
+        return refuseCopy(error, "it is not inside its folder");
     std::vector<uint8_t> bytes;
     NSErrorPtr readError;
     if (!fileio::readFile(candidate.path, bytes, &readError)) {
         std::string why = readError ? readError->localizedDescription() : "unreadable";
         NSLog("MultiBundleLoader: ERROR reading %s : %s", candidate.path.c_str(), why.c_str());
-        reason = "it cannot be read";
-        return std::nullopt;
+        return refuseCopy(error, "it cannot be read");
     }
     std::string source(bytes.begin(), bytes.end());
     if (candidate.copy == Copy::Developer)
         return source;
     // The bytes that were verified are the bytes that run: nothing reads the file again.
     auto key = InfoPlistReader::sharedInstance().getBundleSigningPublicKey();
-    if (!key || key->empty()) {
-        reason = "the app package carries no signing key (BundleSigningPublicKey)";
-        return std::nullopt;
-    }
+    if (!key || key->empty())
+        return refuseCopy(error, "the app package carries no signing key (BundleSigningPublicKey)");
     std::vector<uint8_t> signature;
-    if (!fileio::readFile(candidate.path + kSignatureSuffix, signature, nullptr)) {
-        reason = "it has no signature";
+    if (!fileio::readFile(candidate.path + kSignatureSuffix, signature, nullptr))
+        return refuseCopy(error, "it has no signature");
+    if (!BundleSignature::verify(candidate.entry, source, std::string(signature.begin(), signature.end()),
+                                 *key, error))
         return std::nullopt;
-    }
-    if (auto failure = BundleSignature::verify(candidate.entry, source,
-                                               std::string(signature.begin(), signature.end()), *key)) {
-        reason = *failure;
-        return std::nullopt;
-    }
     return source;
 }
 

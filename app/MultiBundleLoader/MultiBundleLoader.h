@@ -94,8 +94,8 @@ private:
     void loadModule(const std::string& moduleName, const std::string& assetPath,
                     const std::vector<Candidate>& copies);
     // The bytes of a developer or downloaded copy that passed its checks; none (and the
-    // reason) otherwise.
-    std::optional<std::string> readCheckedCopy(const Candidate& candidate, std::string& reason) const;
+    // error saying why) otherwise.
+    std::optional<std::string> readCheckedCopy(const Candidate& candidate, NSErrorPtr* error) const;
     void scheduleEvaluation(const Candidate& candidate, std::string source);
     void fallBackToPackaged(const Candidate& candidate, const std::string& reason);
     void setChosen(const std::string& moduleName, Copy copy);
