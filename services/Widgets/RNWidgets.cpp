@@ -54,32 +54,37 @@ void RNWidgets::rejectWith(const RCTPromiseRejectBlock& reject, long code, const
            NSError::errorWithDomain(kErrorDomain, code, {{NSLocalizedDescriptionKey, message}}));
 }
 
-std::optional<std::string> RNWidgets::storeValue(const ScriptValue& value, const std::string& key) {
+bool RNWidgets::storeValue(const ScriptValue& value, const std::string& key, NSErrorPtr* error) {
+    auto refuse = [&](const std::string& reason) {
+        *error = NSError::errorWithDomain(kErrorDomain, 104, {{NSLocalizedDescriptionKey, reason}});
+        return false;
+    };
     auto& defaults = AppsSharedDataManager::sharedInstance()->groupUserDefaults();
     if (!defaults)
-        return std::nullopt;
+        return true;
     std::optional<PlistValue> stored;
     if (!value.is_null() && !value.is_discarded()) {
         stored = PlistValue::fromJSON(withoutNulls(value));
         if (!stored)
-            return "the value is not one the settings can hold";
+            return refuse("the value is not one the settings can hold");
         // As the settings file will hold it, under its key: what it cannot read back must
         // never reach it.
-        NSErrorPtr error;
+        NSErrorPtr unwritable;
         if (!NSPropertyListSerialization::dataWithPropertyList(PlistValue(PlistDictionary{{key, *stored}}),
-                                                               NSPropertyListBinaryFormat_v1_0, &error))
-            return error ? error->localizedDescription() : "the value cannot be stored";
+                                                               NSPropertyListBinaryFormat_v1_0, &unwritable))
+            return refuse(unwritable ? unwritable->localizedDescription() : "the value cannot be stored");
     }
     defaults->setObject(stored, key);
     if (!defaults->synchronize())
-        return "the group's settings cannot be written";
-    return std::nullopt;
+        return refuse("the group's settings cannot be written");
+    return true;
 }
 
 void RNWidgets::setSharedValue(ScriptValue value, std::string key, RCTPromiseResolveBlock resolve,
                                RCTPromiseRejectBlock reject) {
-    if (auto failure = storeValue(value, key))
-        return rejectWith(reject, 104, "setSharedValue failed: " + *failure);
+    NSErrorPtr error;
+    if (!storeValue(value, key, &error))
+        return rejectWith(reject, 104, "setSharedValue failed: " + error->localizedDescription());
     resolve(true);
 }
 
@@ -92,8 +97,9 @@ void RNWidgets::getSharedValue(std::string key, RCTPromiseResolveBlock resolve,
 
 void RNWidgets::setConfiguredWidgetNames(ScriptValue value, RCTPromiseResolveBlock resolve,
                                          RCTPromiseRejectBlock reject) {
-    if (auto failure = storeValue(value, configuredWidgetsSharedUserDefaultKey))
-        return rejectWith(reject, 104, "setConfiguredWidgetNames failed: " + *failure);
+    NSErrorPtr error;
+    if (!storeValue(value, configuredWidgetsSharedUserDefaultKey, &error))
+        return rejectWith(reject, 104, "setConfiguredWidgetNames failed: " + error->localizedDescription());
     resolve(true);
 }
 

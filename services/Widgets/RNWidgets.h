@@ -46,7 +46,7 @@ public:
     void reloadAllWidgets(RCTPromiseResolveBlock resolve, RCTPromiseRejectBlock reject);
 
 private:
-    // Why the value could not be stored under the key, or none once it is.
-    std::optional<std::string> storeValue(const ScriptValue& value, const std::string& key);
+    // Stores the value under the key; when it cannot, *error says why.
+    static bool storeValue(const ScriptValue& value, const std::string& key, NSErrorPtr* error);
     static void rejectWith(const RCTPromiseRejectBlock& reject, long code, const std::string& message);
 };
