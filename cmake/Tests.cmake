@@ -132,3 +132,9 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME layers COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-layers ${CMAKE_SOURCE_DIR})
 add_test(NAME layers.check_fails_on_planted_includes
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/scripts/check_layers_test.py)
+
+# Failures are reported in two styles only (NSException for programmer errors, NSError for
+# the rest); the second test plants sources of the other styles to show the check fails.
+add_test(NAME error_style COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-error-style ${CMAKE_SOURCE_DIR})
+add_test(NAME error_style.check_fails_on_planted_sources
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/scripts/check_error_style_test.py)
