@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "navigation/options/OptionsPart.h"
@@ -207,7 +208,10 @@ struct Sub {
         }
         if (entry && !entry->is_null())
             options_parse::logWrongType(key, "a map", *entry);
-        mine = absent == Absent::fresh ? freshEmpty<S>() : emptyOf<S>();
+        // A part (OptionsPart) is never written in place, so the shared empty object
+        // serves even where the caller asked for fresh parts.
+        constexpr bool writableInPlace = std::is_same_v<M, std::shared_ptr<S>>;
+        mine = writableInPlace && absent == Absent::fresh ? freshEmpty<S>() : emptyOf<S>();
     }
     void merge(C& self, const C& other, Parts parts = Parts::shared) const {
         const auto& theirs = slot(other, member);
@@ -414,9 +418,15 @@ auto entriesOf(const ScriptValue& map) {
     const auto& object = map.get_ref<const ScriptValue::object_t&>();
     const auto& keys = sortedKeysOf<S>();
     auto key = keys.begin();
+    // Most keys passed differ from the entry's name in their first letter.
+    auto before = [](std::string_view fieldKey, std::string_view name) {
+        if (!fieldKey.empty() && !name.empty() && fieldKey[0] != name[0])
+            return static_cast<unsigned char>(fieldKey[0]) < static_cast<unsigned char>(name[0]);
+        return fieldKey < name;
+    };
     for (auto entry = object.begin(); entry != object.end(); ++entry) {
         const std::string_view name = entry->first;
-        while (key != keys.end() && key->first < name) ++key;
+        while (key != keys.end() && before(key->first, name)) ++key;
         if constexpr (options_parse::kWarnsOfUnknownKeys) {
             if (key == keys.end() || key->first != name)
                 options_parse::logUnknownKey(name);

@@ -10,8 +10,12 @@ CVXColorRef convertColor(const ScriptValue& value) {
     return RCTConvert::UIColor(value);
 }
 
-CVXImageRef convertImage(const ScriptValue& value) {
-    return RCTConvert::UIImage(value);
+std::optional<CVXImageSource> imageSource(const ScriptValue& value) {
+    return RCTConvert::UIImageSource(value);
+}
+
+CVXImageRef loadImage(const CVXImageSource& source) {
+    return RCTConvert::UIImageFromSource(source);
 }
 
 CVXImageRef systemImageNamed(const std::string& name) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/ScriptValue.h"
+#include "platform/runtime/RCTConvert.h"
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIImage.h"
 
@@ -14,13 +16,17 @@ using CVXColor = UIColor;
 using CVXImage = UIImage;
 using CVXColorRef = std::shared_ptr<CVXColor>;
 using CVXImageRef = std::shared_ptr<CVXImage>;
+using CVXImageSource = RCTConvert::ImageSource;
 
 namespace options_platform {
 
 // The runtime's conversions: nil, logged, for a value they cannot read; nil, silently,
 // for null.
 CVXColorRef convertColor(const ScriptValue& value);
-CVXImageRef convertImage(const ScriptValue& value);
+// Images in two steps: the file the value names (checked for its form only), and the
+// image read from it.
+std::optional<CVXImageSource> imageSource(const ScriptValue& value);
+CVXImageRef loadImage(const CVXImageSource& source);
 // The platform's system symbol image of that name, or nil.
 CVXImageRef systemImageNamed(const std::string& name);
 

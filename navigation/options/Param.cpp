@@ -151,6 +151,12 @@ ScriptValue CVXDictionary::withDefault(const ScriptValue& defaultValue) const {
     return stored && stored->is_object() ? *stored : defaultValue;
 }
 
+void ImageParam::readSource() const {
+    auto source = std::move(*source_);
+    source_.reset();
+    image_ = options_platform::loadImage(source);
+}
+
 std::string Color::description() const {
     CVXColorRef color = withDefault(nullptr);
     if (!color)

@@ -273,7 +273,38 @@ public:
     CVXColorRef withDefault(const CVXColorRef&) const override { return nullptr; }
 };
 
-class Image : public ParamClass<Image, ObjectParam<CVXImage>> {
+// A value that holds an image, or the file of one that is read when the option is first
+// asked for anything (whether it is set, its image): reading files is most of what
+// building a tree would cost, and a screen's tree names images that an ancestor's
+// overrides or that are never shown. A file that cannot be read leaves the option unset,
+// as an image never given does, whenever that is found out.
+class ImageParam : public Param {
+public:
+    ImageParam() = default;
+    explicit ImageParam(CVXImageRef image) : image_(std::move(image)) {}
+    explicit ImageParam(CVXImageSource source) : source_(std::move(source)) {}
+
+    bool isSet() const override { return value() != nullptr; }
+    const CVXImageRef& value() const {
+        if (source_)
+            readSource();
+        return image_;
+    }
+
+protected:
+    void assign(const ImageParam& other) {
+        image_ = other.value();
+        copyStateFrom(other);
+    }
+
+private:
+    void readSource() const;
+
+    mutable CVXImageRef image_;
+    mutable std::optional<CVXImageSource> source_;
+};
+
+class Image : public ParamClass<Image, ImageParam> {
 public:
     using ParamClass::ParamClass;
 

@@ -44,6 +44,12 @@ std::shared_ptr<Value> parseChecked(const ScriptValue* value, std::string_view k
     return sharedEmpty<Absent>();
 }
 
+// An image named by a file: its form is checked now, its file when the image is needed.
+std::shared_ptr<Image> fileImage(const ScriptValue& value) {
+    auto source = options_platform::imageSource(value);
+    return source ? Image::withValue(std::move(*source)) : Image::withValue(nullptr);
+}
+
 }  // namespace
 
 std::shared_ptr<Bool> BoolParser::read(const ScriptValue* entry, std::string_view key) {
@@ -126,9 +132,9 @@ std::shared_ptr<Image> ImageParser::read(const ScriptValue* entry, std::string_v
         if (CVXImageRef image = options_platform::systemImageNamed(*system))
             return Image::withValue(image);
         const ScriptValue* fallback = script::valueForKey(*value, "fallback");
-        return Image::withValue(fallback ? options_platform::convertImage(*fallback) : nullptr);
+        return fallback ? fileImage(*fallback) : Image::withValue(nullptr);
     }
-    return Image::withValue(options_platform::convertImage(*value));
+    return fileImage(*value);
 }
 
 std::shared_ptr<SideMenuOpenMode> SideMenuOpenGestureModeParser::read(const ScriptValue* entry,

@@ -150,31 +150,40 @@ std::shared_ptr<::UIColor> UIColor(const ScriptValue& value) {
     return nullptr;
 }
 
-std::shared_ptr<::UIImage> UIImage(const ScriptValue& value) {
+std::optional<ImageSource> UIImageSource(const ScriptValue& value) {
     if (value.is_null() || value.is_discarded())
-        return nullptr;
+        return std::nullopt;
     const ScriptValue* uri = value.is_string() ? &value : script::valueForKey(value, "uri");
     if (!uri || !uri->is_string() || uri->get_ref<const std::string&>().empty()) {
         RCTLogError("%s is not an image source: give a map with a \"uri\" or a uri string",
                     value.dump().c_str());
-        return nullptr;
+        return std::nullopt;
     }
     const auto& text = uri->get_ref<const std::string&>();
     auto path = RCTFilePathFromURLString(text);
     if (!path) {
         RCTLogError("The image %s cannot be loaded: only file URIs are", text.c_str());
-        return nullptr;
+        return std::nullopt;
     }
-    auto image = ::UIImage::imageWithContentsOfFile(*path);
+    return ImageSource{std::move(*path), script::numberForKey(value, "scale")};
+}
+
+std::shared_ptr<::UIImage> UIImageFromSource(const ImageSource& source) {
+    auto image = ::UIImage::imageWithContentsOfFile(source.path);
     if (!image) {
-        RCTLogError("The image file %s cannot be read", path->c_str());
+        RCTLogError("The image file %s cannot be read", source.path.c_str());
         return nullptr;
     }
-    auto scale = script::numberForKey(value, "scale");
+    const auto& scale = source.scale;
     if (scale && *scale > 0 && *scale != image->scale()) {
         image = ::UIImage::imageWithCGImage(image->CGImage(), *scale, image->name());
     }
     return image;
+}
+
+std::shared_ptr<::UIImage> UIImage(const ScriptValue& value) {
+    auto source = UIImageSource(value);
+    return source ? UIImageFromSource(*source) : nullptr;
 }
 
 long long enumValue(const char* typeName, const std::map<std::string, long long>& values,

@@ -49,6 +49,17 @@ const std::map<std::string, uint32_t>& RCTNamedColors();
 // its own. Other schemes are logged and answer nil, as are unreadable files.
 std::shared_ptr<UIImage> UIImage(const ScriptValue& value);
 
+// The same in two steps, for a holder that reads the file only when the image is needed:
+// the file and scale that a value names (nothing, logged as UIImage logs it, for a value
+// that names no file; nothing, silently, for null), then the image of that file (nil,
+// logged, when it cannot be read).
+struct ImageSource {
+    std::string path;
+    std::optional<double> scale;
+};
+std::optional<ImageSource> UIImageSource(const ScriptValue& value);
+std::shared_ptr<::UIImage> UIImageFromSource(const ImageSource& source);
+
 // Maps {x, y, width, height} and {width, height}, missing numbers as 0; a value that is not
 // a map answers the null rectangle or the zero size.
 ::CGRect CGRect(const ScriptValue& value);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -10,6 +11,7 @@
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
+#include "support/TempDirectory.h"
 
 namespace {
 
@@ -245,6 +247,42 @@ TEST(OptionValues, ColoursAndImagesNeverRaise) {
             {"image absent", false, "nil", "symbol star"},
             {"image null", false, "nil", "symbol star"},
         });
+}
+
+// An image's file is read when the image is first needed, and a file that cannot be read
+// then leaves the option unset, so an ancestor's image still shows.
+TEST(OptionValues, ImageFilesAreReadWhenNeededAndAnUnreadableOneOverridesNothing) {
+    TempDirectory dir("cvx-options-image");
+    const std::string icon = std::string(CVX_FIXTURES_DIR) + "/navigation_options/icon.png";
+    const std::string missing = dir.join("missing.png");
+    const std::string later = dir.join("later.png");
+    auto parent = CVXNavigationOptions::create(map(
+        (R"({"backgroundImage": ")" + icon + R"(", "topBar": {"backButton": {"icon": ")" + icon + R"("}}})")
+            .c_str()));
+
+    NSLogCapture log;
+    auto screen = CVXNavigationOptions::create(
+        map((R"({"backgroundImage": ")" + missing + R"(", "rootBackgroundImage": ")" + later +
+             R"(", "topBar": {"backButton": {"icon": {"uri": "file://)" + missing + R"("}}}})")
+                .c_str()));
+    EXPECT_FALSE(log.contains("cannot be read"));
+    std::filesystem::copy_file(icon, later);
+
+    auto resolved = screen->copy()->withDefault(parent);
+    EXPECT_EQ(show(resolved->backgroundImage->get()), "icon.png");
+    EXPECT_EQ(show(resolved->topBar->backButton->icon->get()), "icon.png");
+    EXPECT_TRUE(log.contains("The image file " + missing + " cannot be read"));
+    EXPECT_FALSE(screen->backgroundImage->hasValue());
+    EXPECT_EQ(show(screen->backgroundImage->withDefault(nullptr)), "nil");
+    // Read when needed: the file written after the tree was built is the one shown.
+    EXPECT_TRUE(resolved->rootBackgroundImage->hasValue());
+    EXPECT_EQ(show(resolved->rootBackgroundImage->get()), "later.png");
+
+    // A value that names no file is refused when the tree is built, as before.
+    log.clear();
+    auto wrong = CVXNavigationOptions::create(map(R"({"backgroundImage": {"width": 3}})"));
+    EXPECT_TRUE(log.contains("is not an image source"));
+    EXPECT_FALSE(wrong->backgroundImage->hasValue());
 }
 
 TEST(OptionValues, ColourDescription) {
