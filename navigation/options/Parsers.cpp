@@ -1,6 +1,9 @@
 #include "navigation/options/Parsers.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "navigation/options/CVXConvert.h"
@@ -42,6 +45,31 @@ std::shared_ptr<Value> parseChecked(const ScriptValue* value, std::string_view k
     if (value)
         logWrongType(key, expected, *value);
     return sharedEmpty<Absent>();
+}
+
+// Scripts send colours as ARGB numbers and use a few of them all over a tree; colours never
+// change, so each thread hands out again the ones it made last.
+CVXColorRef colorFromScript(const ScriptValue& value) {
+    std::optional<std::uint32_t> argb;
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 0xFFFFFFFFu)
+        argb = static_cast<std::uint32_t>(value.get<std::uint64_t>());
+    else if (value.is_number_integer() && value.get<std::int64_t>() >= 0 &&
+             value.get<std::int64_t>() <= 0xFFFFFFFF)
+        argb = static_cast<std::uint32_t>(value.get<std::int64_t>());
+    if (!argb)
+        return options_platform::convertColor(value);
+    struct Made {
+        std::uint32_t argb = 0;
+        CVXColorRef color;
+    };
+    thread_local std::array<Made, 16> recent;
+    Made& slot = recent[(*argb ^ (*argb >> 8) ^ (*argb >> 20)) % recent.size()];
+    if (slot.color && slot.argb == *argb)
+        return slot.color;
+    CVXColorRef color = options_platform::convertColor(value);
+    if (color)
+        slot = {*argb, color};
+    return color;
 }
 
 // An image named by a file: its form is checked now, its file when the image is needed.
@@ -121,7 +149,7 @@ std::shared_ptr<Color> ColorParser::read(const ScriptValue* entry, std::string_v
         return sharedEmpty<NullColor>();
     if (value->is_string() && value->get_ref<const std::string&>() == "NoColor")
         return std::make_shared<NoColor>();
-    return Color::withColor(options_platform::convertColor(*value));
+    return Color::withColor(colorFromScript(*value));
 }
 
 std::shared_ptr<Image> ImageParser::read(const ScriptValue* entry, std::string_view key) {

@@ -285,6 +285,29 @@ TEST(OptionValues, ImageFilesAreReadWhenNeededAndAnUnreadableOneOverridesNothing
     EXPECT_FALSE(wrong->backgroundImage->hasValue());
 }
 
+// Colours made once are handed out again: each number still answers its own colour, also
+// when two numbers take turns at the same place, and whatever kind of number it came as.
+TEST(OptionValues, RepeatedColourNumbersAnswerTheirOwnColour) {
+    const std::vector<ScriptValue> numbers = {ScriptValue(0xFF000001u), ScriptValue(0xFF000011u),
+                                              ScriptValue(std::int64_t{0xFF000001}),
+                                              ScriptValue(4278190097.0), ScriptValue(0x80FF8000u)};
+    const std::vector<std::string> expected = {"0.00392157,1", "0.0666667,1", "0.00392157,1", "0.0666667,1",
+                                               "0.501961,0.501961"};
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            CVXColorRef colour = ColorParser::read(&numbers[i], "k")->get();
+            ASSERT_TRUE(colour) << i;
+            double r, g, b, a;
+            colour->getRed(&r, &g, &b, &a);
+            EXPECT_EQ(show(i == 4 ? g : b) + "," + show(a), expected[i]) << i << " round " << round;
+        }
+    }
+    NSLogCapture log;
+    const ScriptValue negative(-1);
+    EXPECT_FALSE(ColorParser::read(&negative, "k")->get());
+    EXPECT_TRUE(log.contains("is not a colour"));
+}
+
 TEST(OptionValues, ColourDescription) {
     EXPECT_EQ(Color::withColor(UIColor::colorWithRed(1, 0.5, 0, 1))->description(), "#FF8000");
     EXPECT_EQ(Color::withColor(UIColor::colorWithRed(0.2, 0.4, 0.6, 0.5))->description(), "#336699");
