@@ -134,33 +134,26 @@ CVXNavigationOptionsPtr CVXLayoutProtocol::resolveOptionsAfresh() {
 const CVXNavigationOptionsPtr& CVXLayoutProtocol::resolvedOptions() {
     // Ancestors whose options set nothing give nothing to any resolution below them, so
     // a tree that grows above this controller with such containers keeps its cache.
-    std::vector<const UIViewController*> path;
+    std::vector<const UIViewController*> above;
     for (auto vc = viewController().parentViewController(); vc; vc = vc->parentViewController()) {
         const auto& options = LayoutProtocol::options(vc);
         if (options && !options->setsNothing())
-            path.push_back(vc.get());
+            above.push_back(vc.get());
     }
-    std::reverse(path.begin(), path.end());
-    path.push_back(&viewController());
-    auto addCurrentChildren = [&path](UIViewControllerPtr child) {
-        for (; child; child = LayoutProtocol::getCurrentChild(child)) path.push_back(child.get());
-    };
-    addCurrentChildren(getCurrentChild());
-    for (const auto& other : resolvedOptionsAlsoReadFrom()) {
-        // Keeps the chains apart, so that two trees cannot give the same path.
-        path.push_back(nullptr);
-        path.push_back(other.get());
-        addCurrentChildren(LayoutProtocol::getCurrentChild(other));
-    }
+    // What is below (the current children, and the controllers that
+    // resolvedOptionsAlsoReadFrom() names, all under this one) is the same while its
+    // version is: no walk down, which would make every resolution cost the depth below.
+    const unsigned long below = viewController().descendantsVersion();
     const unsigned long consumptions = Param::consumptions();
     if (resolved_ && resolvedGeneration_ == optionsGeneration_ && resolvedConsumptions_ == consumptions &&
-        resolvedFrom_ == path)
+        resolvedBelow_ == below && resolvedAbove_ == above)
         return resolved_;
     auto resolved = resolveOptionsAfresh();
     // Resolving consumes nothing and changes no controller, so the inputs read above are
     // still the ones the tree came from.
     resolved_ = std::move(resolved);
-    resolvedFrom_ = std::move(path);
+    resolvedAbove_ = std::move(above);
+    resolvedBelow_ = below;
     resolvedGeneration_ = optionsGeneration_;
     resolvedConsumptions_ = consumptions;
     return resolved_;

@@ -184,17 +184,18 @@ private:
 
     // The last resolved tree, kept while every input of it is as it was: no controller's
     // options were set or merged, no layout info set, no controller made (the generation),
-    // no value consumed, and the same controllers from the root down to this one and on
-    // down its current children and those of resolvedOptionsAlsoReadFrom() (a push, a
-    // pop, a tab selection, a modal or a moved subtree change that path). A walk over the
-    // tree resolves every level once this way instead of once per level above it. Never
-    // handed out: callers get copies, which they may change.
+    // no value consumed, the same ancestors that set options above this controller, and
+    // nothing changed below it (its descendants' version: a push, a pop, a tab selection
+    // or a moved subtree changes that). A walk over the tree resolves every level once
+    // this way instead of once per level above it, and a check costs the depth above, not
+    // the depth below. Never handed out: callers get copies, which they may change.
     const CVXNavigationOptionsPtr& resolvedOptions();
     static void optionsChanged() { ++optionsGeneration_; }
     // Main thread only, like the trees.
     static inline unsigned long optionsGeneration_ = 1;
     CVXNavigationOptionsPtr resolved_;
-    std::vector<const UIViewController*> resolvedFrom_;
+    std::vector<const UIViewController*> resolvedAbove_;
+    unsigned long resolvedBelow_ = 0;
     unsigned long resolvedGeneration_ = 0;
     unsigned long resolvedConsumptions_ = 0;
 

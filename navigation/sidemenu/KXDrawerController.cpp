@@ -436,6 +436,8 @@ void KXDrawerController::setOpenSide(KXDrawerSide side) {
     if (side == openSide_)
         return;
     openSide_ = side;
+    // The open side is the child a side menu resolves its options through.
+    noteDescendantsChanged();
     if (centerContainer_)
         centerContainer_->openSide = side;
     if (side == KXDrawerSideNone) {

@@ -63,4 +63,5 @@ void CVXTopTabsViewController::setSelectedViewControllerIndex(size_t index) {
     if (current_)
         current_->view()->removeFromSuperview();
     current_ = next;
+    noteDescendantsChanged();
 }

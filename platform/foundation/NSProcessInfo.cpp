@@ -46,7 +46,10 @@ std::vector<std::string> NSProcessInfo::arguments() const {
         if (arguments_)
             return *arguments_;
     }
-    return recordedCommandLine();
+    // The record does not change while the process runs; reading it costs a file open,
+    // which a locale look-up on every navigation command would pay.
+    static const std::vector<std::string> recorded = recordedCommandLine();
+    return recorded;
 }
 
 void NSProcessInfo::setArguments(std::vector<std::string> arguments) {

@@ -384,6 +384,7 @@ void UINavigationController::changeStack(size_t keep, std::vector<UIViewControll
     }
     stack_.erase(stack_.begin() + static_cast<std::ptrdiff_t>(common), stack_.end());
     stack_.insert(stack_.end(), newAbove, above.end());
+    noteDescendantsChanged();
     syncBarItems(animated);
 
     // The controllers that left or joined the stack finish their moves (once the
@@ -515,6 +516,7 @@ void UINavigationController::changeStack(size_t keep, std::vector<UIViewControll
             stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(std::min(transition->kept, stack.size())),
                         stack.end());
             stack.insert(stack.end(), transition->oldAbove.begin(), transition->oldAbove.end());
+            nc->noteDescendantsChanged();
             nc->syncBarItems(false);
             if (auto view = to->viewIfLoaded(); view && view->superview() == nc->transitionView_) {
                 view->removeFromSuperview();

@@ -35,6 +35,7 @@ void UISplitViewController::setViewControllers(const std::vector<UIViewControlle
         added.push_back(vc);
     }
     columns_ = viewControllers;
+    noteDescendantsChanged();
     layoutColumns();
     for (auto& vc : added) {
         vc->didMoveToParentViewController(self);

@@ -57,6 +57,7 @@ void UITabBarController::setViewControllers(const std::vector<UIViewControllerPt
         added.push_back(vc);
     }
     tabs_ = viewControllers;
+    noteDescendantsChanged();
     for (auto& vc : added) vc->didMoveToParentViewController(self);
 
     auto it = std::find(tabs_.begin(), tabs_.end(), previous);
@@ -99,6 +100,7 @@ void UITabBarController::selectTab(size_t index) {
     auto oldVC = selected_ < tabs_.size() ? tabs_[selected_] : nullptr;
     auto newVC = tabs_[index];
     selected_ = index;
+    noteDescendantsChanged();
     if (tabBar_)
         tabBar_->setSelectedItem(newVC->tabBarItem());
     if (oldVC == newVC)

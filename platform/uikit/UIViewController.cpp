@@ -242,6 +242,7 @@ void UIViewController::addChildViewController(const UIViewControllerPtr& child) 
     child->willMoveToParentViewController(self);
     children_.push_back(child);
     child->parent_ = self;
+    noteDescendantsChanged();
     child->applySafeAreaInsetsToView();
 }
 
@@ -254,9 +255,16 @@ void UIViewController::removeFromParentViewController() {
     auto& siblings = parent->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), keepAlive), siblings.end());
     parent_.reset();
+    parent->noteDescendantsChanged();
     containerSafeAreaInsets_ = UIEdgeInsetsZero;
     applySafeAreaInsetsToView();
     didMoveToParentViewController(nullptr);
+}
+
+void UIViewController::noteDescendantsChanged() {
+    ++descendantsVersion_;
+    for (auto above = parentViewController(); above; above = above->parentViewController())
+        ++above->descendantsVersion_;
 }
 
 std::shared_ptr<UINavigationController> UIViewController::navigationController() const {

@@ -135,6 +135,14 @@ public:
     // that changes the tree while it goes through the list copies it first.
     virtual const std::vector<UIViewControllerPtr>& childViewControllers() const { return children_; }
     UIViewControllerPtr parentViewController() const { return parent_.lock(); }
+    // Changes whenever what is below this controller changes: a child added or removed
+    // anywhere under it, or a container's list or its choice of child changed there. A
+    // cache of something that depends on the controllers below may be kept while it
+    // stays the same.
+    unsigned long descendantsVersion() const { return descendantsVersion_; }
+    // Marks this controller and every one above it as changed below. A container whose
+    // own state decides which child it shows calls it when that state changes.
+    void noteDescendantsChanged();
     // Adds the child (removing it from an earlier parent) and sends it
     // willMoveToParentViewController with this controller. The caller adds its view and
     // sends didMoveToParentViewController.
@@ -307,6 +315,7 @@ private:
     std::string title_;
     std::vector<UIViewControllerPtr> children_;
     std::weak_ptr<UIViewController> parent_;
+    unsigned long descendantsVersion_ = 0;
 
     UIViewControllerAppearState appearState_ = UIViewControllerAppearState::Disappeared;
     bool lastAppearanceAnimated_ = false;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "navigation/core/UIViewController+Utils.h"
+#include "platform/foundation/NSRunLoop.h"
 #include "platform/uikit/UITabBar.h"
 #include "platform/uikit/UITabBarController.h"
 #include "platform/uikit/UIView.h"
@@ -95,7 +99,7 @@ TEST(LayoutProtocol, ResolvesOptionsAlongTheCurrentChildChain) {
     EXPECT_EQ(directionOf(t.root->options()), "<none>");
 
     // Another current child changes what the container resolves.
-    t.root->selected = 1;
+    t.root->select(1);
     EXPECT_EQ(directionOf(t.root->resolveOptions()), "ltr");
     EXPECT_EQ(styleOf(t.root->resolveOptions()), "<none>");
 }
@@ -272,7 +276,7 @@ TEST(LayoutProtocol, TreeLookups) {
 
     EXPECT_EQ(LayoutProtocol::presentedComponentViewController(t.root), t.b);
     EXPECT_EQ(LayoutProtocol::presentedComponentViewController(t.b), t.b);
-    t.root->selected = 1;
+    t.root->select(1);
     EXPECT_EQ(LayoutProtocol::presentedComponentViewController(t.root), t.c);
 
     EXPECT_EQ(LayoutProtocol::stack(t.b), t.stack);
@@ -469,4 +473,123 @@ TEST(LayoutProtocol, ContainersThatSetNothingLeaveTheResolutionsBelowThemCached)
     EXPECT_EQ(inner->resolutions, 2);
     screen->mergeOptions(makeOptions({{"layout", {{"direction", "ltr"}}}}));
     EXPECT_EQ(directionOf(styled->resolveOptions()), "ltr");
+}
+
+namespace {
+
+// Which values a tree resolves to, in one line.
+std::string fingerprintOf(const CVXNavigationOptionsPtr& options) {
+    if (!options)
+        return "<null>";
+    return styleOf(options) + "/" + directionOf(options) + "/" +
+           options->topBar->title->text->withDefault("<none>");
+}
+
+// Random options for a controller: each value set or not.
+ScriptValue randomOptions(std::mt19937& random) {
+    static const char* const styles[] = {"light", "dark", "default"};
+    static const char* const directions[] = {"ltr", "rtl"};
+    ScriptValue options = ScriptValue::object();
+    if (random() % 2)
+        options["statusBar"] = {{"style", styles[random() % 3]}};
+    if (random() % 2)
+        options["layout"] = {{"direction", directions[random() % 2]}};
+    if (random() % 3 == 0)
+        options["topBar"] = {{"title", {{"text", "t" + std::to_string(random() % 5)}}}};
+    return options;
+}
+
+}  // namespace
+
+// Random changes to a tree of containers, stacks and screens: after each, what a
+// controller resolves from its cache is what it resolves with every cache dropped.
+TEST(LayoutProtocol, ACachedResolveAnswersAsAFreshOneAfterAnyChange) {
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        std::mt19937 random(seed);
+        int made = 0;
+        auto screen = [&] { return TestScreen::create("s" + std::to_string(made++), randomOptions(random)); };
+        std::vector<std::shared_ptr<TestStack>> stacks;
+        for (int i = 0; i < 3; ++i)
+            stacks.push_back(
+                TestStack::create("stack" + std::to_string(i), {screen(), screen()}, randomOptions(random)));
+        auto inner = TestContainer::create("inner", {stacks[1], stacks[2]}, randomOptions(random));
+        auto root = TestContainer::create("root", {stacks[0], inner, screen()}, randomOptions(random));
+        std::vector<std::shared_ptr<TestContainer>> containers{root, inner};
+        // Dropping every cache: setting a controller's options starts a new generation.
+        auto scratch = TestScreen::create("scratch");
+        auto everyController = [&] {
+            std::vector<UIViewControllerPtr> all;
+            std::vector<UIViewControllerPtr> next{root};
+            while (!next.empty()) {
+                auto vc = next.back();
+                next.pop_back();
+                all.push_back(vc);
+                for (const auto& child : vc->childViewControllers()) next.push_back(child);
+            }
+            return all;
+        };
+        auto pick = [&](const auto& list) { return list[random() % list.size()]; };
+
+        for (int step = 0; step < 150; ++step) {
+            for (const auto& vc : everyController()) LayoutProtocol::resolveOptions(vc);
+            const auto stack = pick(stacks);
+            std::string change;
+            switch (random() % 7) {
+                case 0:
+                    change = "push";
+                    stack->pushViewController(screen(), false);
+                    break;
+                case 1:
+                    change = "pop";
+                    stack->popViewControllerAnimated(false);
+                    break;
+                case 2: {
+                    change = "reverse";
+                    auto children = stack->viewControllers();
+                    std::reverse(children.begin(), children.end());
+                    stack->setViewControllers(children, false);
+                    break;
+                }
+                case 3: {
+                    change = "select";
+                    auto container = pick(containers);
+                    container->select(random() % container->childViewControllers().size());
+                    break;
+                }
+                case 4:
+                    change = "merge";
+                    LayoutProtocol::mergeOptions(pick(everyController()), makeOptions(randomOptions(random)));
+                    break;
+                case 5: {
+                    change = "move";
+                    // A stack goes from one container to the other.
+                    auto from = stacks[1]->parentViewController() == inner ? inner : root;
+                    auto to = from == inner ? root : inner;
+                    to->addChildViewController(stacks[1]);
+                    stacks[1]->didMoveToParentViewController(to);
+                    if (from->childViewControllers().empty())
+                        from->addChildViewController(screen());
+                    break;
+                }
+                case 6: {
+                    change = "layout info";
+                    auto top = LayoutProtocol::adopter(stack->topViewController());
+                    top->setLayoutInfo(top->layoutInfo() ? nullptr : CVXLayoutInfo::create("back", ""));
+                    break;
+                }
+            }
+            NSRunLoop::mainRunLoop().runPending();
+            // The root, whose resolution goes through every current child, and a few others.
+            auto all = everyController();
+            std::vector<UIViewControllerPtr> checked{root};
+            for (int i = 0; i < 3; ++i) checked.push_back(pick(all));
+            for (const auto& vc : checked) {
+                const auto cached = fingerprintOf(LayoutProtocol::resolveOptions(vc));
+                scratch->setOptions(scratch->options());
+                const auto fresh = fingerprintOf(LayoutProtocol::resolveOptions(vc));
+                ASSERT_EQ(cached, fresh) << "seed " << seed << ", step " << step << " (" << change << "), "
+                                         << LayoutProtocol::componentId(vc);
+            }
+        }
+    }
 }

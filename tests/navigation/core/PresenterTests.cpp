@@ -187,7 +187,7 @@ TEST(BasePresenter, OrientationAndBottomBarComeFromResolvedOptions) {
     auto other = TestScreen::create("o");
     auto root = TestContainer::create("root", {screen, other});
     EXPECT_TRUE(screenPresenter->hidesBottomBarWhenPushed());
-    root->selected = 1;
+    root->select(1);
     EXPECT_FALSE(screenPresenter->hidesBottomBarWhenPushed());
 }
 

@@ -151,6 +151,12 @@ public:
         CVXLayoutProtocol::mergeChildOptions(options, child);
     }
 
+    // Shows another child.
+    void select(size_t index) {
+        selected = index;
+        noteDescendantsChanged();
+    }
+
     size_t selected = 0;
     int destroyed = 0;
     int childLoads = 0;
