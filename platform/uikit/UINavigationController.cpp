@@ -1,6 +1,7 @@
 #include "platform/uikit/UINavigationController.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NSException.h"
@@ -285,15 +286,15 @@ void UINavigationController::appearanceTransitionDidForward(bool begin) {
 void UINavigationController::setViewControllers(const std::vector<UIViewControllerPtr>& viewControllers,
                                                 bool animated) {
     NSAssertMainThread();
-    for (size_t i = 0; i < viewControllers.size(); ++i) {
-        if (!viewControllers[i])
+    // A set, not a pairwise check: stacks of thousands of screens are set in one call.
+    std::unordered_set<const UIViewController*> seen;
+    seen.reserve(viewControllers.size());
+    for (const auto& controller : viewControllers) {
+        if (!controller)
             NSException::raise(NSInvalidArgumentException, "Cannot add a nil view controller");
-        for (size_t j = i + 1; j < viewControllers.size(); ++j) {
-            if (viewControllers[i] == viewControllers[j]) {
-                NSException::raise(NSInvalidArgumentException,
-                                   "All view controllers in a navigation controller must be distinct");
-            }
-        }
+        if (!seen.insert(controller.get()).second)
+            NSException::raise(NSInvalidArgumentException,
+                               "All view controllers in a navigation controller must be distinct");
     }
     auto newTop = viewControllers.empty() ? nullptr : viewControllers.back();
     auto op = newTop && contains(stack_, newTop) ? UINavigationControllerOperation::Pop

@@ -236,6 +236,9 @@ TEST_F(NavigationControllerTest, DelegateAnimationControllerRunsThePush) {
 TEST_F(NavigationControllerTest, PushingAControllerTwiceIsRefused) {
     EXPECT_THROW(nav->pushViewController(b, false), NSException);
     EXPECT_THROW(nav->setViewControllers({a, a}, false), NSException);
+    auto c = RecordingViewController::create("C", log);
+    EXPECT_THROW(nav->setViewControllers(stack({a, c, b, c}), false), NSException);
+    EXPECT_THROW(nav->setViewControllers(stack({c, nullptr}), false), NSException);
     EXPECT_EQ(nav->viewControllers(), stack({a, b}));
 }
 
