@@ -5,12 +5,10 @@ failure in a style other than NSException for programmer errors and NSError for 
 """
 
 import os
-import subprocess
-import sys
 import tempfile
 import unittest
 
-CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-error-style")
+import planted_check
 
 
 def plant(root, files):
@@ -21,8 +19,7 @@ def plant(root, files):
 
 
 def run_check(root):
-    result = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
-    return result.returncode, result.stdout
+    return planted_check.run_check("check-error-style", root)
 
 
 class ErrorStyleCheckTest(unittest.TestCase):

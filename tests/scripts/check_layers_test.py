@@ -6,12 +6,10 @@ crosses a layer the tree does not declare.
 """
 
 import os
-import subprocess
-import sys
 import tempfile
 import unittest
 
-CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers")
+import planted_check
 
 CMAKE = """\
 cvx_module(platform_foundation platform/foundation
@@ -74,8 +72,7 @@ def add_include(root, source, line):
 
 
 def run_check(root):
-    result = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
-    return result.returncode, result.stdout
+    return planted_check.run_check("check-layers", root)
 
 
 class LayerCheckTest(unittest.TestCase):
