@@ -64,24 +64,9 @@ public:
         if (!version)
             return std::nullopt;
         result.version = *version;
-        const auto* apps = arrayAt(json, "app_ids", "");
-        if (!apps)
+        if (!elementsAt(json, "app_ids", &ConfigurationJSONReader::appId, result.app_ids) ||
+            !elementsAt(json, "rules", &ConfigurationJSONReader::rule, result.rules))
             return std::nullopt;
-        for (size_t i = 0; i < apps->size(); ++i) {
-            auto app = appId((*apps)[i], indexed("app_ids", i));
-            if (!app)
-                return std::nullopt;
-            result.app_ids.push_back(std::move(*app));
-        }
-        const auto* rules = arrayAt(json, "rules", "");
-        if (!rules)
-            return std::nullopt;
-        for (size_t i = 0; i < rules->size(); ++i) {
-            auto decoded = rule((*rules)[i], indexed("rules", i));
-            if (!decoded)
-                return std::nullopt;
-            result.rules.push_back(std::move(*decoded));
-        }
         if (auto found = json.find("is_enabled"); found != json.end() && !found->is_null()) {
             if (!found->is_boolean())
                 return fail(typeMismatch("Bool", *found, joined("", "is_enabled")));
@@ -163,6 +148,25 @@ private:
             return nullptr;
         }
         return value;
+    }
+
+    // Decodes each element of the top-level array under the key into `into`; false at the
+    // first fault.
+    template <class Element>
+    bool elementsAt(const ScriptValue& json, const std::string& key,
+                    std::optional<Element> (ConfigurationJSONReader::*decode)(const ScriptValue&,
+                                                                              const std::string&),
+                    std::vector<Element>& into) {
+        const auto* elements = arrayAt(json, key, "");
+        if (!elements)
+            return false;
+        for (size_t i = 0; i < elements->size(); ++i) {
+            auto element = (this->*decode)((*elements)[i], indexed(key, i));
+            if (!element)
+                return false;
+            into.push_back(std::move(*element));
+        }
+        return true;
     }
 
     std::optional<int64_t> int64At(const ScriptValue& object, const std::string& key,
